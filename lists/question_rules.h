@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace lists {
+
+// The rules a question must pass before it is written to a list, shared by the editor and the
+// list tool. The game shows an option of more than 26 characters in smaller type and cannot
+// show one of more than 28.
+inline constexpr std::size_t kMaxAnswerLength = 28;
+inline constexpr int kLevelCount = 15;
+
+// A question as an author types it: texts in UTF-8, numbers as the digits typed.
+struct QuestionEntry {
+    std::string questionText;
+    std::array<std::string, 4> answers;
+    std::string correctAnswer;
+    std::string level;
+};
+
+enum class RuleBroken {
+    CorrectAnswerOutOfRange, // not a number from 1 to 4
+    LevelOutOfRange,         // not a number from 1 to 15
+    Answer1TooLong,
+    Answer2TooLong,
+    Answer3TooLong,
+    Answer4TooLong,
+};
+
+// The value of a digits-only field: the number its digits spell, 0 when empty, nothing when it
+// holds anything but digits.
+std::optional<long long> digitsValue(const std::string& digits);
+
+// The first rule the entry breaks, in the order the author is told of them.
+std::optional<RuleBroken> firstRuleBroken(const QuestionEntry& entry);
+
+// A list has no escape for a double quote: every one typed becomes two apostrophes.
+std::string replaceDoubleQuotes(const std::string& text);
+
+} // namespace lists

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "result.h"
+
+#include <string>
+#include <string_view>
+
+namespace lists {
+
+// Lists hold text as Windows-1252 bytes so that they move between machines; the programs work
+// in UTF-8. The mapping is a bijection: the five bytes Windows-1252 leaves undefined (0x81,
+// 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value, so every byte a list can
+// hold comes back unchanged after a round trip.
+
+std::string windows1252ToUtf8(std::string_view bytes);
+
+// Fails on malformed UTF-8 and on a character Windows-1252 cannot hold, naming the character
+// and its position (1-based, in characters). Never substitutes a replacement byte.
+Result<std::string> utf8ToWindows1252(std::string_view utf8);
+
+// Number of characters (code points) in valid UTF-8 text.
+std::size_t utf8Length(std::string_view utf8);
+
+} // namespace lists

@@ -1,0 +1,38 @@
+# Shared by run.sh and test.sh: install what a fresh Debian 12 machine lacks, then build.
+# Sourced, not run: the caller sets BUILD_DIR (and CMAKE_EXTRA, optionally).
+
+BRIVO_PACKAGES=(
+    cmake g++ ninja-build pkg-config
+    libgtest-dev libgmock-dev
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-translations-l10n qt6-l10n-tools
+    librlottie-dev libgl-dev
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    fonts-dejavu-core fonts-liberation2
+)
+
+brivo_install_missing() {
+    local missing=()
+    local package
+    for package in "${BRIVO_PACKAGES[@]}" "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+brivo_build() {
+    local generator=()
+    [ -f "$BUILD_DIR/CMakeCache.txt" ] || generator=(-G Ninja)
+    cmake -S "$BRIVO_ROOT" -B "$BUILD_DIR" "${generator[@]}" ${CMAKE_EXTRA:-} >/dev/null
+    # Quiet when all is well; the whole log when the build fails.
+    if ! cmake --build "$BUILD_DIR" --parallel "$(nproc)" >"$BUILD_DIR/build.log" 2>&1; then
+        cat "$BUILD_DIR/build.log" >&2
+        return 1
+    fi
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace domande {
+
+// Exit statuses: 0 done; 1 the content is not acceptable (bad rows, a level without
+// questions); 2 a file could not be read, parsed or written, or the command line is wrong.
+enum Exit { Ok = 0, Rejected = 1, Failed = 2 };
+
+struct Context {
+    std::ostream& out;
+    std::ostream& err;
+    // brivo.ini beside the program, unless --config names another.
+    std::filesystem::path defaultConfig;
+};
+
+// Runs one command line (without the program name).
+int run(const std::vector<std::string>& args, const Context& context);
+
+} // namespace domande
