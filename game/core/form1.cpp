@@ -1,0 +1,539 @@
+#include "game/core/form1.h"
+
+#include "game/lifelines/waits.h"
+#include "game/settings/game_settings.h"
+#include "platform/animation_area.h"
+#include "platform/clock.h"
+#include "platform/prompts.h"
+#include "platform/settings_store.h"
+#include "platform/sound_player.h"
+#include "platform/svg_picture.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+// Layouts are in twips, 15 to a pixel at 96 dpi; Qt scales pixels for high-dpi screens.
+int px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+QRect twips(int left, int top, int width, int height) {
+    return {px(left), px(top), px(width), px(height)};
+}
+
+// The client area below the menu bar, and the play area.
+constexpr int kClientWidth = 9960;
+constexpr int kClientHeight = 6855;
+constexpr int kFrameWidth = 9915;
+constexpr int kFrameHeight = 6960;
+// The outer size of the window the layout was designed in exceeds its client area by these
+// (borders, caption and menu bar); the play area is placed from that outer size, whatever the
+// window manager draws, so it sits where the artwork expects it.
+constexpr int kDecorationWidth = 120;
+constexpr int kDecorationHeight = 630;
+
+const QColor kWhite(255, 255, 255);
+const QColor kCyan(0, 255, 255);
+const QColor kGreen(0, 255, 0);
+const QColor kRed(255, 0, 0);
+const QColor kGold(255, 204, 51);
+
+QFont boardFont(qreal points, bool bold) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+QString Form1::windowCaption() { return QStringLiteral("\"Brivo - Vuoi essere tessaro?\" 4.1"); }
+
+Form1::Form1(GameServices services, QWidget* parent)
+    : QMainWindow(parent), m_services(std::move(services)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(windowCaption());
+    const QString icon = QDir(m_services.programFolder).filePath(QStringLiteral("pictures/tessaro.svg"));
+    if (QFile::exists(icon)) {
+        setWindowIcon(QIcon(icon));
+    }
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    if (!m_services.quit) {
+        m_services.quit = [] { QCoreApplication::exit(0); };
+    }
+    buildBoard();
+    buildMenus();
+    buildTimers();
+}
+
+Form1::~Form1() = default;
+
+QLabel* Form1::makeLabel(QWidget* parent, const QString& name, const QString& text, int left,
+                         int top, int width, int height) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    setTextColour(label, kWhite);
+    label->setFont(boardFont(8.25, false));
+    if (width > 0) {
+        label->setGeometry(twips(left, top, width, height));
+    } else {
+        label->move(px(left), px(top));
+        label->adjustSize();
+    }
+    return label;
+}
+
+SvgPicture* Form1::makePicture(QWidget* parent, const QString& name, const QString& picture,
+                               int left, int top, int width, int height) {
+    auto* control = new SvgPicture(parent);
+    control->setObjectName(name);
+    control->setFile(QDir(m_services.programFolder).filePath(QStringLiteral("pictures/") + picture));
+    control->setGeometry(twips(left, top, width, height));
+    return control;
+}
+
+void Form1::buildBoard() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(px(kClientWidth), px(kClientHeight));
+    client->setAutoFillBackground(true);
+    QPalette clientPalette = client->palette();
+    clientPalette.setColor(QPalette::Window, QColor(8, 10, 40));
+    client->setPalette(clientPalette);
+    setCentralWidget(client);
+
+    Frame1 = new QFrame(client);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::NoFrame);
+    Frame1->resize(px(kFrameWidth), px(kFrameHeight));
+
+    // Stacking order, bottom first: the background, the studio area and its panel, the
+    // highlight bars, then everything drawn over them.
+    sfondo = makePicture(Frame1, QStringLiteral("sfondo"), QStringLiteral("sfondo.svg"), 0, 0, 9885, 6945);
+
+    film = m_services.film.release();
+    film->setParent(Frame1);
+    film->setObjectName(QStringLiteral("film"));
+    film->setGeometry(twips(735, 960, 6195, 3225));
+    film->setAccessibleName(QStringLiteral("Studio"));
+
+    Picture1 = new QFrame(Frame1);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(twips(740, 960, 6190, 3240));
+    Picture1->setAutoFillBackground(true);
+    QPalette panel = Picture1->palette();
+    panel.setColor(QPalette::Window, QColor(4, 6, 30));
+    Picture1->setPalette(panel);
+    Picture1->hide();
+
+    Label3 = makeLabel(Picture1, QStringLiteral("Label3"),
+                       QStringLiteral("Elaborazione domande in corso..."), 1905, 1530, 0, 0);
+    Label4 = makeLabel(Picture1, QStringLiteral("Label4"),
+                       QStringLiteral("Attendere qualche secondo"), 2100, 2115, 0, 0);
+    ProgressBar1 = new QProgressBar(Picture1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(twips(1680, 1800, 2895, 255));
+    ProgressBar1->setRange(0, 15);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+
+    const auto bigLabel = [&](const QString& name, const QString& text, QRect place,
+                              const QColor& colour) {
+        QLabel* label = makeLabel(Picture1, name, text, 0, 0, 1, 1);
+        label->setGeometry(place);
+        label->setFont(boardFont(24, true));
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setWordWrap(true);
+        setTextColour(label, colour);
+        label->hide();
+        return label;
+    };
+    definitiva = bigLabel(QStringLiteral("definitiva"),
+                          QStringLiteral("E' la tua risposta    definitiva?   La accendiamo?"),
+                          twips(1200, 480, 3855, 1575), kCyan);
+    risposta = bigLabel(QStringLiteral("risposta"), QStringLiteral("La risposta è..."),
+                        twips(120, 840, 5895, 615), kCyan);
+    esatta = bigLabel(QStringLiteral("esatta"), QStringLiteral("ESATTA!!!"),
+                      twips(120, 1440, 5895, 615), kGreen);
+    sbagliata = bigLabel(QStringLiteral("sbagliata"), QStringLiteral("SBAGLIATA."),
+                         twips(120, 1440, 5895, 615), kRed);
+
+    const auto button = [&](const QString& name, const QString& caption, QRect place) {
+        auto* b = new QPushButton(caption, Picture1);
+        b->setObjectName(name);
+        b->setGeometry(place);
+        b->setFont(boardFont(12, true));
+        b->setCursor(Qt::PointingHandCursor);
+        b->hide();
+        return b;
+    };
+    Command1 = button(QStringLiteral("Command1"), QStringLiteral("SI"), twips(360, 2400, 2175, 495));
+    Command2 = button(QStringLiteral("Command2"), QStringLiteral("NO"), twips(3720, 2400, 2175, 495));
+
+    constexpr int barLefts[4] = {880, 4120, 880, 4120};
+    constexpr int barTops[4] = {5760, 5760, 6285, 6285};
+    for (std::size_t k = 0; k < 4; ++k) {
+        Shape1[k] = new FilledShape(Frame1);
+        Shape1[k]->setObjectName(QStringLiteral("Shape1(%1)").arg(k));
+        Shape1[k]->setGeometry(twips(barLefts[k], barTops[k], 2775, 255));
+        Shape1[k]->setColours(kGreen, kGreen);
+        Shape1[k]->hide();
+    }
+
+    domanda = makeLabel(Frame1, QStringLiteral("domanda"),
+                        QStringLiteral("Clicca su \"Nuova Partita\" per iniziare..."), 1365, 4440,
+                        5145, 855);
+    domanda->setFont(boardFont(9.75, true));
+    domanda->setAlignment(Qt::AlignCenter);
+    domanda->setWordWrap(true);
+
+    constexpr int letterLefts[4] = {870, 4155, 855, 4155};
+    constexpr int letterTops[4] = {5760, 5760, 6285, 6315};
+    constexpr int optionLefts[4] = {1155, 4440, 1155, 4425};
+    constexpr int optionTops[4] = {5760, 5760, 6300, 6300};
+    constexpr int optionWidths[4] = {2460, 2400, 2595, 2430};
+    const QString letters[4] = {QStringLiteral("A."), QStringLiteral("B."), QStringLiteral("C."),
+                                QStringLiteral("D.")};
+    for (std::size_t k = 0; k < 4; ++k) {
+        Label1[k] = makeLabel(Frame1, QStringLiteral("Label1(%1)").arg(k), letters[k],
+                              letterLefts[k], letterTops[k], 285, 255);
+        Label1[k]->setFont(boardFont(9, true));
+        setTextColour(Label1[k], kGold);
+        Label1[k]->hide();
+        Label1[k]->setEnabled(false);
+        posss[k] = makeLabel(Frame1, QStringLiteral("posss(%1)").arg(k), QString(),
+                             optionLefts[k], optionTops[k], optionWidths[k], 255);
+        posss[k]->setFont(boardFont(9, true));
+        posss[k]->setEnabled(false);
+        posss[k]->setCursor(Qt::PointingHandCursor);
+        posss[k]->setAccessibleName(QStringLiteral("Risposta ") + letters[k].left(1));
+    }
+
+    lire = makePicture(Frame1, QStringLiteral("lire"), QStringLiteral("lire.svg"), 7395, 1710, 2355, 3840);
+    euro = makePicture(Frame1, QStringLiteral("euro"), QStringLiteral("euro.svg"), 7395, 1710, 2355, 3840);
+    lire->setAccessibleName(QStringLiteral("Montepremi in lire"));
+    euro->setAccessibleName(QStringLiteral("Montepremi in euro"));
+    constexpr int lightTops[15] = {5295, 5055, 4800, 4545, 4290, 4050, 3810, 3570,
+                                   3315, 3075, 2820, 2580, 2325, 2085, 1830};
+    for (std::size_t k = 0; k < 15; ++k) {
+        lucina[k] = makePicture(Frame1, QStringLiteral("lucina(%1)").arg(k),
+                                QStringLiteral("lucina.svg"), 7815, lightTops[k], 240, 135);
+        lucina[k]->hide();
+    }
+
+    Image2 = makePicture(Frame1, QStringLiteral("Image2"), QStringLiteral("aiuti_usati.svg"),
+                         7230, 1110, 2685, 615);
+    Image2->setAccessibleName(QStringLiteral("Aiuti usati"));
+    const auto lifeline = [&](const QString& name, const QString& svg, int left,
+                              const QString& spoken) {
+        SvgPicture* picture = makePicture(Frame1, name, svg, left, 1170, 780, 480);
+        picture->setEnabled(false);
+        picture->setAccessibleName(spoken);
+        picture->setToolTip(spoken);
+        picture->setCursor(Qt::PointingHandCursor);
+        return picture;
+    };
+    cinquanta = lifeline(QStringLiteral("cinquanta"), QStringLiteral("cinquanta.svg"), 7320,
+                         QStringLiteral("Aiuto cinquanta e cinquanta"));
+    telefonata = lifeline(QStringLiteral("telefonata"), QStringLiteral("telefonata.svg"), 8175,
+                          QStringLiteral("Aiuto telefonata a casa"));
+    pubblico = lifeline(QStringLiteral("pubblico"), QStringLiteral("pubblico.svg"), 9045,
+                        QStringLiteral("Aiuto del pubblico"));
+    esci = makePicture(Frame1, QStringLiteral("esci"), QStringLiteral("esci.svg"), 8160, 5550, 780, 465);
+    esci->setEnabled(false);
+    esci->setAccessibleName(QStringLiteral("Ritirati"));
+    esci->setToolTip(QStringLiteral("Ritirati"));
+    esci->setCursor(Qt::PointingHandCursor);
+
+    nome = makeLabel(Frame1, QStringLiteral("nome"), QString(), 8550, 435, 0, 0);
+    nome->setFont(boardFont(14.25, false));
+    nome->setAlignment(Qt::AlignCenter);
+    setTextColour(nome, kGold);
+
+    cronos = makeLabel(Frame1, QStringLiteral("cronos"), QStringLiteral("00.00.00"), 7575, 6195,
+                       1995, 330);
+    cronos->setFont(boardFont(9.75, true));
+    cronos->setAlignment(Qt::AlignCenter);
+    cronos->hide();
+    Label2 = makeLabel(Frame1, QStringLiteral("Label2"),
+                       QStringLiteral("Buon divertimento!"), 7635, 6195, 1875, 405);
+    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label2->setWordWrap(true);
+    setTextColour(Label2, QColor(200, 200, 255));
+
+    telefonf = makeLabel(Frame1, QStringLiteral("telefonf"), QString(), 1800, 1185, 4125, 2670);
+    telefonf->setWordWrap(true);
+    telefonf->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    telefonf->hide();
+
+    // The studio area and its panel lie over the background; the bars lie behind the texts.
+    film->raise();
+    Picture1->raise();
+    for (QLabel* label : posss) {
+        label->raise();
+    }
+    telefonf->raise();
+}
+
+void Form1::buildMenus() {
+    const auto action = [&](QMenu* menu, const QString& name, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        return a;
+    };
+    file = menuBar()->addMenu(QStringLiteral("&Brivo"));
+    file->setObjectName(QStringLiteral("file"));
+    starrt = action(file, QStringLiteral("starrt"), QStringLiteral("&Nuova Partita"));
+    loadnewlist = action(file, QStringLiteral("loadnewlist"), QStringLiteral("Carica Lista Domande"));
+    loadnewlist->setEnabled(false);
+    valutaa = file->addMenu(QStringLiteral("Tipo di valuta"));
+    valutaa->setObjectName(QStringLiteral("valutaa"));
+    liree = action(valutaa, QStringLiteral("liree"), QStringLiteral("Lire"));
+    euroo = action(valutaa, QStringLiteral("euroo"), QStringLiteral("Euro"));
+    soot = file->addMenu(QStringLiteral("Sonoro"));
+    soot->setObjectName(QStringLiteral("soot"));
+    attiva = action(soot, QStringLiteral("attiva"), QStringLiteral("Attivo"));
+    disattivo = action(soot, QStringLiteral("disattivo"), QStringLiteral("Disattivo"));
+    // The sound menu exists but is never offered: the stored setting rules the whole run.
+    soot->menuAction()->setVisible(false);
+    soot->menuAction()->setEnabled(false);
+    hii = action(file, QStringLiteral("hii"), QStringLiteral("High Scores"));
+    exit = action(file, QStringLiteral("exit"), QStringLiteral("E&sci"));
+    T = menuBar()->addMenu(QStringLiteral("&?"));
+    T->setObjectName(QStringLiteral("T"));
+    help = action(T, QStringLiteral("help"), QStringLiteral("&Aiuto"));
+    ss = action(T, QStringLiteral("ss"), QStringLiteral("I&nfo"));
+    for (QAction* a : {liree, euroo, attiva, disattivo}) {
+        a->setCheckable(true);
+    }
+
+    connect(liree, &QAction::triggered, this, &Form1::chooseLire);
+    connect(euroo, &QAction::triggered, this, &Form1::chooseEuro);
+    connect(attiva, &QAction::triggered, this, &Form1::soundOn);
+    connect(disattivo, &QAction::triggered, this, &Form1::soundOff);
+    connect(exit, &QAction::triggered, this, &Form1::exitProgram);
+    connect(help, &QAction::triggered, this, &Form1::showHelp);
+    connect(ss, &QAction::triggered, this, &Form1::showInfo);
+}
+
+QTimer* Form1::makeTimer(const QString& name, int intervalMs) {
+    auto* timer = new QTimer(this);
+    timer->setObjectName(name);
+    timer->setInterval(std::max(1, intervalMs / std::max(1, m_services.timerScale)));
+    return timer;
+}
+
+void Form1::buildTimers() {
+    Timer2 = makeTimer(QStringLiteral("Timer2"), 1000);
+    Timer3 = makeTimer(QStringLiteral("Timer3"), 50);
+    assegno = makeTimer(QStringLiteral("assegno"), 15000);
+    crono = makeTimer(QStringLiteral("crono"), 1000);
+    telefon = makeTimer(QStringLiteral("telefon"), 100);
+    connect(Timer2, &QTimer::timeout, this, &Form1::timer2Tick);
+    connect(Timer3, &QTimer::timeout, this, &Form1::timer3Tick);
+    connect(crono, &QTimer::timeout, this, &Form1::cronoTick);
+}
+
+QColor Form1::esattaColour() const { return esatta->palette().color(QPalette::WindowText); }
+QColor Form1::sbagliataColour() const { return sbagliata->palette().color(QPalette::WindowText); }
+
+QString Form1::soundPath(const QString& name) const {
+    return QDir(m_services.programFolder).filePath(QStringLiteral("sounds/") + name + QStringLiteral(".mp3"));
+}
+
+void Form1::playSound(const QString& path) {
+    if (!gamesettings::soundPlays(m_state.soundSetting)) {
+        return;
+    }
+    QFile sound(path);
+    if (!sound.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    sound.close();
+    m_services.sound.play(path);
+}
+
+QString Form1::openListDialog(const QString& initialFolder) {
+    return m_services.prompts.openFile(QStringLiteral("Carica le domande:"), kListFilter, initialFolder);
+}
+
+void Form1::startUp() {
+    applySettingsAtStart();
+    if (m_state.lastListPath.isEmpty()) {
+        const QString chosen = openListDialog(m_services.programFolder);
+        if (chosen.isEmpty()) {
+            return; // the window opens without theme or title animation
+        }
+        m_state.lastListPath = chosen;
+        saveSettings();
+    }
+    m_state.gameStatus = QStringLiteral("in corso");
+    for (SvgPicture* light : lucina) {
+        light->hide();
+    }
+    m_state.startupComplete = 1;
+    playSound(soundPath(QStringLiteral("sigl")));
+    m_state.levelIndex = 0;
+    film->load(QDir(m_services.programFolder).filePath(QStringLiteral("pravena.json")));
+    film->play();
+}
+
+void Form1::applySettingsAtStart() {
+    const auto values = gamesettings::read(
+        m_services.settings, QDir(m_services.programFolder).filePath(QStringLiteral("studio.json")));
+    m_state.lastListPath = values.lastListPath;
+    m_state.currencySetting = values.currencySetting;
+    m_state.soundSetting = values.soundSetting;
+    m_state.skinAnimationPath = values.skinAnimationPath;
+    const bool off = gamesettings::soundOffChecked(m_state.soundSetting);
+    disattivo->setChecked(off);
+    attiva->setChecked(!off);
+    const bool euroOn = gamesettings::euroShown(m_state.currencySetting);
+    euroo->setChecked(euroOn);
+    liree->setChecked(!euroOn);
+    euro->setVisible(euroOn);
+    lire->setVisible(!euroOn);
+}
+
+void Form1::saveSettings() {
+    gamesettings::save(m_services.settings, {m_state.lastListPath, m_state.currencySetting,
+                                             m_state.soundSetting, m_state.skinAnimationPath});
+}
+
+void Form1::chooseLire() {
+    m_state.currencySetting = QStringLiteral("lire");
+    lire->show();
+    euroo->setChecked(false);
+    liree->setChecked(true);
+    euro->hide();
+    saveSettings();
+}
+
+void Form1::chooseEuro() {
+    m_state.currencySetting = QStringLiteral("euro");
+    lire->hide();
+    euro->show();
+    euroo->setChecked(true);
+    liree->setChecked(false);
+    saveSettings();
+}
+
+void Form1::soundOn() {
+    m_state.soundSetting = QStringLiteral("si");
+    disattivo->setChecked(false);
+    attiva->setChecked(true);
+    saveSettings();
+}
+
+void Form1::soundOff() {
+    m_state.soundSetting = QStringLiteral("no");
+    m_services.sound.stop();
+    disattivo->setChecked(true);
+    attiva->setChecked(false);
+    saveSettings();
+}
+
+void Form1::exitProgram() {
+    m_ending = true;
+    for (QTimer* timer : {Timer2, Timer3, assegno, crono, telefon}) {
+        timer->stop();
+    }
+    QApplication::closeAllWindows();
+    m_services.quit();
+}
+
+void Form1::showHelp() { m_help.show(this); }
+
+void Form1::showInfo() { m_info.show(m_services.programFolder, m_services.prompts, this); }
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // Closing the window ends the program, also from inside a wait.
+    if (!m_ending) {
+        exitProgram();
+    }
+    event->accept();
+}
+
+bool Form1::waitForPassa() {
+    while (m_state.passa != u"si" && !m_ending) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+    }
+    return !m_ending;
+}
+
+void Form1::timer2Tick() {
+    const auto tick = waits::suspenseTick(m_state.attendi, m_state.casuale);
+    if (tick.finished) {
+        m_state.passa = QStringLiteral("si");
+        Timer2->stop();
+    } else {
+        m_state.attendi = tick.attendi;
+    }
+}
+
+void Form1::timer3Tick() {
+    // A control's own visibility, as the game means it, whether or not the window is on screen.
+    if (!esatta->isHidden()) {
+        for (FilledShape* bar : Shape1) {
+            bar->setColours(esattaColour(), esattaColour());
+        }
+    }
+    const auto tick = waits::blinkTick(m_state.attendi);
+    if (tick.finished) {
+        m_state.passa = QStringLiteral("si");
+        Timer3->stop();
+        return;
+    }
+    const int index = m_state.levelIndex - 1;
+    if (index >= 0 && index < 15) {
+        const int k = m_state.correctOptions[static_cast<std::size_t>(index)] - 1;
+        if (k >= 0 && k < 4) {
+            FilledShape* bar = Shape1[static_cast<std::size_t>(k)];
+            bar->setVisible(bar->isHidden());
+        }
+    }
+    m_state.attendi = tick.attendi;
+}
+
+void Form1::cronoTick() {
+    ++m_state.cronoTicks;
+    cronos->setText(waits::clockText(m_state.gameStartTime, m_services.clock.timeOfDay()));
+}
+
+void Form1::layoutFrame() {
+    const QSize client = centralWidget()->size();
+    const QSize outer(client.width() * 15 + kDecorationWidth,
+                      client.height() * 15 + kDecorationHeight);
+    const QPoint origin = waits::frameOrigin(outer, kFrameWidth);
+    Frame1->move(origin.x() / 15, origin.y() / 15);
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    layoutFrame();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    layoutFrame();
+}

@@ -1,0 +1,200 @@
+#pragma once
+
+#include "game/settings/help_window.h"
+#include "game/settings/info_window.h"
+#include "game/settings/single_window.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <QString>
+#include <QTime>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class AnimationArea;
+class Clock;
+class FilledShape;
+class Prompts;
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class RandomSource;
+class SettingsStore;
+class SoundPlayer;
+class SvgPicture;
+
+// What the game window works with, handed in so that tests can give it doubles.
+struct GameServices {
+    Prompts& prompts;
+    SettingsStore& settings;
+    SoundPlayer& sound;
+    RandomSource& random;
+    const Clock& clock;
+    std::unique_ptr<AnimationArea> film;
+    QString programFolder; // media files and pictures lie here
+    QString workingFolder; // the working copy goes here
+    std::string listKey;   // Windows-1252 bytes of ListCipherKey
+    // Divides every timer interval; tests only, so a whole game runs in about a second.
+    int timerScale = 1;
+    // Ends the program; the default quits the application's event loop.
+    std::function<void()> quit;
+};
+
+// The state of the game window. Texts are compared as text, as the game always has; the hidden
+// labels of the window are the QString fields whose text is their value.
+struct GameState {
+    int levelIndex = 0; // questions answered right; the index of the question on screen
+    std::array<QString, 15> questionTexts;
+    std::array<std::array<QString, 15>, 4> optionTexts; // [option][levelIndex]
+    std::array<int, 15> correctOptions{};
+    QString playerName;
+    bool firstNamePrompt = true;
+    QString gameStatus; // "in corso", "in gioco", "finita"; empty when start-up was cut short
+    QString lastListPath;
+    QString currencySetting;
+    QString soundSetting;
+    QString skinAnimationPath;
+    int startupComplete = 0;
+    QTime gameStartTime;
+    long long cronoTicks = 0;
+
+    // Hidden labels.
+    QString attendi = QStringLiteral("0");
+    QString casuale = QStringLiteral("0");
+    QString passa = QStringLiteral("no");
+    QString indice;
+    QString difficoltaw = QStringLiteral("difficoltaw");
+    QString giusta = QStringLiteral("giusta");
+    QString giallo = QStringLiteral("giallo");
+};
+
+// The game window. Every control is a real child widget named as the game names it
+// ("posss(2)", "lucina(14)", "Picture1", ...), placed in twips (15 to a pixel) inside the play
+// area `Frame1`.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Form1(GameServices services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    static QString windowCaption();
+
+    // Runs once before the window is first shown.
+    void startUp();
+
+    GameState& state() { return m_state; }
+    const GameState& state() const { return m_state; }
+
+    // Tick handlers of the window's timers, public so tests can drive them.
+    void timer2Tick();
+    void timer3Tick();
+    void cronoTick();
+
+    // The wait handshake: lets window events run until `passa` reads "si". Returns false when
+    // the program is ending, and the caller then stops.
+    bool waitForPassa();
+
+    void playSound(const QString& path);
+    QString soundPath(const QString& name) const;
+
+    // Settings and option commands.
+    void applySettingsAtStart();
+    void saveSettings();
+    void chooseLire();
+    void chooseEuro();
+    void soundOn();
+    void soundOff();
+    void exitProgram();
+    void showHelp();
+    void showInfo();
+
+    // The play area's place for the window's current size.
+    void layoutFrame();
+
+    // Colours of the hidden colour sources.
+    static QColor yellow() { return {255, 255, 0}; }
+    QColor esattaColour() const;
+    QColor sbagliataColour() const;
+
+    QString openListDialog(const QString& initialFolder = {});
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildBoard();
+    void buildMenus();
+    void buildTimers();
+    QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int left,
+                      int top, int width, int height);
+    SvgPicture* makePicture(QWidget* parent, const QString& name, const QString& picture, int left,
+                            int top, int width, int height);
+    QTimer* makeTimer(const QString& name, int intervalMs);
+
+    GameServices m_services;
+    GameState m_state;
+    bool m_ending = false;
+    SingleWindow<HelpWindow> m_help;
+    SingleWindow<InfoWindow> m_info;
+
+public:
+    // Controls, by the game's own names.
+    QFrame* Frame1 = nullptr;
+    SvgPicture* sfondo = nullptr;
+    AnimationArea* film = nullptr;
+    QFrame* Picture1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* definitiva = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QLabel* risposta = nullptr;
+    QLabel* esatta = nullptr;
+    QLabel* sbagliata = nullptr;
+    QLabel* domanda = nullptr;
+    std::array<FilledShape*, 4> Shape1{};
+    std::array<QLabel*, 4> Label1{};
+    std::array<QLabel*, 4> posss{};
+    SvgPicture* lire = nullptr;
+    SvgPicture* euro = nullptr;
+    std::array<SvgPicture*, 15> lucina{};
+    SvgPicture* Image2 = nullptr;
+    SvgPicture* cinquanta = nullptr;
+    SvgPicture* telefonata = nullptr;
+    SvgPicture* pubblico = nullptr;
+    SvgPicture* esci = nullptr;
+    QLabel* nome = nullptr;
+    QLabel* cronos = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* telefonf = nullptr;
+
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    QTimer* assegno = nullptr;
+    QTimer* crono = nullptr;
+    QTimer* telefon = nullptr;
+
+    QMenu* file = nullptr;
+    QAction* starrt = nullptr;
+    QAction* loadnewlist = nullptr;
+    QMenu* valutaa = nullptr;
+    QAction* liree = nullptr;
+    QAction* euroo = nullptr;
+    QMenu* soot = nullptr;
+    QAction* attiva = nullptr;
+    QAction* disattivo = nullptr;
+    QAction* hii = nullptr;
+    QAction* exit = nullptr;
+    QMenu* T = nullptr;
+    QAction* help = nullptr;
+    QAction* ss = nullptr;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The modal boxes both programs show: message boxes, the input box and the open-file dialog.
+// Windows get one through their constructor, so tests can record every box and answer it.
+class Prompts {
+public:
+    enum class Icon { Information, Question, Warning, Critical };
+    enum class Buttons { Ok, YesNo };
+    enum class Answer { Ok, Yes, No };
+
+    virtual ~Prompts() = default;
+
+    virtual Answer message(const QString& text, const QString& title, Icon icon,
+                           Buttons buttons) = 0;
+    // Returns the text typed, or empty text when cancelled.
+    virtual QString input(const QString& prompt, const QString& title,
+                          const QString& defaultText = {}) = 0;
+    // `filter` in the platform's form, e.g. "Lista Domande (*.dom)". Returns the chosen path,
+    // or empty text when cancelled.
+    virtual QString openFile(const QString& title, const QString& filter,
+                             const QString& initialFolder = {}) = 0;
+};
+
+// The question-list filter of every list dialog.
+inline const QString kListFilter = QStringLiteral("Lista Domande (*.dom)");
+
+// Prompts shown with Qt's standard dialogs over `parent`.
+class QtPrompts final : public Prompts {
+public:
+    explicit QtPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    Answer message(const QString& text, const QString& title, Icon icon,
+                   Buttons buttons) override;
+    QString input(const QString& prompt, const QString& title,
+                  const QString& defaultText) override;
+    QString openFile(const QString& title, const QString& filter,
+                     const QString& initialFolder) override;
+
+private:
+    QWidget* m_parent;
+};

@@ -1,0 +1,120 @@
+#include "platform/settings_store.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+
+SettingsStore::SettingsStore(QString folder) : m_folder(std::move(folder)) {}
+
+SettingsStore::~SettingsStore() = default;
+
+QString SettingsStore::userFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/brivo");
+}
+
+QSettings& SettingsStore::file(const QString& application) const {
+    const QString name = application.toLower();
+    auto& slot = m_files[name];
+    if (!slot) {
+        QDir().mkpath(m_folder);
+        slot = std::make_unique<QSettings>(QDir(m_folder).filePath(name + QStringLiteral(".ini")),
+                                           QSettings::IniFormat);
+    }
+    return *slot;
+}
+
+// Finds the stored spelling of a section, one level at a time; `create` keeps the given
+// spelling for levels that do not exist yet. Returns an empty text for an absent section when
+// not creating.
+QString SettingsStore::group(QSettings& settings, const QString& section, bool create) const {
+    QStringList path;
+    settings.beginGroup(QString());
+    for (const QString& part : section.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+        QString found;
+        for (const QString& existing : settings.childGroups()) {
+            if (existing.compare(part, Qt::CaseInsensitive) == 0) {
+                found = existing;
+                break;
+            }
+        }
+        if (found.isEmpty()) {
+            if (!create) {
+                for (qsizetype k = 0; k <= path.size(); ++k) {
+                    settings.endGroup();
+                }
+                return {};
+            }
+            found = part;
+        }
+        path << found;
+        settings.beginGroup(found);
+    }
+    for (qsizetype k = 0; k <= path.size(); ++k) {
+        settings.endGroup();
+    }
+    return path.join(QLatin1Char('/'));
+}
+
+QString SettingsStore::keyName(QSettings& settings, const QString& key) const {
+    for (const QString& existing : settings.childKeys()) {
+        if (existing.compare(key, Qt::CaseInsensitive) == 0) {
+            return existing;
+        }
+    }
+    return key;
+}
+
+QString SettingsStore::read(const QString& application, const QString& section,
+                            const QString& key, const QString& defaultValue) const {
+    QSettings& settings = file(application);
+    const QString path = group(settings, section, false);
+    if (path.isEmpty()) {
+        return defaultValue;
+    }
+    settings.beginGroup(path);
+    const QString name = keyName(settings, key);
+    const QVariant value = settings.value(name);
+    settings.endGroup();
+    if (!value.isValid()) {
+        return defaultValue;
+    }
+    // A hand-edited value with an unquoted comma reads back as a list: keep it as text.
+    if (value.userType() == QMetaType::QStringList) {
+        return value.toStringList().join(QStringLiteral(", "));
+    }
+    return value.toString();
+}
+
+void SettingsStore::write(const QString& application, const QString& section, const QString& key,
+                          const QString& value) {
+    QSettings& settings = file(application);
+    settings.beginGroup(group(settings, section, true));
+    settings.setValue(keyName(settings, key), value);
+    settings.endGroup();
+    settings.sync();
+}
+
+void SettingsStore::deleteKey(const QString& application, const QString& section,
+                              const QString& key) {
+    QSettings& settings = file(application);
+    const QString path = group(settings, section, false);
+    if (path.isEmpty()) {
+        return;
+    }
+    settings.beginGroup(path);
+    settings.remove(keyName(settings, key));
+    settings.endGroup();
+    settings.sync();
+}
+
+void SettingsStore::deleteSection(const QString& application, const QString& section) {
+    QSettings& settings = file(application);
+    const QString path = group(settings, section, false);
+    if (path.isEmpty()) {
+        return;
+    }
+    settings.remove(path);
+    settings.sync();
+}

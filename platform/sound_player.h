@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// One player for every sound of the game: a new sound replaces the one playing, stop is
+// immediate, and every error is silent.
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    virtual void play(const QString& path) = 0;
+    virtual void stop() = 0;
+};
+
+// Plays through Qt Multimedia.
+std::unique_ptr<SoundPlayer> makeQtSoundPlayer();

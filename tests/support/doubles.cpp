@@ -1,0 +1,58 @@
+#include "support/doubles.h"
+
+#include <QFileInfo>
+
+Prompts::Answer ScriptedPrompts::message(const QString& text, const QString& title, Icon icon,
+                                         Buttons buttons) {
+    boxes.push_back({Box::Kind::Message, text, title, icon, buttons, {}, {}});
+    if (onBox) {
+        onBox(boxes.back());
+    }
+    Answer answer = buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
+    return answer;
+}
+
+QString ScriptedPrompts::input(const QString& prompt, const QString& title,
+                               const QString& defaultText) {
+    boxes.push_back({Box::Kind::Input, prompt, title, Icon::Question, Buttons::Ok, defaultText, {}});
+    if (onBox) {
+        onBox(boxes.back());
+    }
+    if (inputs.empty()) {
+        return {};
+    }
+    QString text = inputs.front();
+    inputs.pop_front();
+    return text;
+}
+
+QString ScriptedPrompts::openFile(const QString& title, const QString& filter,
+                                  const QString& initialFolder) {
+    boxes.push_back({Box::Kind::OpenFile, title, title, Icon::Question, Buttons::Ok, filter,
+                     initialFolder});
+    if (onBox) {
+        onBox(boxes.back());
+    }
+    if (files.empty()) {
+        return {};
+    }
+    QString path = files.front();
+    files.pop_front();
+    return path;
+}
+
+QStringList RecordingSoundPlayer::names() const {
+    QStringList result;
+    for (const QString& path : played) {
+        result << QFileInfo(path).completeBaseName();
+    }
+    return result;
+}
+
+void RecordingAnimationArea::load(const QString& path) {
+    calls << QStringLiteral("load ") + QFileInfo(path).fileName();
+}
