@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -26,9 +27,12 @@ int main(int argc, char** argv) {
     const SystemClock clock;
 
     Form1 window({prompts, settings, *sound, *random, clock, makeLottieAnimationArea(),
-                  programFolder(), workingFolder(), std::move(key), 1, {}});
+                  programFolder(), workingFolder(), std::move(key), 1, {}, {}});
     prompts.setParent(&window);
     window.startUp();
     window.show();
+    if (qEnvironmentVariableIsSet("BRIVO_QUIT_WHEN_SHOWN")) {
+        QTimer::singleShot(0, &app, &QApplication::quit); // for the start-up benchmark
+    }
     return QApplication::exec();
 }

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -77,6 +78,9 @@ Form1::Form1(GameServices services, QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     if (!m_services.quit) {
         m_services.quit = [] { QCoreApplication::exit(0); };
+    }
+    if (!m_services.showModal) {
+        m_services.showModal = [](QDialog& dialog) { dialog.exec(); };
     }
     buildBoard();
     buildMenus();
@@ -332,6 +336,9 @@ void Form1::buildMenus() {
     connect(attiva, &QAction::triggered, this, &Form1::soundOn);
     connect(disattivo, &QAction::triggered, this, &Form1::soundOff);
     connect(exit, &QAction::triggered, this, &Form1::exitProgram);
+    connect(starrt, &QAction::triggered, this, &Form1::newGameCommand);
+    connect(loadnewlist, &QAction::triggered, this, &Form1::loadNewListCommand);
+    connect(hii, &QAction::triggered, this, &Form1::showHighScores);
     connect(help, &QAction::triggered, this, &Form1::showHelp);
     connect(ss, &QAction::triggered, this, &Form1::showInfo);
 }
@@ -352,6 +359,13 @@ void Form1::buildTimers() {
     connect(Timer2, &QTimer::timeout, this, &Form1::timer2Tick);
     connect(Timer3, &QTimer::timeout, this, &Form1::timer3Tick);
     connect(crono, &QTimer::timeout, this, &Form1::cronoTick);
+    connect(assegno, &QTimer::timeout, this, &Form1::assegnoTick);
+    connect(Command1, &QPushButton::clicked, this, &Form1::judgeAnswer);
+    connect(Command2, &QPushButton::clicked, this, &Form1::withdrawAnswer);
+    connect(esci, &SvgPicture::clicked, this, &Form1::walkAway);
+    for (QLabel* option : posss) {
+        option->installEventFilter(this);
+    }
 }
 
 QColor Form1::esattaColour() const { return esatta->palette().color(QPalette::WindowText); }
@@ -476,7 +490,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 bool Form1::waitForPassa() {
     while (m_state.passa != u"si" && !m_ending) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return !m_ending;
 }

@@ -18,6 +18,7 @@ class Clock;
 class FilledShape;
 class Prompts;
 class QAction;
+class QDialog;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -44,6 +45,8 @@ struct GameServices {
     int timerScale = 1;
     // Ends the program; the default quits the application's event loop.
     std::function<void()> quit;
+    // Shows a modal window and returns when it is closed; the default runs its own loop.
+    std::function<void(QDialog&)> showModal;
 };
 
 // The state of the game window. Texts are compared as text, as the game always has; the hidden
@@ -114,6 +117,24 @@ public:
     void showHelp();
     void showInfo();
 
+    // A game: the menu commands, the draw, the questions, the answer and the endings.
+    void newGameCommand();
+    void startNewGame();
+    void clearGameQuestions();
+    void loadGameQuestions();
+    void loadNewListCommand();
+    void showQuestion();
+    void chooseOption(int k);
+    void withdrawAnswer();
+    void judgeAnswer();
+    void walkAway();
+    void assegnoTick();
+    void endGame();
+    void recordResult();
+    void showHighScores();
+
+    static QString welcomePrompt();
+
     // The play area's place for the window's current size.
     void layoutFrame();
 
@@ -128,6 +149,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildBoard();
@@ -138,10 +160,20 @@ private:
     SvgPicture* makePicture(QWidget* parent, const QString& name, const QString& picture, int left,
                             int top, int width, int height);
     QTimer* makeTimer(const QString& name, int intervalMs);
+    QString askName();
+    void setNome(const QString& text);
+    void startSuspense();
+    void startBlink();
+    // After a wait: false when the program is ending or another game has started meanwhile,
+    // and the waiting handler then stops instead of acting on a board that is no longer its.
+    bool resumeAfterWait(int generation);
+    void playTier(const QString& name);
 
     GameServices m_services;
     GameState m_state;
     bool m_ending = false;
+    bool m_judging = false;
+    int m_generation = 0; // counts the games started, so a wait knows when its game is gone
     SingleWindow<HelpWindow> m_help;
     SingleWindow<InfoWindow> m_info;
 

@@ -59,7 +59,7 @@ class GameWindowTest : public QObject {
         film = area.get();
         return std::make_unique<Form1>(GameServices{prompts, *store, sound, random, clock,
                                                     std::move(area), program(), program(),
-                                                    "QuizGateKey93MRT8bn", 1, [this] { ++quits; }});
+                                                    "QuizGateKey93MRT8bn", 1, [this] { ++quits; }, {}});
     }
 
 private Q_SLOTS:

@@ -1,0 +1,580 @@
+// A game on the window: the question draw, a new game, the questions, the final answer, the
+// verdict, the walk-away and the end of a game.
+#include "game/core/form1.h"
+
+#include "game/core/prize_ladder.h"
+#include "game/core/question_draw.h"
+#include "game/lifelines/walk_away.h"
+#include "game/settings/game_settings.h"
+#include "game/settings/high_scores.h"
+#include "game/settings/high_window.h"
+#include "lists/file_io.h"
+#include "lists/working_copy.h"
+#include "platform/animation_area.h"
+#include "platform/clock.h"
+#include "platform/prompts.h"
+#include "platform/random_source.h"
+#include "platform/svg_picture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QString kNamePrompt = QStringLiteral("Digita il tuo nome:");
+const QString kNameTitle = QStringLiteral("Inserisci il tuo nome:");
+const QString kErrorTitle = QStringLiteral("Errore");
+const QString kGameTitle = QStringLiteral("Brivo");
+
+QString firstLetterUp(const QString& text) {
+    if (text.isEmpty()) {
+        return text;
+    }
+    return text.left(1).toUpper() + text.mid(1);
+}
+
+// Marks a handler that is judging an answer, also when it leaves early.
+class JudgingScope {
+public:
+    explicit JudgingScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~JudgingScope() { m_flag = false; }
+    JudgingScope(const JudgingScope&) = delete;
+    JudgingScope& operator=(const JudgingScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+QString Form1::welcomePrompt() {
+    return QStringLiteral("Benvenuto/a su Brivo!\nConosci le regole? Puoi sempre e comunque "
+                          "consultare l'help. Ora sei pronto per giocare. \n\nDigita il tuo nome:");
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        for (std::size_t k = 0; k < posss.size(); ++k) {
+            if (watched == posss[k] && mouse->button() == Qt::LeftButton && posss[k]->isEnabled()) {
+                chooseOption(static_cast<int>(k));
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::playTier(const QString& name) { playSound(soundPath(name)); }
+
+bool Form1::resumeAfterWait(int generation) {
+    return !m_ending && generation == m_generation;
+}
+
+QString Form1::askName() {
+    if (m_state.firstNamePrompt) {
+        return m_services.prompts.input(welcomePrompt(), kNameTitle);
+    }
+    return m_services.prompts.input(kNamePrompt, kNameTitle, m_state.playerName);
+}
+
+void Form1::setNome(const QString& text) {
+    // The name sits at its place in the right-hand column and grows to the right; a long one
+    // is moved left to stay on the board rather than run off its edge.
+    nome->setText(text);
+    nome->adjustSize();
+    const int columnLeft = 7230 / 15;
+    const int right = Frame1->width() - 4;
+    int left = 8550 / 15;
+    if (left + nome->width() > right) {
+        left = std::max(columnLeft, right - nome->width());
+        nome->resize(std::min(nome->width(), right - columnLeft), nome->height());
+    }
+    nome->move(left, nome->y());
+}
+
+void Form1::newGameCommand() {
+    for (FilledShape* bar : Shape1) {
+        bar->setColours(esattaColour(), esattaColour());
+    }
+    for (QWidget* widget : {static_cast<QWidget*>(definitiva), static_cast<QWidget*>(esatta),
+                            static_cast<QWidget*>(risposta), static_cast<QWidget*>(sbagliata),
+                            static_cast<QWidget*>(Picture1)}) {
+        widget->hide();
+    }
+    if (m_state.firstNamePrompt) {
+        m_state.playerName = askName();
+        if (!m_state.playerName.isEmpty()) {
+            startNewGame();
+            m_state.firstNamePrompt = false;
+        }
+        return;
+    }
+    m_state.playerName = askName();
+    startNewGame();
+}
+
+void Form1::clearGameQuestions() {
+    for (auto& text : m_state.questionTexts) {
+        text.clear();
+    }
+    for (auto& option : m_state.optionTexts) {
+        for (auto& text : option) {
+            text.clear();
+        }
+    }
+    m_state.correctOptions.fill(0);
+}
+
+void Form1::startNewGame() {
+    if (m_state.playerName.isEmpty()) {
+        return;
+    }
+    const int generation = ++m_generation;
+    film->rewind();
+    film->stop();
+    clearGameQuestions();
+    Picture1->show();
+    loadGameQuestions();
+    if (!resumeAfterWait(generation)) {
+        return;
+    }
+    Picture1->hide();
+    showQuestion();
+    if (!resumeAfterWait(generation)) {
+        return;
+    }
+    setNome(m_state.playerName);
+    m_state.levelIndex = 0;
+    for (SvgPicture* light : lucina) {
+        light->hide();
+    }
+    for (SvgPicture* lifeline : {telefonata, pubblico, cinquanta}) {
+        lifeline->show();
+    }
+    domanda->show();
+    for (SvgPicture* picture : {telefonata, pubblico, cinquanta, esci}) {
+        picture->setEnabled(true);
+    }
+    m_state.gameStatus = QStringLiteral("in gioco");
+    m_state.gameStartTime = m_services.clock.timeOfDay();
+    crono->start();
+    cronos->show();
+    Label2->hide();
+    for (std::size_t k = 0; k < 4; ++k) {
+        posss[k]->setEnabled(true);
+        posss[k]->show();
+        Label1[k]->setEnabled(true);
+        Label1[k]->show();
+    }
+    playTier(QStringLiteral("domfa"));
+    film->load(m_state.skinAnimationPath);
+    film->play();
+    domanda->setEnabled(true);
+    loadnewlist->setEnabled(true);
+}
+
+void Form1::loadGameQuestions() {
+    const int generation = m_generation;
+    for (;;) {
+        ProgressBar1->setValue(0);
+        ProgressBar1->show();
+
+        QuestionDraw draw;
+        {
+            // The plain copy lives only while it is read, whatever happens.
+            const auto copyPath = QDir(m_services.workingFolder)
+                                      .filePath(QString::fromUtf8(lists::scratch::kGameWorkingCopy))
+                                      .toStdString();
+            auto copy = lists::ScratchFile::create(copyPath);
+            lists::Result<std::string> plain = lists::Error{};
+            if (copy) {
+                auto deciphered = lists::cryptFileToWorkingCopy(
+                    m_state.lastListPath.toStdString(), copyPath, m_services.listKey,
+                    lists::ShortFileRule::GameReadsAll);
+                plain = deciphered ? lists::readWholeFile(copyPath) : lists::Result<std::string>(deciphered.error());
+            }
+            if (!copy || !plain || plain->empty()) {
+                draw.outcome = QuestionDraw::Outcome::Unreadable;
+            } else {
+                draw = drawQuestions(*plain, m_services.random, [this](double share) {
+                    ProgressBar1->setValue(static_cast<int>(share * 15));
+                    QCoreApplication::processEvents();
+                });
+            }
+        }
+        if (!resumeAfterWait(generation)) {
+            return;
+        }
+        for (std::size_t i = 0; i < 15; ++i) {
+            if (const auto& question = draw.levels[i]) {
+                m_state.questionTexts[i] = question->questionText;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    m_state.optionTexts[k][i] = question->optionTexts[k];
+                }
+                m_state.correctOptions[i] = question->correctOption;
+            }
+        }
+        if (draw.outcome == QuestionDraw::Outcome::Drawn) {
+            ProgressBar1->hide();
+            m_state.levelIndex = 0;
+            showQuestion();
+            return;
+        }
+        if (draw.outcome == QuestionDraw::Outcome::MissingLevel) {
+            m_services.prompts.message(
+                QStringLiteral("Non esiste nel database selezionato una domanda per il livello ") +
+                    QString::number(draw.missingLevel) +
+                    QStringLiteral(". Provare a aprire un altro database."),
+                kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
+        } else {
+            m_services.prompts.message(
+                QStringLiteral("Si è verificato un errore, l'ultima lista caricata ora non esiste "
+                               "più o è stata spostata. Selezionare un'altra lista."),
+                kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
+        }
+        const QString chosen = openListDialog();
+        if (chosen.isEmpty()) {
+            return;
+        }
+        m_state.lastListPath = chosen;
+        gamesettings::saveLastList(m_services.settings, chosen);
+        if (draw.outcome == QuestionDraw::Outcome::MissingLevel) {
+            exitProgram(); // the new list is used at the next start
+            return;
+        }
+    }
+}
+
+void Form1::loadNewListCommand() {
+    const QString chosen = openListDialog();
+    if (chosen.isEmpty()) {
+        return;
+    }
+    m_state.lastListPath = chosen;
+    gamesettings::saveLastList(m_services.settings, chosen);
+    const int generation = m_generation;
+    if (m_state.levelIndex == 0) {
+        m_state.playerName = askName();
+        m_state.firstNamePrompt = false;
+        setNome(QStringLiteral("...") + m_state.playerName + QStringLiteral("..."));
+        film->rewind();
+        Picture1->show();
+        loadGameQuestions();
+        if (!resumeAfterWait(generation)) {
+            return;
+        }
+        Picture1->hide();
+        for (std::size_t k = 0; k < 4; ++k) {
+            posss[k]->setEnabled(true);
+            Label1[k]->setEnabled(true);
+        }
+        for (SvgPicture* picture : {telefonata, cinquanta, esci}) {
+            picture->setEnabled(true);
+        }
+        playTier(QStringLiteral("domfa"));
+        film->rewind();
+        film->load(m_state.skinAnimationPath);
+        film->play();
+        pubblico->setEnabled(true);
+        return;
+    }
+    film->rewind();
+    film->rewind();
+    Picture1->show();
+    loadGameQuestions();
+    if (!resumeAfterWait(generation)) {
+        return;
+    }
+    Picture1->hide();
+    film->rewind();
+    film->load(m_state.skinAnimationPath);
+    film->play();
+}
+
+void Form1::startBlink() {
+    m_state.attendi = QStringLiteral("0");
+    m_state.passa = QStringLiteral("no");
+    m_state.casuale = QStringLiteral("10");
+    Timer3->start();
+}
+
+void Form1::startSuspense() {
+    m_state.attendi = QStringLiteral("0");
+    m_state.casuale = QString::number(static_cast<int>(m_services.random.next() * 8));
+    m_state.passa = QStringLiteral("no");
+    Timer2->start();
+}
+
+void Form1::showQuestion() {
+    const int level = m_state.levelIndex;
+    if (level < 0 || level > 14) {
+        return;
+    }
+    if (level >= 1) {
+        const int generation = m_generation;
+        startBlink();
+        if (!waitForPassa() || !resumeAfterWait(generation)) {
+            return;
+        }
+    }
+    for (FilledShape* bar : Shape1) {
+        bar->hide();
+    }
+    for (QWidget* widget : {static_cast<QWidget*>(definitiva), static_cast<QWidget*>(esatta),
+                            static_cast<QWidget*>(risposta), static_cast<QWidget*>(sbagliata),
+                            static_cast<QWidget*>(Picture1)}) {
+        widget->hide();
+    }
+    film->goToFrame(665);
+    film->play();
+    for (int k = 0; k < level; ++k) {
+        lucina[static_cast<std::size_t>(k)]->show();
+    }
+    const auto index = static_cast<std::size_t>(level);
+    domanda->setText(firstLetterUp(m_state.questionTexts[index]));
+    for (std::size_t k = 0; k < 4; ++k) {
+        const QString& text = m_state.optionTexts[k][index];
+        QFont font = posss[k]->font();
+        font.setPointSizeF(text.size() > 26 ? 8 : 9);
+        posss[k]->setFont(font);
+        Label1[k]->show();
+        Label1[k]->setEnabled(true);
+        posss[k]->setEnabled(true);
+        posss[k]->setText(firstLetterUp(text));
+    }
+    m_state.difficoltaw = QString::number(level);
+    m_state.giusta = QString::number(m_state.correctOptions[index]);
+    if (m_state.startupComplete == 1) {
+        playTier(prizes::questionSound(level));
+    }
+}
+
+void Form1::chooseOption(int k) {
+    if (!Picture1->isHidden() || k < 0 || k > 3) {
+        return;
+    }
+    m_state.indice = QString::number(k);
+    Picture1->show();
+    definitiva->show();
+    Command1->show();
+    Command2->show();
+    Label3->hide();
+    Label4->hide();
+    ProgressBar1->hide();
+    FilledShape* bar = Shape1[static_cast<std::size_t>(k)];
+    bar->setColours(yellow(), yellow());
+    bar->show();
+}
+
+void Form1::withdrawAnswer() {
+    definitiva->hide();
+    Command1->hide();
+    Command2->hide();
+    Picture1->hide();
+    playTier(prizes::wrongAnswerSound(m_state.levelIndex));
+    for (FilledShape* bar : Shape1) {
+        bar->hide();
+        bar->setColours(esattaColour(), esattaColour());
+    }
+}
+
+void Form1::judgeAnswer() {
+    definitiva->hide();
+    Command1->hide();
+    Command2->hide();
+    risposta->show();
+    esatta->hide();
+    sbagliata->hide();
+    startSuspense();
+    if (m_state.gameStatus == u"finita" || m_state.levelIndex < 0 || m_state.levelIndex > 14) {
+        return; // nothing waits for this suspense
+    }
+    const JudgingScope judging(m_judging);
+    const int generation = m_generation;
+    const auto question = static_cast<std::size_t>(m_state.levelIndex);
+    const bool right = m_state.correctOptions[question] - 1 == m_state.indice.toInt();
+
+    if (right) {
+        const int step = ++m_state.levelIndex;
+        for (std::size_t k = 0; k < 4; ++k) {
+            posss[k]->setEnabled(true);
+            posss[k]->show();
+            Label1[k]->setEnabled(true);
+            Label1[k]->show();
+        }
+        if (!waitForPassa() || !resumeAfterWait(generation)) {
+            return;
+        }
+        if (step < 15) {
+            playTier(prizes::rightAnswerSound(step));
+            esatta->show();
+            showQuestion();
+            if (!resumeAfterWait(generation)) {
+                return;
+            }
+            telefonf->hide();
+            film->show();
+            film->play();
+            return;
+        }
+        // The top prize: the victory animation, and the payout fifteen seconds later.
+        playTier(QStringLiteral("cordi"));
+        esatta->show();
+        cronos->hide();
+        crono->stop();
+        domanda->hide();
+        lucina[14]->show();
+        Picture1->hide();
+        film->load(QDir(m_services.programFolder).filePath(QStringLiteral("vittoria.json")));
+        film->play();
+        m_state.gameStatus = QStringLiteral("finita");
+        startBlink();
+        if (!waitForPassa() || !resumeAfterWait(generation)) {
+            return;
+        }
+        for (std::size_t k = 0; k < 4; ++k) {
+            posss[k]->hide();
+            Label1[k]->hide();
+        }
+        crono->stop();
+        Timer2->stop();
+        Timer3->stop();
+        m_state.attendi = QStringLiteral("0");
+        m_state.passa = QStringLiteral("no");
+        m_state.casuale = QStringLiteral("10");
+        assegno->start();
+        return;
+    }
+
+    definitiva->hide();
+    Command1->hide();
+    Command2->hide();
+    Picture1->hide();
+    playTier(prizes::wrongAnswerSound(m_state.levelIndex));
+    const int failed = ++m_state.levelIndex;
+    Picture1->show();
+    risposta->show();
+    startSuspense();
+    if (!waitForPassa() || !resumeAfterWait(generation)) {
+        return;
+    }
+    sbagliata->show();
+    const int chosen = m_state.indice.toInt();
+    if (chosen >= 0 && chosen < 4) {
+        FilledShape* bar = Shape1[static_cast<std::size_t>(chosen)];
+        bar->setColours(sbagliataColour(), sbagliataColour());
+        bar->show();
+    }
+    startBlink();
+    if (!waitForPassa() || !resumeAfterWait(generation)) {
+        return;
+    }
+    m_services.prompts.message(prizes::wrongAnswerMessage(failed, !euro->isHidden()), kGameTitle,
+                               Prompts::Icon::Information, Prompts::Buttons::Ok);
+    if (!resumeAfterWait(generation)) {
+        return;
+    }
+    recordResult();
+    endGame();
+}
+
+void Form1::walkAway() {
+    // Refused while an answer is being judged and during the payout after the top prize:
+    // the verdict or the payout records this game's result, and a result is recorded once.
+    if (m_judging || m_state.levelIndex > 14 || m_state.gameStatus != u"in gioco") {
+        return;
+    }
+    if (m_services.prompts.message(
+            QStringLiteral("Sei proprio sicuro di volerci lasciare a questo punto?"),
+            QStringLiteral("Attenzione"), Prompts::Icon::Question,
+            Prompts::Buttons::YesNo) != Prompts::Answer::Yes) {
+        return;
+    }
+    if (m_state.levelIndex == 0) {
+        m_services.prompts.message(QStringLiteral("Ma non scherzare! Gioca, gioca..."), kGameTitle,
+                                   Prompts::Icon::Warning, Prompts::Buttons::Ok);
+        return;
+    }
+    if (m_state.startupComplete == 1) {
+        playTier(prizes::wrongAnswerSound(m_state.levelIndex));
+    }
+    m_services.prompts.message(QStringLiteral("Te ne vai con ") +
+                                   walkaway::message(m_state.levelIndex, euroo->isChecked()),
+                               kGameTitle, Prompts::Icon::Warning, Prompts::Buttons::Ok);
+    recordResult();
+    m_state.gameStatus = QStringLiteral("finita");
+    endGame();
+}
+
+void Form1::assegnoTick() {
+    if (m_state.attendi != u"0") {
+        m_state.attendi = QString::number(m_state.attendi.toInt() + 1);
+        return;
+    }
+    m_state.attendi = QStringLiteral("1");
+    m_state.passa = QStringLiteral("si");
+    assegno->stop();
+    recordResult();
+    endGame();
+}
+
+void Form1::endGame() {
+    Picture1->hide();
+    for (FilledShape* bar : Shape1) {
+        bar->hide();
+    }
+    for (QLabel* label : {definitiva, risposta, esatta, sbagliata}) {
+        label->hide();
+    }
+    Label3->show();
+    Label4->show();
+    const bool again = m_services.prompts.message(QStringLiteral("Desideri giocare ancora?"),
+                                                  kGameTitle, Prompts::Icon::Question,
+                                                  Prompts::Buttons::YesNo) == Prompts::Answer::Yes;
+    if (again) {
+        m_state.playerName = m_services.prompts.input(kNamePrompt, kNameTitle, m_state.playerName);
+    }
+    m_state.gameStatus = QStringLiteral("finita");
+    for (SvgPicture* picture : {cinquanta, telefonata, esci}) {
+        picture->setEnabled(false);
+    }
+    crono->stop();
+    cronos->hide();
+    Label2->show();
+    pubblico->setEnabled(false);
+    domanda->hide();
+    for (SvgPicture* light : lucina) {
+        light->hide();
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        Label1[k]->hide();
+        posss[k]->hide();
+    }
+    // A phone call left on screen ends with its game: the next one starts on the studio.
+    telefon->stop();
+    telefonf->hide();
+    film->show();
+    if (again) {
+        startNewGame();
+    }
+}
+
+void Form1::recordResult() {
+    HighScores scores(m_services.settings, m_services.clock);
+    m_state.levelIndex = scores.record(nome->text(), m_state.difficoltaw, m_state.cronoTicks);
+    HighWindow window(scores, m_services.prompts, this);
+    m_services.showModal(window);
+}
+
+void Form1::showHighScores() {
+    HighScores scores(m_services.settings, m_services.clock);
+    HighWindow window(scores, m_services.prompts, this);
+    m_services.showModal(window);
+}

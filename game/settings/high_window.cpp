@@ -1,0 +1,147 @@
+#include "game/settings/high_window.h"
+
+#include "game/settings/high_scores.h"
+#include "game/settings/single_window.h"
+#include "platform/prompts.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QtMath>
+
+namespace {
+
+// Layouts are in twips, 15 to a pixel at 96 dpi; Qt scales pixels for high-dpi screens.
+constexpr int px(int twips) {
+    return (twips + 7) / 15;
+}
+QRect twips(int left, int top, int width, int height) {
+    return {px(left), px(top), px(width), px(height)};
+}
+
+const QColor kGrey(128, 128, 128);
+const QColor kWhite(255, 255, 255);
+const QColor kLightGrey(224, 224, 224);
+
+QFont headingFont(qreal points, bool bold) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// Fixed pitch, so the scores of the 20-character rows line up on the right.
+QFont tableFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPointSizeF(9);
+    return font;
+}
+
+// A transparent white label, its text centred across the top. A heading wider than its box in
+// the font at hand widens the box evenly on both sides, so it stays centred and whole.
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font,
+                  QRect place) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kWhite);
+    label->setPalette(palette);
+    label->setAutoFillBackground(false);
+    const int needed = qCeil(QFontMetricsF(font).horizontalAdvance(text));
+    if (!text.isEmpty() && needed > place.width()) {
+        const int extra = needed - place.width();
+        place.adjust(-(extra / 2), 0, extra - extra / 2, 0);
+    }
+    label->setGeometry(place);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption,
+                        const QRect& place) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, kLightGrey);
+    button->setPalette(palette);
+    return button;
+}
+
+} // namespace
+
+HighWindow::HighWindow(HighScores& scores, Prompts& prompts, QWidget* parent)
+    : QDialog(parent), m_scores(scores), m_prompts(prompts) {
+    setObjectName(QStringLiteral("High"));
+    setWindowTitle(QString());
+    // A tool window: caption and close button only. Like any window newly shown, it opens on
+    // top of the others, where it was placed.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(px(5550), px(4860));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kGrey);
+    palette.setColor(QPalette::WindowText, kWhite);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral(".:: HIGH SCORES ::."),
+                       headingFont(18, true), twips(570, 255, 4365, 420));
+    Label2 =
+        makeLabel(this, QStringLiteral("Label2"), QStringLiteral("Ecco i migliori risultati...."),
+                  headingFont(9.75, false), twips(255, 780, 5040, 345));
+    Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("CLASSIFICA GENERALE:"),
+                       headingFont(9.75, false), twips(180, 1110, 2445, 345));
+    Label5 = makeLabel(this, QStringLiteral("Label5"), QStringLiteral("CLASSIFICA ODIERNA:"),
+                       headingFont(9.75, false), twips(2940, 1110, 2415, 345));
+    generali = makeLabel(this, QStringLiteral("generali"), QString(), tableFont(),
+                         twips(150, 1335, 2505, 2790));
+    giornata = makeLabel(this, QStringLiteral("giornata"), QString(), tableFont(),
+                         twips(2865, 1305, 2505, 2820));
+
+    // One white pixel wide, both end points included.
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::NoFrame);
+    Line1->setGeometry(QRect(QPoint(px(2730), px(1155)), QPoint(px(2730), px(4020))));
+    QPalette line = Line1->palette();
+    line.setColor(QPalette::Window, kWhite);
+    Line1->setPalette(line);
+    Line1->setAutoFillBackground(true);
+
+    Command1 = makeButton(this, QStringLiteral("Command1"),
+                          QStringLiteral("Cancella tutti i punteggi"), twips(120, 4320, 2625, 390));
+    Command2 = makeButton(this, QStringLiteral("Command2"), QStringLiteral("Chiudi"),
+                          twips(2760, 4320, 2625, 390));
+    connect(Command1, &QPushButton::clicked, this, &HighWindow::askAndClear);
+    connect(Command2, &QPushButton::clicked, this, &HighWindow::close);
+
+    refreshTexts();
+    centreOnScreen(*this);
+}
+
+void HighWindow::refreshTexts() {
+    const HighScores::Tables tables = m_scores.refresh();
+    generali->setText(HighScores::tableText(tables.general));
+    giornata->setText(HighScores::tableText(tables.today));
+}
+
+void HighWindow::askAndClear() {
+    if (m_prompts.message(clearQuestion(), clearTitle(), Prompts::Icon::Question,
+                          Prompts::Buttons::YesNo) != Prompts::Answer::Yes) {
+        return;
+    }
+    m_scores.clearAll();
+    refreshTexts();
+}

@@ -1,0 +1,112 @@
+#include "game/core/prize_ladder.h"
+#include "game/core/question_draw.h"
+#include "game/lifelines/walk_away.h"
+#include "platform/random_source.h"
+
+#include <QTest>
+
+#include <map>
+
+namespace {
+
+// Level L holds sizes[L-1] records named "L.i", scattered through the list.
+std::string unevenList(const std::vector<int>& sizes) {
+    std::string plain;
+    const int longest = *std::max_element(sizes.begin(), sizes.end());
+    for (int i = 0; i < longest; ++i) {
+        for (std::size_t level = 1; level <= sizes.size(); ++level) {
+            if (i < sizes[level - 1]) {
+                plain += "\"" + std::to_string(level) + "." + std::to_string(i) +
+                         "\",a,b,c,d,1," + std::to_string(level) + "\r\n";
+            }
+        }
+    }
+    return plain;
+}
+
+} // namespace
+
+class QuestionDrawTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyRecordOfALevelIsDrawnEquallyOften() {
+        const std::vector<int> sizes = {1, 2, 3, 5, 8, 13, 21, 34, 55, 7, 4, 9, 6, 10, 40};
+        const std::string plain = unevenList(sizes) + "\"no level\",a,b,c,d,1,x\r\n";
+        auto random = makeSeededRandom(20261221);
+        constexpr int draws = 20000;
+        std::vector<std::map<QString, int>> counts(15);
+        for (int round = 0; round < draws; ++round) {
+            const auto draw = drawQuestions(plain, *random);
+            QCOMPARE(draw.outcome, QuestionDraw::Outcome::Drawn);
+            for (std::size_t level = 0; level < 15; ++level) {
+                ++counts[level][draw.levels[level]->questionText];
+            }
+        }
+        for (std::size_t level = 0; level < 15; ++level) {
+            const int n = sizes[level];
+            QCOMPARE(int(counts[level].size()), n);
+            // Chi-square against the uniform draw; the bound is far past the 99.99th percentile
+            // for up to 54 degrees of freedom, and a draw that favours early or late records
+            // (the first record always, or the last) exceeds it by orders of magnitude.
+            const double expected = double(draws) / n;
+            double chi = 0;
+            for (const auto& [name, count] : counts[level]) {
+                QVERIFY2(name.startsWith(QString::number(level + 1) + QLatin1Char('.')), qPrintable(name));
+                chi += (count - expected) * (count - expected) / expected;
+            }
+            QVERIFY2(chi < 3.0 * n + 40, qPrintable(QStringLiteral("level %1: chi-square %2").arg(level + 1).arg(chi)));
+        }
+    }
+
+    void aMissingLevelIsReportedAfterTheLevelsBeforeIt() {
+        std::vector<int> sizes(15, 2);
+        sizes[6] = 0;
+        auto random = makeSeededRandom(1);
+        const auto draw = drawQuestions(unevenList(sizes), *random);
+        QCOMPARE(draw.outcome, QuestionDraw::Outcome::MissingLevel);
+        QCOMPARE(draw.missingLevel, 7);
+        QVERIFY(draw.levels[5].has_value());
+        QVERIFY(!draw.levels[6].has_value());
+    }
+
+    void anUnreadableListIsReportedNotDrawn() {
+        auto random = makeSeededRandom(1);
+        const auto draw = drawQuestions(unevenList(std::vector<int>(15, 1)) + "\"cut", *random);
+        QCOMPARE(draw.outcome, QuestionDraw::Outcome::Unreadable);
+        QVERIFY(QString::fromStdString(draw.error).contains(QStringLiteral("record 16")));
+    }
+
+    void theBandsPickTheirSounds() {
+        const QStringList question = {QStringLiteral("domfa"), QStringLiteral("domfa"), QStringLiteral("domme"),
+                                      QStringLiteral("domme"), QStringLiteral("domdu"), QStringLiteral("domdu")};
+        const int levels[] = {0, 4, 5, 9, 10, 14};
+        for (int k = 0; k < 6; ++k) {
+            QCOMPARE(prizes::questionSound(levels[k]), question[k]);
+        }
+        const int steps[] = {1, 4, 5, 9, 10, 14};
+        const QStringList right = {QStringLiteral("corfa"), QStringLiteral("corfa"), QStringLiteral("corme"),
+                                   QStringLiteral("corme"), QStringLiteral("cordi"), QStringLiteral("cordi")};
+        for (int k = 0; k < 6; ++k) {
+            QCOMPARE(prizes::rightAnswerSound(steps[k]), right[k]);
+        }
+        QCOMPARE(prizes::wrongAnswerSound(5), QStringLiteral("wrofa"));
+        QCOMPARE(prizes::wrongAnswerSound(6), QStringLiteral("wrome"));
+    }
+
+    void theWalkAwayMessagesAreThoseOfTheLadder() {
+        QCOMPARE(walkaway::message(1, true), QStringLiteral("50 Euro. Ti dovresti vergognare..."));
+        QCOMPARE(walkaway::message(11, true),
+                 QStringLiteral("35.000 Euro. Non ti cambieranno la vita ma fanno sempre comodo!!"));
+        QCOMPARE(walkaway::message(11, false),
+                 QStringLiteral("64.000.000 Lire. Non ti cambieranno la vita ma fanno sempre comodo!"));
+        QCOMPARE(walkaway::message(7, false), QStringLiteral("4.000.000 Lire. Ma perche ti sei fermato proprio adesso..!"));
+        QCOMPARE(walkaway::message(14, true),
+                 QStringLiteral("300.000 Euro. Ti devo fare i complimenti... Quanto mi dispiace però... "
+                                "abbandonare a un passo dalla vetta!"));
+        QCOMPARE(walkaway::message(0, true), QString());
+        QCOMPARE(walkaway::message(15, false), QString());
+    }
+};
+
+QTEST_MAIN(QuestionDrawTest)
+#include "question_draw_test.moc"
