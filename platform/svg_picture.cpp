@@ -48,6 +48,15 @@ void FilledShape::setColours(const QColor& fill, const QColor& border) {
     m_fill = fill;
     m_border = border;
     update();
+    Q_EMIT changed();
+}
+
+void FilledShape::setVisible(bool visible) {
+    const bool before = !isHidden();
+    QWidget::setVisible(visible);
+    if (before != visible) {
+        Q_EMIT changed();
+    }
 }
 
 void FilledShape::paintEvent(QPaintEvent*) {

@@ -29,12 +29,18 @@ private:
 
 // A filled rectangle with a border, as the game's highlight bars and covers.
 class FilledShape : public QWidget {
+    Q_OBJECT
 public:
     explicit FilledShape(QWidget* parent = nullptr);
 
     void setColours(const QColor& fill, const QColor& border);
+    void setVisible(bool visible) override;
     QColor fillColour() const { return m_fill; }
     QColor borderColour() const { return m_border; }
+
+Q_SIGNALS:
+    // Its colours or its visibility changed, so whatever lies on it can follow.
+    void changed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

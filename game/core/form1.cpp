@@ -172,9 +172,11 @@ void Form1::buildBoard() {
         label->hide();
         return label;
     };
+    // Wider and taller than the board was drawn for, about the same centre: at 24 points the
+    // question needs three lines of the panel's width, and must never lose its last words.
     definitiva = bigLabel(QStringLiteral("definitiva"),
                           QStringLiteral("E' la tua risposta    definitiva?   La accendiamo?"),
-                          twips(1200, 480, 3855, 1575), kCyan);
+                          twips(300, 360, 5595, 1935), kCyan);
     risposta = bigLabel(QStringLiteral("risposta"), QStringLiteral("La risposta è..."),
                         twips(120, 840, 5895, 615), kCyan);
     esatta = bigLabel(QStringLiteral("esatta"), QStringLiteral("ESATTA!!!"),
@@ -202,6 +204,7 @@ void Form1::buildBoard() {
         Shape1[k]->setGeometry(twips(barLefts[k], barTops[k], 2775, 255));
         Shape1[k]->setColours(kGreen, kGreen);
         Shape1[k]->hide();
+        connect(Shape1[k], &FilledShape::changed, this, [this, k] { followBar(k); });
     }
 
     domanda = makeLabel(Frame1, QStringLiteral("domanda"),
@@ -366,6 +369,20 @@ void Form1::buildTimers() {
     for (QLabel* option : posss) {
         option->installEventFilter(this);
     }
+}
+
+void Form1::followBar(std::size_t k) {
+    // White on a lit yellow or green bar cannot be read: the option turns dark while its bar
+    // shows, and back to white and gold when it goes.
+    if (!posss[k] || !Label1[k]) {
+        return;
+    }
+    const FilledShape* bar = Shape1[k];
+    const QColor fill = bar->fillColour();
+    const double luminance = 0.299 * fill.red() + 0.587 * fill.green() + 0.114 * fill.blue();
+    const bool lit = !bar->isHidden() && luminance > 128;
+    setTextColour(posss[k], lit ? QColor(10, 10, 40) : kWhite);
+    setTextColour(Label1[k], lit ? QColor(10, 10, 40) : kGold);
 }
 
 QColor Form1::esattaColour() const { return esatta->palette().color(QPalette::WindowText); }

@@ -161,6 +161,7 @@ private:
                             int top, int width, int height);
     QTimer* makeTimer(const QString& name, int intervalMs);
     QString askName();
+    void followBar(std::size_t k);
     void setNome(const QString& text);
     void startSuspense();
     void startBlink();
