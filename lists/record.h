@@ -63,6 +63,8 @@ public:
 
     // The number of records read so far.
     std::size_t recordsRead() const { return m_records; }
+    // The bytes not read yet.
+    std::size_t remaining() const { return m_text.size() - m_pos; }
 
 private:
     bool atEnd() const;

@@ -16,7 +16,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <iterator>
+#include <limits>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -54,13 +57,13 @@ QString shown(const QStringList& rows) {
     return text;
 }
 
-// "key=value" lines of the whole "section\\" prefix, as `entries` would be stored.
-QStringList storedLines(const QString& section, const QStringList& entries) {
+// The "key=value" lines `entries` make in the file's group `group`, rank 1 first.
+QStringList storedLines(const QString& group, const QStringList& entries) {
     QStringList lines;
     for (qsizetype k = 0; k < entries.size(); ++k) {
         const QString rank = QString::number(k + 1);
-        lines << section + u'/' + rank + u"name="_s + entries[k].section(u'|', 0, 0)
-              << section + u'/' + rank + u"score="_s + entries[k].section(u'|', 1);
+        lines << group + u'/' + rank + u"name="_s + entries[k].section(u'|', 0, 0)
+              << group + u'/' + rank + u"score="_s + entries[k].section(u'|', 1);
     }
     return lines;
 }
