@@ -55,7 +55,10 @@ struct RawRecord {
 // the reader and the records it hands out.
 class RecordReader {
 public:
-    explicit RecordReader(std::string_view plain) : m_text(plain) {}
+    // `recordsBefore` counts records read from earlier parts of the same list, so that messages
+    // number records from the start of the list.
+    explicit RecordReader(std::string_view plain, std::size_t recordsBefore = 0)
+        : m_text(plain), m_records(recordsBefore) {}
 
     // Reads the next record into `record`: true when one was read, false at the end of the
     // text, or an error naming the record (1-based) and what is wrong with it.

@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
+
 namespace {
 
 const QString kNamePrompt = QStringLiteral("Digita il tuo nome:");
@@ -193,17 +195,16 @@ void Form1::loadGameQuestions() {
                                       .filePath(QString::fromUtf8(lists::scratch::kGameWorkingCopy))
                                       .toStdString();
             auto copy = lists::ScratchFile::create(copyPath);
-            lists::Result<std::string> plain = lists::Error{};
-            if (copy) {
-                auto deciphered = lists::cryptFileToWorkingCopy(
-                    m_state.lastListPath.toStdString(), copyPath, m_services.listKey,
-                    lists::ShortFileRule::GameReadsAll);
-                plain = deciphered ? lists::readWholeFile(copyPath) : lists::Result<std::string>(deciphered.error());
-            }
-            if (!copy || !plain || plain->empty()) {
+            const auto deciphered = copy ? lists::cryptFileToWorkingCopyInPieces(
+                                               m_state.lastListPath.toStdString(), copyPath,
+                                               m_services.listKey)
+                                         : lists::Result<void>(copy.error());
+            std::error_code ec;
+            // An empty list is as unusable as a missing one.
+            if (!deciphered || std::filesystem::file_size(copyPath, ec) == 0 || ec) {
                 draw.outcome = QuestionDraw::Outcome::Unreadable;
             } else {
-                draw = drawQuestions(*plain, m_services.random, [this](double share) {
+                draw = drawQuestionsFromFile(copyPath, m_services.random, [this](double share) {
                     ProgressBar1->setValue(static_cast<int>(share * 15));
                     QCoreApplication::processEvents();
                 });

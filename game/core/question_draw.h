@@ -30,6 +30,12 @@ struct QuestionDraw {
     std::string error;      // what made the list unreadable
 };
 
+// Draws from a plain file read in pieces of `chunkSize` bytes, so that memory stays flat
+// however large the list.
+QuestionDraw drawQuestionsFromFile(const std::string& path, RandomSource& random,
+                                   const std::function<void(double)>& progress = {},
+                                   std::size_t chunkSize = std::size_t{1} << 20);
+
 // `progress` is called now and then with the share of the list read so far, 0..1, so that a
 // window can move its progress bar and let its events run.
 QuestionDraw drawQuestions(std::string_view plain, RandomSource& random,

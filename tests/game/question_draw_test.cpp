@@ -3,6 +3,8 @@
 #include "game/lifelines/walk_away.h"
 #include "platform/random_source.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
@@ -74,6 +76,38 @@ private Q_SLOTS:
         const auto draw = drawQuestions(unevenList(std::vector<int>(15, 1)) + "\"cut", *random);
         QCOMPARE(draw.outcome, QuestionDraw::Outcome::Unreadable);
         QVERIFY(QString::fromStdString(draw.error).contains(QStringLiteral("record 16")));
+    }
+
+    void drawingFromAFileInPiecesGivesTheSameDraw() {
+        const std::vector<int> sizes = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9};
+        const std::string plain = unevenList(sizes);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("plain.tmp"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(plain.data(), qint64(plain.size()));
+        file.close();
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{64}, std::size_t{1} << 20}) {
+            auto first = makeSeededRandom(99);
+            auto second = makeSeededRandom(99);
+            const auto whole = drawQuestions(plain, *first);
+            double lastShare = 0;
+            const auto pieces = drawQuestionsFromFile(path.toStdString(), *second,
+                                                      [&](double share) { lastShare = share; }, piece);
+            QCOMPARE(pieces.outcome, QuestionDraw::Outcome::Drawn);
+            for (std::size_t level = 0; level < 15; ++level) {
+                QCOMPARE(pieces.levels[level]->questionText, whole.levels[level]->questionText);
+            }
+            QVERIFY(lastShare <= 1.0);
+        }
+        // A record cut short is named by its number in the whole list, whatever the pieces.
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("\"cut");
+        file.close();
+        auto random = makeSeededRandom(1);
+        const auto cut = drawQuestionsFromFile(path.toStdString(), *random, {}, 7);
+        QCOMPARE(cut.outcome, QuestionDraw::Outcome::Unreadable);
+        QVERIFY2(QString::fromStdString(cut.error).contains(QStringLiteral("record 78")), cut.error.c_str());
     }
 
     void theBandsPickTheirSounds() {
