@@ -289,6 +289,10 @@ void Form1::buildBoard() {
     setTextColour(Label2, QColor(200, 200, 255));
 
     telefonf = makeLabel(Frame1, QStringLiteral("telefonf"), QString(), 1800, 1185, 4125, 2670);
+    QFont callFont(QStringLiteral("Verdana"));
+    callFont.setPointSizeF(9.75);
+    callFont.setBold(true);
+    telefonf->setFont(callFont);
     telefonf->setWordWrap(true);
     telefonf->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     telefonf->hide();
@@ -366,6 +370,10 @@ void Form1::buildTimers() {
     connect(Command1, &QPushButton::clicked, this, &Form1::judgeAnswer);
     connect(Command2, &QPushButton::clicked, this, &Form1::withdrawAnswer);
     connect(esci, &SvgPicture::clicked, this, &Form1::walkAway);
+    connect(cinquanta, &SvgPicture::clicked, this, &Form1::useFiftyFifty);
+    connect(telefonata, &SvgPicture::clicked, this, &Form1::startPhoneCall);
+    connect(pubblico, &SvgPicture::clicked, this, &Form1::askAudience);
+    connect(telefon, &QTimer::timeout, this, &Form1::telefonTick);
     for (QLabel* option : posss) {
         option->installEventFilter(this);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/lifelines/poll_window.h"
 #include "game/settings/help_window.h"
 #include "game/settings/info_window.h"
 #include "game/settings/single_window.h"
@@ -66,6 +67,8 @@ struct GameState {
     int startupComplete = 0;
     QTime gameStartTime;
     long long cronoTicks = 0;
+    QString callText; // the phone call's whole dialogue
+    int callShown = 0; // how much of it is on screen
 
     // Hidden labels.
     QString attendi = QStringLiteral("0");
@@ -133,6 +136,13 @@ public:
     void recordResult();
     void showHighScores();
 
+    // The lifelines.
+    void useFiftyFifty();
+    void startPhoneCall();
+    void telefonTick();
+    void askAudience();
+    PollWindow* pollWindow() const { return m_poll.window(); }
+
     static QString welcomePrompt();
 
     // The play area's place for the window's current size.
@@ -169,6 +179,7 @@ private:
     // and the waiting handler then stops instead of acting on a board that is no longer its.
     bool resumeAfterWait(int generation);
     void playTier(const QString& name);
+    bool lifelineAvailable() const;
 
     GameServices m_services;
     GameState m_state;
@@ -177,6 +188,7 @@ private:
     int m_generation = 0; // counts the games started, so a wait knows when its game is gone
     SingleWindow<HelpWindow> m_help;
     SingleWindow<InfoWindow> m_info;
+    PollWindowSlot m_poll;
 
 public:
     // Controls, by the game's own names.

@@ -1,5 +1,7 @@
 #include "game/core/form1.h"
 
+#include "game/lifelines/poll_window.h"
+
 #include "lists/record.h"
 #include "lists/working_copy.h"
 #include "platform/settings_store.h"
@@ -120,7 +122,8 @@ private Q_SLOTS:
         folder = std::make_unique<QTemporaryDir>();
         QDir(folder->path()).mkpath(QStringLiteral("bin/sounds"));
         for (const char* name : {"sigl", "domfa", "domme", "domdu", "corfa", "corme", "cordi", "wrofa",
-                                 "wrome"}) {
+                                 "wrome", "pafa", "pame", "padu", "tele", "finfa", "finme", "findu",
+                                 "pubfa", "pubme"}) {
             QFile mp3(program() + QStringLiteral("/sounds/%1.mp3").arg(QLatin1String(name)));
             QVERIFY(mp3.open(QIODevice::WriteOnly));
         }
@@ -333,6 +336,117 @@ private Q_SLOTS:
         QCOMPARE(store->read(QStringLiteral("Brivo1.0"), QStringLiteral("Brivo"),
                              QStringLiteral("Ultima_lista_aperta")),
                  listPath("lista.dom"));
+    }
+
+    void fiftyFiftyRemovesTwoWrongOptionsOnlyOnYes() {
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        sound.played.clear();
+        window->cinquanta->clicked(); // No
+        QCOMPARE(prompts.boxes.back().text, QStringLiteral("ATTENZIONE:\nSei sicuro di voler utilizzare ora questo aiuto?"));
+        QCOMPARE(prompts.boxes.back().title, QStringLiteral("Conferma"));
+        QVERIFY(!window->cinquanta->isHidden());
+        for (QLabel* option : window->posss) {
+            QVERIFY(option->isEnabled());
+        }
+        prompts.answers = {Prompts::Answer::Yes};
+        window->cinquanta->clicked();
+        const int right = rightOption();
+        int disabled = 0;
+        for (int k = 0; k < 4; ++k) {
+            const bool off = !window->posss[std::size_t(k)]->isEnabled();
+            QCOMPARE(!window->Label1[std::size_t(k)]->isEnabled(), off);
+            disabled += off;
+            if (k == right) {
+                QVERIFY(!off);
+            }
+        }
+        QCOMPARE(disabled, 2);
+        QVERIFY(window->cinquanta->isHidden());
+        QCOMPARE(sound.names(), QStringList{QStringLiteral("pafa")});
+        // A removed option cannot be chosen; after a right answer all four are back.
+        const int removed = !window->posss[std::size_t((right + 1) % 4)]->isEnabled() ? (right + 1) % 4 : (right + 2) % 4;
+        QTest::mouseClick(window->posss[std::size_t(removed)], Qt::LeftButton);
+        QVERIFY(window->Picture1->isHidden());
+        answer(rightOption());
+        for (QLabel* option : window->posss) {
+            QVERIFY(option->isEnabled());
+        }
+        QVERIFY(window->cinquanta->isHidden()); // used for the rest of the game
+        startGame(QStringLiteral("Anna"));
+        QVERIFY(!window->cinquanta->isHidden() && window->cinquanta->isEnabled());
+    }
+
+    void thePhoneCallTypesTheDialogueAndRingsOffBeforeItsEnd() {
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        sound.played.clear();
+        prompts.answers = {Prompts::Answer::Yes};
+        prompts.inputs = {QStringLiteral("Zia Pina")};
+        window->telefonata->clicked();
+        QCOMPARE(prompts.boxes.back().text, QStringLiteral("Allora, chi vuoi chiamare?"));
+        QCOMPARE(prompts.boxes.back().title, QStringLiteral("Telefonata:"));
+        QVERIFY(window->film->isHidden());
+        QVERIFY(!window->telefonf->isHidden());
+        QVERIFY(window->telefonata->isHidden());
+        QCOMPARE(window->telefonf->palette().color(QPalette::WindowText),
+                 window->palette().color(QPalette::HighlightedText));
+        const QString call = window->state().callText;
+        QVERIFY(call.startsWith(QStringLiteral("CI STIAMO CONNETTENDO...\n\nZia Pina: ")));
+        QVERIFY(call.endsWith(QStringLiteral("\n\nFINE COMUNICAZIONE.")));
+        QCOMPARE(sound.names(), QStringList{QStringLiteral("tele")});
+
+        window->telefon->stop(); // the test drives the typewriter itself
+        const int n = int(call.size());
+        for (int tick = 1; tick <= n; ++tick) {
+            window->telefonTick();
+            QCOMPARE(window->telefonf->text(), call.left(tick));
+            QCOMPARE(sound.names().size(), tick >= n - 19 ? 2 : 1);
+        }
+        QCOMPARE(sound.names().value(1), QStringLiteral("finfa"));
+        QVERIFY(!window->telefon->isActive());
+
+        answer(rightOption()); // a right answer brings the studio back
+        QVERIFY(window->telefonf->isHidden());
+        QVERIFY(!window->film->isHidden());
+    }
+
+    void theAudienceVotesInAWindowOfItsOwn() {
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        sound.played.clear();
+        window->pubblico->clicked(); // No
+        QVERIFY(!window->pollWindow());
+        prompts.answers = {Prompts::Answer::Yes};
+        window->pubblico->clicked();
+        PollWindow* poll = window->pollWindow();
+        QVERIFY(poll);
+        QCOMPARE(poll->windowTitle(), QStringLiteral("Il pubblico..."));
+        QVERIFY(window->pubblico->isHidden());
+        QCOMPARE(sound.names(), QStringList{QStringLiteral("pubfa")});
+        int total = 0;
+        for (int k = 0; k < 4; ++k) {
+            total += poll->findChild<QLabel*>(QStringLiteral("Percc(%1)").arg(k))->text().toInt();
+        }
+        QCOMPARE(total, 100);
+        QCOMPARE(poll->findChild<QLabel*>(QStringLiteral("Percc(%1)").arg(rightOption()))->text(),
+                 QStringLiteral("97"));
+        poll->close();
+    }
+
+    void lifelinesDoNothingDuringThePayoutAfterTheTopPrize() {
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        for (int step = 1; step <= 15; ++step) {
+            answer(rightOption());
+        }
+        QVERIFY(window->assegno->isActive());
+        const auto boxes = prompts.boxes.size();
+        for (SvgPicture* lifeline : {window->cinquanta, window->telefonata, window->pubblico, window->esci}) {
+            lifeline->clicked();
+        }
+        QCOMPARE(prompts.boxes.size(), boxes);
+        QVERIFY(!window->pollWindow());
     }
 
     void loadingAnotherListAtTheFirstQuestionAsksTheNameAgain() {

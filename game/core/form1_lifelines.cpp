@@ -1,0 +1,94 @@
+// The three lifelines on the game window: 50:50, the phone call and the audience poll.
+#include "game/core/form1.h"
+
+#include "game/lifelines/lifeline_rules.h"
+#include "platform/animation_area.h"
+#include "platform/prompts.h"
+#include "platform/svg_picture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTimer>
+
+// A lifeline acts on the question on screen. While an answer is being judged, and during the
+// payout after the top prize, the question its tables point at is not the one on screen, so a
+// lifeline then does nothing and stays unused.
+bool Form1::lifelineAvailable() const {
+    return !m_judging && !m_ending && m_state.levelIndex >= 0 && m_state.levelIndex <= 14;
+}
+
+namespace {
+
+bool confirmed(Prompts& prompts) {
+    return prompts.message(lifelines::lifelineConfirmation(), lifelines::lifelineConfirmationTitle(),
+                           Prompts::Icon::Question, Prompts::Buttons::YesNo) == Prompts::Answer::Yes;
+}
+
+} // namespace
+
+void Form1::useFiftyFifty() {
+    if (!lifelineAvailable() || !confirmed(m_services.prompts)) {
+        return;
+    }
+    const int correct = m_state.correctOptions[static_cast<std::size_t>(m_state.levelIndex)];
+    const auto [a, b] = lifelines::fiftyFiftyPair(correct, m_services.random);
+    for (const int removed : {a, b}) {
+        if (removed >= 1 && removed <= 4) {
+            posss[static_cast<std::size_t>(removed - 1)]->setEnabled(false);
+            Label1[static_cast<std::size_t>(removed - 1)]->setEnabled(false);
+        }
+    }
+    cinquanta->hide();
+    if (m_state.startupComplete == 1) {
+        playTier(lifelines::fiftyFiftySound(m_state.levelIndex));
+    }
+}
+
+void Form1::startPhoneCall() {
+    if (!lifelineAvailable() || !confirmed(m_services.prompts)) {
+        return;
+    }
+    telefonf->setText(QString());
+    m_state.callShown = 0;
+    film->stop();
+    film->hide();
+    QPalette palette = telefonf->palette();
+    palette.setColor(QPalette::WindowText, this->palette().color(QPalette::HighlightedText));
+    telefonf->setPalette(palette);
+
+    const QString name = m_services.prompts.input(lifelines::callPrompt(), lifelines::callPromptTitle());
+    const int correct = m_state.correctOptions[static_cast<std::size_t>(m_state.levelIndex)];
+    m_state.callText =
+        lifelines::composeCall(m_state.levelIndex, correct, name, m_services.random).text;
+    playTier(QStringLiteral("tele"));
+
+    telefon->start();
+    telefonata->hide();
+    telefonf->show();
+    telefonf->setEnabled(true);
+}
+
+void Form1::telefonTick() {
+    const int length = static_cast<int>(m_state.callText.size());
+    if (telefonf->text().size() == length - 20 && m_state.startupComplete == 1) {
+        playTier(lifelines::callClosingSound(m_state.levelIndex));
+    }
+    ++m_state.callShown;
+    telefonf->setText(m_state.callText.left(m_state.callShown));
+    if (m_state.callShown >= length) {
+        telefon->stop();
+    }
+}
+
+void Form1::askAudience() {
+    if (!lifelineAvailable() || !confirmed(m_services.prompts)) {
+        return;
+    }
+    const lifelines::Poll poll =
+        lifelines::audiencePoll(m_state.difficoltaw.toInt(), m_state.giusta.toInt(), m_services.random);
+    m_poll.open(m_services.programFolder, poll, disattivo->isChecked(), this);
+    if (m_state.startupComplete == 1) {
+        playTier(lifelines::pollSound(m_state.levelIndex));
+    }
+    pubblico->hide();
+}
