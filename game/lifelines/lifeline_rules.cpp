@@ -8,13 +8,16 @@
 namespace lifelines {
 namespace {
 
-bool isOption(int option) { return option >= 1 && option <= 4; }
+bool isOption(int option) {
+    return option >= 1 && option <= 4;
+}
 
-int clampLevel(int levelIndex) { return std::clamp(levelIndex, 0, 14); }
+int clampLevel(int levelIndex) {
+    return std::clamp(levelIndex, 0, 14);
+}
 
 // Easy, middle and hard questions, as the tier sounds group them.
-QString tierSound(int levelIndex, const QString& easy, const QString& middle,
-                  const QString& hard) {
+QString tierSound(int levelIndex, const QString& easy, const QString& middle, const QString& hard) {
     const int level = clampLevel(levelIndex);
     return level <= 4 ? easy : level <= 9 ? middle : hard;
 }
@@ -45,7 +48,8 @@ QString openingLine(RandomSource& random) {
         }
     }
     case 5:
-        return QStringLiteral("Sai che non lo so? Lasciami riflettere...... ... E' la.... Sì! Ok, ");
+        return QStringLiteral(
+            "Sai che non lo so? Lasciami riflettere...... ... E' la.... Sì! Ok, ");
     case 6:
         return QStringLiteral("Aspetta, secondo me è abbastanza facile rispondere... E' senza "
                               "dubbio la... anzi, no no... Ah, sì! ");
@@ -75,10 +79,10 @@ Suggestion suggestion(int levelIndex, int correct, RandomSource& random) {
     if (random.uniform(2) == 1) {
         return {correct, QStringLiteral("°. Cia...")};
     }
-    return correct > 1
-               ? Suggestion{correct - 1,
-                            QStringLiteral("°. Salutami tanto quel simpatico faccione di Aldo Zep...")}
-               : Suggestion{2, QStringLiteral("°. Buona fortu...")};
+    return correct > 1 ? Suggestion{correct - 1,
+                                    QStringLiteral(
+                                        "°. Salutami tanto quel simpatico faccione di Aldo Zep...")}
+                       : Suggestion{2, QStringLiteral("°. Buona fortu...")};
 }
 
 // Draws an option 1..4 until it is none of `taken`.
@@ -98,7 +102,9 @@ QString lifelineConfirmation() {
            QStringLiteral("Sei sicuro di voler utilizzare ora questo aiuto?");
 }
 
-QString lifelineConfirmationTitle() { return QStringLiteral("Conferma"); }
+QString lifelineConfirmationTitle() {
+    return QStringLiteral("Conferma");
+}
 
 std::pair<int, int> fiftyFiftyPair(int correct, RandomSource& random) {
     if (!isOption(correct)) {
@@ -113,9 +119,13 @@ std::pair<int, int> fiftyFiftyPair(int correct, RandomSource& random) {
     }
 }
 
-QString callPrompt() { return QStringLiteral("Allora, chi vuoi chiamare?"); }
+QString callPrompt() {
+    return QStringLiteral("Allora, chi vuoi chiamare?");
+}
 
-QString callPromptTitle() { return QStringLiteral("Telefonata:"); }
+QString callPromptTitle() {
+    return QStringLiteral("Telefonata:");
+}
 
 PhoneCall composeCall(int levelIndex, int correct, const QString& friendName,
                       RandomSource& random) {
@@ -129,7 +139,8 @@ PhoneCall composeCall(int levelIndex, int correct, const QString& friendName,
         text += QStringLiteral(" Dovrebbe essere la ") + QString::number(said.option) + said.ending;
     } else {
         // No question on screen: the friend cannot name an option, and says so kindly.
-        text += QStringLiteral(" Non so proprio... mi dispiace, stavolta non ti so aiutare. Cia...");
+        text +=
+            QStringLiteral(" Non so proprio... mi dispiace, stavolta non ti so aiutare. Cia...");
     }
     text += twoBreaks + QStringLiteral("FINE COMUNICAZIONE.");
     return {text, suggested};

@@ -15,7 +15,9 @@
 namespace {
 
 // Layouts are in twips, 15 to a pixel at 96 dpi; Qt scales pixels for high-dpi screens.
-int px(double twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+int px(double twips) {
+    return static_cast<int>(std::lround(twips / 15.0));
+}
 QRect twips(int left, int top, int width, int height) {
     return {px(left), px(top), px(width), px(height)};
 }
@@ -96,9 +98,9 @@ PollWindow::PollWindow(const QString& programFolder, const lifelines::Poll& poll
     constexpr std::array<int, 4> shareLefts = {480, 900, 1185, 1605};
     constexpr std::array<int, 4> shareWidths = {495, 375, 495, 375};
     for (std::size_t k = 4; k-- > 0;) {
-        Percc[k] = makeLabel(this, QStringLiteral("Percc(%1)").arg(k),
-                             QString::number(poll.shares[k]),
-                             twips(shareLefts[k], 495, shareWidths[k], 255), Qt::AlignCenter);
+        Percc[k] =
+            makeLabel(this, QStringLiteral("Percc(%1)").arg(k), QString::number(poll.shares[k]),
+                      twips(shareLefts[k], 495, shareWidths[k], 255), Qt::AlignCenter);
     }
 
     constexpr std::array<int, 4> barLefts = {570, 930, 1275, 1635};
@@ -108,7 +110,7 @@ PollWindow::PollWindow(const QString& programFolder, const lifelines::Poll& poll
                               twips(barLefts[k], barTops[k], 315, 2205));
     }
 
-    // A cover hides the top of its bar, so the bar shows only its share's lower part.
+    // A cover hides the top of its bar, so only as much of the bar shows as its share.
     constexpr std::array<int, 4> coverLefts = {540, 900, 1260, 1620};
     constexpr std::array<int, 4> coverTops = {750, 720, 735, 750};
     for (std::size_t k = 4; k-- > 0;) {

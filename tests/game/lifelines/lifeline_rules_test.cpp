@@ -29,7 +29,9 @@ private:
 };
 
 // The fraction that makes uniform(n) give `value`: the middle of its stretch of [0, 1).
-double drawing(int value, int n) { return (value - 0.5) / n; }
+double drawing(int value, int n) {
+    return (value - 0.5) / n;
+}
 
 // Pearson's statistic of `counts` against equal shares.
 double chiSquare(const std::map<std::pair<int, int>, int>& counts, int total) {
@@ -152,9 +154,9 @@ private Q_SLOTS:
         QTest::newRow("encyclopaedia")
             << 0 << 3 << u"Marco"_s << QList<double>{drawing(1, 7)}
             << u"Dunque... vediamo.. Aspetta che cerco nell'enciclopedia... "_s << firstRight << 3;
-        QTest::newRow("internet")
-            << 4 << 3 << u"Marco"_s << QList<double>{drawing(2, 7)}
-            << u"Dunque, aspetta che cerco su Internet... vuvuvu... MMH... "_s << firstRight << 3;
+        QTest::newRow("internet") << 4 << 3 << u"Marco"_s << QList<double>{drawing(2, 7)}
+                                  << u"Dunque, aspetta che cerco su Internet... vuvuvu... MMH... "_s
+                                  << firstRight << 3;
         const QStringList asked = {
             u"al nonno, che lui sa tutto? "_s,
             u"a Zoroz, che è tanto un bravo ragazzo? "_s,
@@ -186,7 +188,8 @@ private Q_SLOTS:
                u"risposta giusta..."_s
             << firstRight << 3;
 
-        const QString encyclopaedia = u"Dunque... vediamo.. Aspetta che cerco nell'enciclopedia... "_s;
+        const QString encyclopaedia =
+            u"Dunque... vediamo.. Aspetta che cerco nell'enciclopedia... "_s;
         QTest::newRow("middle level, right")
             << 5 << 3 << u"Lia"_s << QList<double>{drawing(1, 7), drawing(2, 5)} << encyclopaedia
             << u" Dovrebbe essere la 3°. In bocca al lu..."_s << 3;
@@ -299,34 +302,41 @@ private Q_SLOTS:
         // Draws in order: the first wrong share, its option, the 1 or 2 added to the second
         // share, the second option, the third option.
         QTest::newRow("first question, 1 added")
-            << 0 << 1 << QList<double>{0.5, drawing(2, 4), drawing(1, 2), drawing(3, 4), drawing(4, 4)}
+            << 0 << 1
+            << QList<double>{0.5, drawing(2, 4), drawing(1, 2), drawing(3, 4), drawing(4, 4)}
             << QList<int>{97, 0, 1, 2};
         QTest::newRow("first question, 2 added")
-            << 0 << 1 << QList<double>{0.5, drawing(2, 4), drawing(2, 2), drawing(3, 4), drawing(4, 4)}
+            << 0 << 1
+            << QList<double>{0.5, drawing(2, 4), drawing(2, 2), drawing(3, 4), drawing(4, 4)}
             << QList<int>{97, 0, 2, 1};
         QTest::newRow("level 7, no transfer")
-            << 7 << 3 << QList<double>{0.0, drawing(1, 4), drawing(1, 2), drawing(2, 4), drawing(4, 4)}
+            << 7 << 3
+            << QList<double>{0.0, drawing(1, 4), drawing(1, 2), drawing(2, 4), drawing(4, 4)}
             << QList<int>{0, 25, 51, 24};
         QTest::newRow("level 7, transfer")
-            << 7 << 3 << QList<double>{0.99, drawing(1, 4), drawing(1, 2), drawing(2, 4), drawing(4, 4)}
+            << 7 << 3
+            << QList<double>{0.99, drawing(1, 4), drawing(1, 2), drawing(2, 4), drawing(4, 4)}
             << QList<int>{48, 1, 48, 3};
         QTest::newRow("options already taken are drawn again")
-            << 7 << 3
-            << QList<double>{0.0, drawing(3, 4), drawing(1, 4), drawing(1, 2), drawing(1, 4),
-                             drawing(3, 4), drawing(2, 4), drawing(1, 4), drawing(2, 4),
-                             drawing(3, 4), drawing(4, 4)}
+            << 7 << 3 << QList<double>{0.0,           drawing(3, 4), drawing(1, 4), drawing(1, 2),
+                                       drawing(1, 4), drawing(3, 4), drawing(2, 4), drawing(1, 4),
+                                       drawing(2, 4), drawing(3, 4), drawing(4, 4)}
             << QList<int>{0, 25, 51, 24};
         QTest::newRow("last level")
-            << 14 << 2 << QList<double>{0.0, drawing(1, 4), drawing(1, 2), drawing(3, 4), drawing(4, 4)}
+            << 14 << 2
+            << QList<double>{0.0, drawing(1, 4), drawing(1, 2), drawing(3, 4), drawing(4, 4)}
             << QList<int>{0, 2, 50, 48};
         QTest::newRow("last level short of points")
-            << 14 << 2 << QList<double>{0.99, drawing(1, 4), drawing(2, 2), drawing(3, 4), drawing(4, 4)}
+            << 14 << 2
+            << QList<double>{0.99, drawing(1, 4), drawing(2, 2), drawing(3, 4), drawing(4, 4)}
             << QList<int>{96, 0, 2, 2};
         QTest::newRow("a level past the last counts as the last")
-            << 20 << 2 << QList<double>{0.0, drawing(1, 4), drawing(1, 2), drawing(3, 4), drawing(4, 4)}
+            << 20 << 2
+            << QList<double>{0.0, drawing(1, 4), drawing(1, 2), drawing(3, 4), drawing(4, 4)}
             << QList<int>{0, 2, 50, 48};
         QTest::newRow("a level before the first counts as the first")
-            << -3 << 1 << QList<double>{0.5, drawing(2, 4), drawing(1, 2), drawing(3, 4), drawing(4, 4)}
+            << -3 << 1
+            << QList<double>{0.5, drawing(2, 4), drawing(1, 2), drawing(3, 4), drawing(4, 4)}
             << QList<int>{97, 0, 1, 2};
         QTest::newRow("no right option") << 5 << 0 << QList<double>{} << QList<int>{25, 25, 25, 25};
         QTest::newRow("right option past the four")

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -23,8 +23,7 @@ lifelines::Poll pollOf(const QList<int>& shares) {
     return poll;
 }
 
-template <class T>
-bool closedAndDeleted(const QPointer<T>& window) {
+template <class T> bool closedAndDeleted(const QPointer<T>& window) {
     if (window && !window->isHidden()) {
         return false;
     }
@@ -108,7 +107,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("coverHeights");
         QTest::newRow("first question") << QList<int>{97, 0, 1, 2} << QList<int>{4, 148, 147, 145};
         QTest::newRow("level 7") << QList<int>{0, 25, 51, 24} << QList<int>{148, 111, 73, 112};
-        QTest::newRow("everyone agrees") << QList<int>{0, 100, 0, 0} << QList<int>{148, 0, 148, 148};
+        QTest::newRow("everyone agrees")
+            << QList<int>{0, 100, 0, 0} << QList<int>{148, 0, 148, 148};
     }
     void theSharesShowAsNumbersAndAsBarLengths() {
         QFETCH(QList<int>, shares);
@@ -116,8 +116,8 @@ private Q_SLOTS:
         PollWindow window(kFolder, pollOf(shares), false);
         const QList<int> coverLefts = {36, 60, 84, 108};
         const QList<int> coverTops = {50, 48, 49, 50};
-        const QList<QRect> bars = {{38, 50, 21, 147}, {62, 50, 21, 147}, {85, 51, 21, 147},
-                                   {109, 51, 21, 147}};
+        const QList<QRect> bars = {
+            {38, 50, 21, 147}, {62, 50, 21, 147}, {85, 51, 21, 147}, {109, 51, 21, 147}};
         for (int k = 0; k < 4; ++k) {
             const auto option = static_cast<std::size_t>(k);
             QCOMPARE(window.Percc[option]->text(), QString::number(shares[k]));
@@ -137,9 +137,9 @@ private Q_SLOTS:
             QVERIFY(label->font().bold());
             QCOMPARE(label->font().pointSizeF(), 8.25);
             const QRect box = label->contentsRect();
-            const QRect needed = QFontMetrics(label->font())
-                                     .boundingRect(box, int(label->alignment()) | Qt::TextWordWrap,
-                                                   label->text());
+            const QRect needed =
+                QFontMetrics(label->font())
+                    .boundingRect(box, int(label->alignment()) | Qt::TextWordWrap, label->text());
             QVERIFY2(box.contains(needed), qPrintable(label->objectName()));
         }
         QCOMPARE(window.Label1->objectName(), u"Label1(4)"_s);
@@ -156,12 +156,12 @@ private Q_SLOTS:
                 topFirst.prepend(child->objectName());
             }
         }
-        QCOMPARE(topFirst, (QStringList{
-                               u"Percc(5)"_s, u"Shape2"_s, u"Label1(4)"_s, u"Percc(4)"_s,
-                               u"Shape1(0)"_s, u"Shape1(1)"_s, u"Shape1(2)"_s, u"Shape1(3)"_s,
-                               u"perc(0)"_s, u"perc(1)"_s, u"perc(2)"_s, u"perc(3)"_s,
-                               u"Percc(0)"_s, u"Percc(1)"_s, u"Percc(2)"_s, u"Percc(3)"_s,
-                               u"Image1(0)"_s, u"Image1(1)"_s, u"Command1"_s}));
+        QCOMPARE(
+            topFirst,
+            (QStringList{u"Percc(5)"_s, u"Shape2"_s, u"Label1(4)"_s, u"Percc(4)"_s, u"Shape1(0)"_s,
+                         u"Shape1(1)"_s, u"Shape1(2)"_s, u"Shape1(3)"_s, u"perc(0)"_s, u"perc(1)"_s,
+                         u"perc(2)"_s, u"perc(3)"_s, u"Percc(0)"_s, u"Percc(1)"_s, u"Percc(2)"_s,
+                         u"Percc(3)"_s, u"Image1(0)"_s, u"Image1(1)"_s, u"Command1"_s}));
     }
 
     void chiudiClosesTheWindow() {
