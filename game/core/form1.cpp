@@ -56,9 +56,12 @@ QFont boardFont(qreal points, bool bold) {
     return font;
 }
 
+// A disabled label (an option removed by 50:50) is drawn greyed whatever its own colour.
 void setTextColour(QLabel* label, const QColor& colour) {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Active, QPalette::WindowText, colour);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(96, 100, 140));
     label->setPalette(palette);
 }
 

@@ -1,6 +1,7 @@
 // Drives the real game window through a game and saves what the player sees at each moment,
 // for the README and for looking at changes. Not a test: run it by hand (see README).
 #include "game/core/form1.h"
+#include "game/lifelines/poll_window.h"
 #include "lists/working_copy.h"
 #include "platform/animation_area.h"
 #include "platform/program_folder.h"
@@ -8,6 +9,7 @@
 #include "support/doubles.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -61,6 +63,30 @@ int main(int argc, char** argv) {
             window.judgeAnswer();
         }
         save(window, "question.png");
+        const auto answerRight = [&] {
+            window.chooseOption(window.state().correctOptions[std::size_t(window.state().levelIndex)] - 1);
+            window.judgeAnswer();
+        };
+        prompts.answers = {Prompts::Answer::Yes};
+        window.useFiftyFifty();
+        save(window, "fifty.png");
+        answerRight();
+        prompts.answers = {Prompts::Answer::Yes};
+        prompts.inputs = {QStringLiteral("Zio Carlo")};
+        window.startPhoneCall();
+        window.telefon->stop();
+        while (window.state().callShown < window.state().callText.size()) {
+            window.telefonTick();
+        }
+        save(window, "phone.png");
+        answerRight();
+        prompts.answers = {Prompts::Answer::Yes};
+        window.askAudience();
+        if (PollWindow* poll = window.pollWindow()) {
+            poll->revealTick();
+            save(*poll, "poll.png");
+            poll->close();
+        }
         window.chooseOption(1);
         save(window, "confirm.png");
         // A wrong answer: picture the verdict when the prize message comes up.
