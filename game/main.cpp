@@ -11,6 +11,18 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+namespace {
+class QuitWhenPainted : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -30,9 +42,11 @@ int main(int argc, char** argv) {
                   programFolder(), workingFolder(), std::move(key), 1, {}, {}});
     prompts.setParent(&window);
     window.startUp();
-    window.show();
+    // The start-up benchmark times the way to the first painted window, then stops.
+    QuitWhenPainted benchmarkQuit;
     if (qEnvironmentVariableIsSet("BRIVO_QUIT_WHEN_SHOWN")) {
-        QTimer::singleShot(0, &app, &QApplication::quit); // for the start-up benchmark
+        window.centralWidget()->installEventFilter(&benchmarkQuit);
     }
+    window.show();
     return QApplication::exec();
 }

@@ -26,8 +26,7 @@ void LottieAnimationArea::load(const QString& path) {
         return;
     }
     // Uncached: a file rewritten under the same name must be read again.
-    auto animation =
-        rlottie::Animation::loadFromFile(QFile::encodeName(path).toStdString(), false);
+    auto animation = rlottie::Animation::loadFromFile(QFile::encodeName(path).toStdString(), false);
     if (!animation) {
         return;
     }
@@ -60,9 +59,13 @@ void LottieAnimationArea::play() {
     }
 }
 
-void LottieAnimationArea::stop() { m_timer.stop(); }
+void LottieAnimationArea::stop() {
+    m_timer.stop();
+}
 
-void LottieAnimationArea::rewind() { goToFrame(0); }
+void LottieAnimationArea::rewind() {
+    goToFrame(0);
+}
 
 void LottieAnimationArea::goToFrame(int frame) {
     if (!m_animation) {
@@ -83,8 +86,7 @@ QRect LottieAnimationArea::frameRect() const {
         return {};
     }
     const QSize fitted = m_naturalSize.scaled(size(), Qt::KeepAspectRatio);
-    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
-                 fitted);
+    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
 }
 
 void LottieAnimationArea::paintEvent(QPaintEvent*) {
@@ -103,7 +105,7 @@ void LottieAnimationArea::paintEvent(QPaintEvent*) {
                 return; // too large to allocate: black is all that can be shown
             }
         }
-        m_cache.fill(Qt::transparent);
+        // rlottie clears the whole surface before drawing, so the old frame needs no wiping.
         m_animation->renderSync(static_cast<std::size_t>(m_firstFrame + m_frame),
                                 rlottie::Surface(reinterpret_cast<std::uint32_t*>(m_cache.bits()),
                                                  static_cast<std::size_t>(pixels.width()),
