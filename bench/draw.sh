@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The game's question draw on a 1,000,000-question list against one bare pass over it
+# (decipher and read every record), the old re-reading draw on a 10,000-question list, and the
+# draw's peak memory as the list grows. Figures of one run; ratios are what count.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BUILD_DIR:-$root/build-bench}"
+cmake -S "$root" -B "$build" -G Ninja -DBRIVO_BENCH=ON -DBRIVO_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target bench_draw make_big_list >/dev/null
+bin="$build/bin"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+for n in 10000 100000 300000 1000000; do
+    "$bin/make_big_list" --config "$bin/brivo.ini" --records "$n" "$work/$n.dom" "$work/$n.txt" >/dev/null
+done
+"$bin/bench_draw" "$work/1000000.dom" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_format=json >"$work/big.json" 2>/dev/null
+"$bin/bench_draw" "$work/10000.dom" --old --benchmark_format=json >"$work/small.json" 2>/dev/null
+python3 - "$work/big.json" "$work/small.json" <<'PY'
+import json, sys
+def times(path, suffix=""):
+    out = {}
+    for b in json.load(open(path))["benchmarks"]:
+        name = b["name"]
+        if suffix and not name.endswith(suffix):
+            continue
+        out[name.replace(suffix, "")] = b["real_time"]
+    return out
+big = times(sys.argv[1], "_median")
+small = times(sys.argv[2])
+print(f"1,000,000 questions: draw {big['game_draw']:.0f} ms, one bare pass {big['bare_decipher_and_read']:.0f} ms: "
+      f"{big['game_draw'] / big['bare_decipher_and_read']:.2f}x (target <= 1.5x)")
+print(f"10,000 questions: draw {small['game_draw']:.2f} ms, re-reading draw {small['rereading_draw']:.1f} ms: "
+      f"{small['rereading_draw'] / small['game_draw']:.0f}x faster")
+PY
+for n in 100000 300000 1000000; do
+    rss=$(/usr/bin/time -v "$bin/bench_draw" "$work/$n.dom" --benchmark_filter=game_draw \
+        --benchmark_min_time=0.01 2>&1 >/dev/null | awk '/Maximum resident/ {print $6}')
+    echo "peak memory of the draw, $n questions: $((rss / 1024)) MB"
+done
