@@ -178,6 +178,9 @@ private:
     // After a wait: false when the program is ending or another game has started meanwhile,
     // and the waiting handler then stops instead of acting on a board that is no longer its.
     bool resumeAfterWait(int generation);
+    // Shows the loading panel over the studio while the questions are drawn.
+    bool drawBehindPanel(int generation);
+    void playStudio();
     void playTier(const QString& name);
     bool lifelineAvailable() const;
 

@@ -142,12 +142,9 @@ void Form1::startNewGame() {
     film->rewind();
     film->stop();
     clearGameQuestions();
-    Picture1->show();
-    loadGameQuestions();
-    if (!resumeAfterWait(generation)) {
+    if (!drawBehindPanel(generation)) {
         return;
     }
-    Picture1->hide();
     showQuestion();
     if (!resumeAfterWait(generation)) {
         return;
@@ -266,12 +263,9 @@ void Form1::loadNewListCommand() {
         m_state.firstNamePrompt = false;
         setNome(QStringLiteral("...") + m_state.playerName + QStringLiteral("..."));
         film->rewind();
-        Picture1->show();
-        loadGameQuestions();
-        if (!resumeAfterWait(generation)) {
+        if (!drawBehindPanel(generation)) {
             return;
         }
-        Picture1->hide();
         for (std::size_t k = 0; k < 4; ++k) {
             posss[k]->setEnabled(true);
             Label1[k]->setEnabled(true);
@@ -280,20 +274,28 @@ void Form1::loadNewListCommand() {
             picture->setEnabled(true);
         }
         playTier(QStringLiteral("domfa"));
-        film->rewind();
-        film->load(m_state.skinAnimationPath);
-        film->play();
+        playStudio();
         pubblico->setEnabled(true);
         return;
     }
     film->rewind();
     film->rewind();
+    if (drawBehindPanel(generation)) {
+        playStudio();
+    }
+}
+
+bool Form1::drawBehindPanel(int generation) {
     Picture1->show();
     loadGameQuestions();
     if (!resumeAfterWait(generation)) {
-        return;
+        return false;
     }
     Picture1->hide();
+    return true;
+}
+
+void Form1::playStudio() {
     film->rewind();
     film->load(m_state.skinAnimationPath);
     film->play();
