@@ -23,13 +23,13 @@
 namespace {
 
 constexpr std::array<std::string_view, 24> kWords = {
-    "città",  "fiume",   "pianeta", "autore", "romanzo", "monte",   "regione", "lago",
-    "poeta",  "secolo",  "isola",   "stella", "pittore", "opera",   "capitale", "re",
-    "mare",   "scienza", "metallo", "colore", "nazione", "vulcano", "perché",  "università"};
+    "città", "fiume",   "pianeta", "autore", "romanzo", "monte",   "regione",  "lago",
+    "poeta", "secolo",  "isola",   "stella", "pittore", "opera",   "capitale", "re",
+    "mare",  "scienza", "metallo", "colore", "nazione", "vulcano", "perché",   "università"};
 
 constexpr std::array<std::string_view, 16> kAnswers = {
-    "Roma",    "Milano", "Venere",  "Marte",  "Dante",   "Petrarca", "Po",       "Tevere",
-    "Etna",    "Vesuvio", "Giotto", "Rossini", "Sardegna", "Sicilia", "Oro",     "Verde"};
+    "Roma", "Milano",  "Venere", "Marte",   "Dante",    "Petrarca", "Po",  "Tevere",
+    "Etna", "Vesuvio", "Giotto", "Rossini", "Sardegna", "Sicilia",  "Oro", "Verde"};
 
 // A small, fast generator: the list only has to look varied, and be the same every time.
 struct SplitMix {
@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
     Options options;
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    options.config = (ec ? std::filesystem::path(".") : self.parent_path()) /
-                     lists::kCipherKeyFileName;
+    options.config =
+        (ec ? std::filesystem::path(".") : self.parent_path()) / lists::kCipherKeyFileName;
     if (!parseOptions(argc, argv, options)) {
         std::cerr << "usage: make_big_list [--config FILE] [--records N] LIST.dom PLAIN.txt\n";
         return 2;
@@ -132,8 +132,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::size_t bytes = plain.size();
-    if (auto stored = lists::storePlainBytesAsList(std::move(plain), options.list, *key);
-        !stored) {
+    if (auto stored = lists::storePlainBytesAsList(std::move(plain), options.list, *key); !stored) {
         std::cerr << "make_big_list: " << stored.error().message << '\n';
         return 2;
     }

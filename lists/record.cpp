@@ -62,10 +62,16 @@ std::optional<long long> RawItem::wholeNumber() const {
     return std::nullopt;
 }
 
-bool RecordReader::atEnd() const {
+bool RecordReader::atEnd() {
+    // Remembering where content was last seen keeps a long run of line ends from being
+    // scanned again for every record read out of it.
+    if (m_contentAt != std::string_view::npos && m_contentAt >= m_pos) {
+        return false;
+    }
     for (std::size_t k = m_pos; k < m_text.size(); ++k) {
         const char c = m_text[k];
         if (!isBlank(c) && c != '\r' && c != '\n') {
+            m_contentAt = k;
             return false;
         }
     }
@@ -84,7 +90,8 @@ Result<RawItem> RecordReader::readItem(std::size_t field, bool afterComma) {
             return Error{recordError(record, "the list ends before " +
                                                  std::string(kFieldNames[field]))};
         }
-        return item; // "...,"<end>: the last item is empty
+        m_lastWasComma = false; // "...,"<end> holds one empty item, not as many as are asked
+        return item;
     }
     if (m_text[m_pos] == '"') {
         const std::size_t close = m_text.find('"', m_pos + 1);

@@ -70,13 +70,14 @@ public:
     std::size_t remaining() const { return m_text.size() - m_pos; }
 
 private:
-    bool atEnd() const;
+    bool atEnd();
     Result<RawItem> readItem(std::size_t field, bool afterComma);
 
     std::string_view m_text;
     std::size_t m_pos = 0;
     std::size_t m_records = 0;
     bool m_lastWasComma = false;
+    std::size_t m_contentAt = std::string_view::npos; // where atEnd() last found content
 };
 
 // A record in the programs' own terms: UTF-8 texts, kinds kept so that a record read and

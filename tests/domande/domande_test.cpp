@@ -189,6 +189,15 @@ TEST_F(DomandeTool, MergeAppendsTheSecondListInOrder) {
     makeList("open.dom", "\"q\",a,b,c,d,1,1");
     ASSERT_EQ(run({"merge", path("open.dom"), path("second.dom")}).status, 0);
     EXPECT_EQ(plainOf("open.dom"), "\"q\",a,b,c,d,1,1\r\n" + second);
+
+    // Tails a reader passes over (blank lines, a comma after the level) would turn into empty
+    // items once records follow them: the merged list must still read as both lists.
+    for (const std::string tail : {std::string("\r\n\r\n"), std::string(",\r\n")}) {
+        makeList("tail.dom", "\"q\",a,b,c,d,1,15" + tail);
+        ASSERT_EQ(run({"merge", path("tail.dom"), path("second.dom")}).status, 0) << tail;
+        const auto checked = run({"check", path("tail.dom")});
+        EXPECT_NE(checked.out.find("total: 4\n"), std::string::npos) << checked.out << checked.err;
+    }
 }
 
 TEST_F(DomandeTool, AFailedWriteLeavesTheListAlone) {

@@ -114,10 +114,21 @@ TEST(RecordReader, ReportsMalformedInputWithTheRecordNumber) {
              Case{"\"a\",b,c,d,e,1,1\r\n\"a\",b,c,d,e,1,1\r\n\"a\",b,c\r\n",
                   "record 3: the list ends before answer 3"},
              Case{"\"a\",b,c,d,e,\"1", "record 1: the text of the correct answer has no closing"},
+             // A comma at the very end gives one empty item, not the rest of the record.
+             Case{"\"cut\",a,b,", "record 1: the list ends before answer 4"},
          }) {
         const auto all = readAll(c.plain);
         EXPECT_NE(all.error.find(c.error), std::string::npos) << all.error;
     }
+}
+
+TEST(RecordReader, ALongRunOfLineEndsIsReadInLinearTime) {
+    // Each line end is an empty item; 2,000,000 of them would take minutes if every record
+    // rescanned the run. Nothing times this: the test would just stall.
+    std::string plain = "\"q\",a,b,c,d,1,1\r\n" + std::string(2'000'000, '\n') + "x\r\n";
+    const auto all = readAll(plain);
+    EXPECT_FALSE(all.error.empty());
+    EXPECT_GT(all.records.size(), 280'000u);
 }
 
 TEST(RecordReader, NoiseNeverCrashesOrReadsPastTheEnd) {

@@ -9,11 +9,12 @@
 #include "lists/windows1252.h"
 #include "lists/working_copy.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
 #include <ostream>
 #include <string_view>
-#include <unordered_set>
 
 namespace domande {
 namespace {
@@ -341,23 +342,107 @@ int Session::check(const std::filesystem::path& list) {
     return Ok;
 }
 
-int Session::dedupe(const std::filesystem::path& list) {
-    auto loaded = load(list, false);
-    if (!loaded) {
-        return fail(loaded.error().message);
+// The question texts met so far, as views into the list's plain text. Open addressing in one
+// array: a set with a node per text spent most of dedupe's time allocating, chasing and freeing
+// a million nodes.
+class SeenTexts {
+public:
+    static std::size_t hashOf(std::string_view text) {
+        return std::hash<std::string_view>{}(text) | 1; // 0 marks a free slot
     }
-    std::unordered_set<std::string_view> seen;
-    std::string kept;
-    kept.reserve(loaded->plain.size());
-    std::size_t removed = 0;
-    RecordReader reader(loaded->plain);
-    RawRecord record;
-    while (*reader.next(record)) {
-        if (seen.insert(record.items[lists::QuestionText].text).second) {
-            lists::appendRawRecord(kept, record);
-        } else {
-            ++removed;
+    void prefetch(std::size_t hash) const {
+        if (!m_slots.empty()) {
+            __builtin_prefetch(&m_slots[home(hash)]);
         }
+    }
+    // True when `text` had not been met before; it is met from now on.
+    bool insert(std::string_view text, std::size_t hash) {
+        if ((m_count + 1) * 2 > m_slots.size()) {
+            grow();
+        }
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t k = home(hash);; k = (k + 1) & mask) {
+            Slot& slot = m_slots[k];
+            if (slot.hash == 0) {
+                slot = {hash, text};
+                ++m_count;
+                return true;
+            }
+            if (slot.hash == hash && slot.text == text) {
+                return false;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::string_view text;
+    };
+
+    // The lowest bit of a hash is always set, so the slot comes from the bits above it.
+    std::size_t home(std::size_t hash) const { return (hash >> 1) & (m_slots.size() - 1); }
+
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(1024, m_slots.size() * 2));
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.hash != 0) {
+                std::size_t k = home(slot.hash);
+                while (m_slots[k].hash != 0) {
+                    k = (k + 1) & mask;
+                }
+                m_slots[k] = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
+};
+
+int Session::dedupe(const std::filesystem::path& list) {
+    auto plain = lists::readListPlain(list, m_key);
+    if (!plain) {
+        return fail(plain.error().message);
+    }
+    // One pass reads, checks and keeps; a damaged list fails before anything is written.
+    SeenTexts seen;
+    std::string kept;
+    kept.reserve(plain->size());
+    std::size_t removed = 0;
+    RecordReader reader(*plain);
+    RawRecord record;
+    // A record is looked up one record after it is read: its slot is fetched meanwhile, so the
+    // memory access overlaps reading the next record instead of stalling each lookup.
+    RawRecord pending;
+    std::size_t pendingHash = 0;
+    bool havePending = false;
+    for (;;) {
+        auto more = reader.next(record);
+        if (!more) {
+            return fail(list.string() + ": " + more.error().message +
+                        " (a damaged list, or one made with another key)");
+        }
+        std::size_t hash = 0;
+        if (*more) {
+            hash = SeenTexts::hashOf(record.items[lists::QuestionText].text);
+            seen.prefetch(hash);
+        }
+        if (havePending) {
+            if (seen.insert(pending.items[lists::QuestionText].text, pendingHash)) {
+                lists::appendRawRecord(kept, pending);
+            } else {
+                ++removed;
+            }
+        }
+        if (!*more) {
+            break;
+        }
+        pending = record;
+        pendingHash = hash;
+        havePending = true;
     }
     if (removed > 0) {
         if (auto stored = lists::storePlainBytesAsList(std::move(kept), list, m_key); !stored) {
@@ -367,6 +452,35 @@ int Session::dedupe(const std::filesystem::path& list) {
     m_context.out << "removed " << removed << (removed == 1 ? " duplicate" : " duplicates")
                   << '\n';
     return Ok;
+}
+
+bool sameItems(const RawRecord& a, const RawRecord& b) {
+    for (std::size_t k = 0; k < lists::kFieldCount; ++k) {
+        if (a.items[k].kind != b.items[k].kind || a.items[k].quoted != b.items[k].quoted ||
+            a.items[k].text != b.items[k].text) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether `text` reads as the records of `first` followed by those of `second`, item for item.
+// Both parts must be readable lists.
+bool readsAsBoth(std::string_view text, std::string_view first, std::string_view second) {
+    RecordReader all(text);
+    RawRecord got;
+    RawRecord expected;
+    for (const std::string_view part : {first, second}) {
+        RecordReader reader(part);
+        while (*reader.next(expected)) {
+            auto more = all.next(got);
+            if (!more || !*more || !sameItems(got, expected)) {
+                return false;
+            }
+        }
+    }
+    auto more = all.next(got);
+    return more && !*more;
 }
 
 int Session::merge(const std::filesystem::path& first, const std::filesystem::path& second) {
@@ -379,6 +493,7 @@ int Session::merge(const std::filesystem::path& first, const std::filesystem::pa
         return fail(source.error().message);
     }
     std::string merged = std::move(target->plain);
+    const std::size_t firstSize = merged.size();
     // A list whose last record lacks its line end would otherwise run into the first new one.
     if (!merged.empty() && merged.back() != '\n' && merged.back() != '\r') {
         merged += "\r\n";
@@ -389,6 +504,22 @@ int Session::merge(const std::filesystem::path& first, const std::filesystem::pa
     while (*reader.next(record)) {
         lists::appendRawRecord(merged, record);
         ++added;
+    }
+    // What the reader skips after the last record of a list (a blank line, a comma after the
+    // last item, the empty items that complete a record cut short after a comma) becomes items
+    // once records follow it, and would shift every record after it. Then the first list's
+    // records are written out again too, as dedupe writes them.
+    if (!readsAsBoth(merged, std::string_view(merged).substr(0, firstSize), source->plain)) {
+        std::string rewritten;
+        rewritten.reserve(merged.size());
+        for (const std::string_view part :
+             {std::string_view(merged).substr(0, firstSize), std::string_view(source->plain)}) {
+            RecordReader again(part);
+            while (*again.next(record)) {
+                lists::appendRawRecord(rewritten, record);
+            }
+        }
+        merged = std::move(rewritten);
     }
     if (auto stored = lists::storePlainBytesAsList(std::move(merged), first, m_key); !stored) {
         return fail(stored.error().message);
