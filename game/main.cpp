@@ -1,4 +1,5 @@
 #include "game/core/form1.h"
+#include "game/settings/single_window.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
 #include "platform/program_folder.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("BRIVO_QUIT_WHEN_SHOWN")) {
         window.centralWidget()->installEventFilter(&benchmarkQuit);
     }
+    window.adjustSize();
+    centreOnScreen(window);
     window.show();
     return QApplication::exec();
 }
