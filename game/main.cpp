@@ -2,6 +2,7 @@
 #include "game/settings/single_window.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
+#include "platform/first_paint_probe.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "platform/random_source.h"
@@ -10,31 +11,7 @@
 
 #include <QApplication>
 #include <QStyleFactory>
-#include <QTimer>
 
-#include <chrono>
-#include <cstdio>
-
-namespace {
-class QuitWhenPainted : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !m_painted) {
-            m_painted = true;
-            // The benchmark reads the wall-clock moment of the first paint.
-            std::fprintf(stderr, "painted-at %lld\n",
-                         static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                    std::chrono::system_clock::now().time_since_epoch())
-                                                    .count()));
-            QTimer::singleShot(0, qApp, &QApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_painted = false;
-};
-} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -56,9 +33,9 @@ int main(int argc, char** argv) {
     prompts.setParent(&window);
     window.startUp();
     // The start-up benchmark times the way to the first painted window, then stops.
-    QuitWhenPainted benchmarkQuit;
+    FirstPaintProbe benchmarkProbe;
     if (qEnvironmentVariableIsSet("BRIVO_QUIT_WHEN_SHOWN")) {
-        window.centralWidget()->installEventFilter(&benchmarkQuit);
+        window.centralWidget()->installEventFilter(&benchmarkProbe);
     }
     window.adjustSize();
     centreOnScreen(window);
