@@ -193,6 +193,13 @@ void Form1::buildBoard() {
         b->setGeometry(place);
         b->setFont(boardFont(12, true));
         b->setCursor(Qt::PointingHandCursor);
+        // The studio's own buttons: gold-rimmed like the answer banners, not desktop grey.
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton { color: white; border: 2px solid #d9a93a; border-radius: 6px;"
+            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2b3aa0, stop:1 #0d1450); }"
+            "QPushButton:hover { border-color: #ffd95a;"
+            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3b4cc0, stop:1 #16206e); }"
+            "QPushButton:pressed { background: #0a0f3a; }"));
         b->hide();
         return b;
     };
