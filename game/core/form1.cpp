@@ -243,7 +243,8 @@ void Form1::buildBoard() {
         posss[k]->setFont(boardFont(9, true));
         posss[k]->setEnabled(false);
         posss[k]->setCursor(Qt::PointingHandCursor);
-        posss[k]->setAccessibleName(QStringLiteral("Risposta ") + letters[k].left(1));
+        // The option text itself is what a screen reader says; the description names the place.
+        posss[k]->setAccessibleDescription(QStringLiteral("Risposta ") + letters[k].left(1));
     }
 
     lire = makePicture(Frame1, QStringLiteral("lire"), QStringLiteral("lire.svg"), 7395, 1710, 2355, 3840);

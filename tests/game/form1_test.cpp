@@ -4,6 +4,7 @@
 #include "platform/svg_picture.h"
 #include "support/doubles.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFrame>
@@ -214,8 +215,12 @@ private Q_SLOTS:
         QVERIFY(!window->soot->menuAction()->isEnabled());
         QCOMPARE(window->file->title(), QStringLiteral("&Brivo"));
         QCOMPARE(window->exit->text(), QStringLiteral("E&sci"));
-        // Pictures that act as buttons have names a screen reader can say.
+        // Pictures that act as buttons have names a screen reader can say; labels say their text.
         QCOMPARE(window->telefonata->accessibleName(), QStringLiteral("Aiuto telefonata a casa"));
+        window->posss[0]->setText(QStringLiteral("Roma"));
+        QAccessibleInterface* option = QAccessible::queryAccessibleInterface(window->posss[0]);
+        QVERIFY(option);
+        QCOMPARE(option->text(QAccessible::Name), QStringLiteral("Roma"));
         // The bars lie behind the option texts, the panel over the studio area.
         const QObjectList children = window->Frame1->children();
         QVERIFY(children.indexOf(window->Shape1[0]) < children.indexOf(window->posss[0]));
