@@ -482,7 +482,7 @@ def logo():
                 'Vuoi essere tessaro?</text>' % FONT)
     body.append('<text x="125" y="126.2" %s font-size="17" text-anchor="middle" fill="url(#t)">'
                 'Vuoi essere tessaro?</text>' % FONT)
-    body.append('<text x="125" y="153" %s font-size="12" text-anchor="middle" fill="url(#k)">Brivo</text>' % FONT)
+    body.append('<text x="125" y="147" %s font-size="12" text-anchor="middle" fill="url(#k)">Brivo</text>' % FONT)
     write("logo.svg", W, H, "<defs>%s</defs>\n%s" % ("".join(defs), "\n".join(body)), "Brivo")
 
 
