@@ -491,7 +491,7 @@ void Form1::judgeAnswer() {
 void Form1::walkAway() {
     // Refused while an answer is being judged and during the payout after the top prize:
     // the verdict or the payout records this game's result, and a result is recorded once.
-    if (m_judging || m_state.levelIndex > 14 || m_state.gameStatus != u"in gioco") {
+    if (m_judging || m_state.levelIndex > 14) {
         return;
     }
     if (m_services.prompts.message(
