@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -88,6 +89,8 @@ Form1::Form1(GameServices services, QWidget* parent)
     buildBoard();
     buildMenus();
     buildTimers();
+    // A fixed single border: the window keeps the size of its board and menu bar.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 Form1::~Form1() = default;

@@ -203,6 +203,8 @@ private Q_SLOTS:
         auto window = makeWindow();
         QCOMPARE(window->windowTitle(), QStringLiteral("\"Brivo - Vuoi essere tessaro?\" 4.1"));
         QCOMPARE(window->centralWidget()->size(), QSize(664, 457));
+        window->adjustSize();
+        QCOMPARE(window->minimumSize(), window->maximumSize()); // a fixed border
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(window->posss[1]->geometry(), QRect(296, 384, 160, 17));

@@ -449,6 +449,21 @@ private Q_SLOTS:
         QVERIFY(!window->pollWindow());
     }
 
+    void lifelinesDoNothingWhenNoQuestionWasDrawn() {
+        std::vector<int> levels = allLevels();
+        levels.erase(levels.begin()); // no level 1: the draw stops and the dialog is cancelled
+        writeList("senza1.dom", listPlain(levels));
+        makeWindow(listPath("senza1.dom"));
+        startGame();
+        QVERIFY(window->cinquanta->isEnabled());
+        const auto boxes = prompts.boxes.size();
+        for (SvgPicture* lifeline : {window->cinquanta, window->telefonata, window->pubblico}) {
+            lifeline->clicked();
+            QVERIFY(!lifeline->isHidden());
+        }
+        QCOMPARE(prompts.boxes.size(), boxes);
+    }
+
     void loadingAnotherListAtTheFirstQuestionAsksTheNameAgain() {
         makeWindow(listPath("lista.dom"));
         startGame();
