@@ -74,12 +74,6 @@ constexpr std::array<CommandHelp, 5> kCommands = {{
      "one step; SECOND is not changed.\n"},
 }};
 
-// A list read into memory: its plain text and the records viewing it.
-struct LoadedList {
-    std::string plain;
-    std::vector<RawRecord> records;
-};
-
 class Session {
 public:
     Session(const Context& context, std::string key) : m_context(context), m_key(std::move(key)) {}
@@ -91,7 +85,9 @@ public:
     int merge(const std::filesystem::path& first, const std::filesystem::path& second);
 
 private:
-    lists::Result<LoadedList> load(const std::filesystem::path& list, bool keepRecords);
+    // The plain text of a list, read through once so that a damaged list fails before anything
+    // is printed or written.
+    lists::Result<std::string> load(const std::filesystem::path& list);
     int fail(const std::string& message) {
         m_context.err << "domande: " << message << '\n';
         return Failed;
@@ -101,13 +97,12 @@ private:
     std::string m_key;
 };
 
-lists::Result<LoadedList> Session::load(const std::filesystem::path& list, bool keepRecords) {
+lists::Result<std::string> Session::load(const std::filesystem::path& list) {
     auto plain = lists::readListPlain(list, m_key);
     if (!plain) {
         return plain.error();
     }
-    LoadedList loaded{std::move(plain).value(), {}};
-    RecordReader reader(loaded.plain);
+    RecordReader reader(*plain);
     RawRecord record;
     for (;;) {
         auto more = reader.next(record);
@@ -118,11 +113,8 @@ lists::Result<LoadedList> Session::load(const std::filesystem::path& list, bool 
         if (!*more) {
             break;
         }
-        if (keepRecords) {
-            loaded.records.push_back(record);
-        }
     }
-    return loaded;
+    return plain;
 }
 
 std::string numberAsCsv(const lists::RawItem& item) {
@@ -137,25 +129,15 @@ std::string numberAsCsv(const lists::RawItem& item) {
 }
 
 int Session::exportCsv(const std::filesystem::path& list) {
-    auto plain = lists::readListPlain(list, m_key);
+    // Rows go out in blocks once the whole list has read cleanly, so a damaged list never
+    // yields half a CSV.
+    auto plain = load(list);
     if (!plain) {
         return fail(plain.error().message);
     }
-    // Rows go out in blocks, and the whole list is parsed before anything is printed, so a
-    // damaged list never yields half a CSV.
-    RecordReader reader(*plain);
-    RawRecord record;
-    for (;;) {
-        auto more = reader.next(record);
-        if (!more) {
-            return fail(list.string() + ": " + more.error().message);
-        }
-        if (!*more) {
-            break;
-        }
-    }
     std::string out(kHeader);
     out += "\r\n";
+    RawRecord record;
     RecordReader again(*plain);
     while (*again.next(record)) {
         for (std::size_t k = 0; k < lists::kFieldCount; ++k) {
@@ -484,21 +466,21 @@ bool readsAsBoth(std::string_view text, std::string_view first, std::string_view
 }
 
 int Session::merge(const std::filesystem::path& first, const std::filesystem::path& second) {
-    auto target = load(first, false);
+    auto target = load(first);
     if (!target) {
         return fail(target.error().message);
     }
-    auto source = load(second, false);
+    auto source = load(second);
     if (!source) {
         return fail(source.error().message);
     }
-    std::string merged = std::move(target->plain);
+    std::string merged = std::move(target).value();
     const std::size_t firstSize = merged.size();
     // A list whose last record lacks its line end would otherwise run into the first new one.
     if (!merged.empty() && merged.back() != '\n' && merged.back() != '\r') {
         merged += "\r\n";
     }
-    RecordReader reader(source->plain);
+    RecordReader reader(*source);
     RawRecord record;
     std::size_t added = 0;
     while (*reader.next(record)) {
@@ -509,11 +491,11 @@ int Session::merge(const std::filesystem::path& first, const std::filesystem::pa
     // last item, the empty items that complete a record cut short after a comma) becomes items
     // once records follow it, and would shift every record after it. Then the first list's
     // records are written out again too, as dedupe writes them.
-    if (!readsAsBoth(merged, std::string_view(merged).substr(0, firstSize), source->plain)) {
+    if (!readsAsBoth(merged, std::string_view(merged).substr(0, firstSize), *source)) {
         std::string rewritten;
         rewritten.reserve(merged.size());
         for (const std::string_view part :
-             {std::string_view(merged).substr(0, firstSize), std::string_view(source->plain)}) {
+             {std::string_view(merged).substr(0, firstSize), std::string_view(*source)}) {
             RecordReader again(part);
             while (*again.next(record)) {
                 lists::appendRawRecord(rewritten, record);
