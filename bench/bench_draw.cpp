@@ -89,10 +89,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     gKey = *key;
-    benchmark::RegisterBenchmark("bare_decipher_and_read", bareDecipherAndRead)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("bare_decipher_and_read", bareDecipherAndRead)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("game_draw", gameDraw)->Unit(benchmark::kMillisecond);
     if (argc > 2 && std::string(argv[2]) == "--old") {
-        benchmark::RegisterBenchmark("rereading_draw", rereadingDraw)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("rereading_draw", rereadingDraw)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QStyleFactory>
 
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -28,8 +27,18 @@ int main(int argc, char** argv) {
     const auto random = makeTimeSeededRandom();
     const SystemClock clock;
 
-    Form1 window({prompts, settings, *sound, *random, clock, makeLottieAnimationArea(),
-                  programFolder(), workingFolder(), std::move(key), 1, {}, {}});
+    Form1 window({prompts,
+                  settings,
+                  *sound,
+                  *random,
+                  clock,
+                  makeLottieAnimationArea(),
+                  programFolder(),
+                  workingFolder(),
+                  std::move(key),
+                  1,
+                  {},
+                  {}});
     prompts.setParent(&window);
     window.startUp();
     // The start-up benchmark times the way to the first painted window, then stops.

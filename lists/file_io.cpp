@@ -185,7 +185,9 @@ ScratchFile& ScratchFile::operator=(ScratchFile&& other) noexcept {
     return *this;
 }
 
-ScratchFile::~ScratchFile() { remove(); }
+ScratchFile::~ScratchFile() {
+    remove();
+}
 
 void ScratchFile::remove() noexcept {
     if (!m_path.empty()) {

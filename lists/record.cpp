@@ -7,12 +7,16 @@
 namespace lists {
 namespace {
 
-constexpr const char* kFieldNames[kFieldCount] = {
-    "the question", "answer 1", "answer 2", "answer 3", "answer 4", "the correct answer",
-    "the level"};
+constexpr const char* kFieldNames[kFieldCount] = {"the question", "answer 1", "answer 2",
+                                                  "answer 3",     "answer 4", "the correct answer",
+                                                  "the level"};
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isSeparator(char c) {
+    return c == ',' || c == '\r' || c == '\n';
+}
 
 bool looksLikeNumber(std::string_view s) {
     std::size_t k = 0;
@@ -55,8 +59,8 @@ std::optional<long long> RawItem::wholeNumber() const {
     }
     // A decimal part of zeros still names a whole number ("3.0").
     if (ec == std::errc() && *end == '.' &&
-        std::string_view(end + 1, digits.data() + digits.size() - end - 1)
-                .find_first_not_of('0') == std::string_view::npos) {
+        std::string_view(end + 1, digits.data() + digits.size() - end - 1).find_first_not_of('0') ==
+            std::string_view::npos) {
         return value;
     }
     return std::nullopt;
@@ -87,8 +91,8 @@ Result<RawItem> RecordReader::readItem(std::size_t field, bool afterComma) {
     std::size_t separator = m_pos;
     if (m_pos >= m_text.size()) {
         if (!afterComma) {
-            return Error{recordError(record, "the list ends before " +
-                                                 std::string(kFieldNames[field]))};
+            return Error{
+                recordError(record, "the list ends before " + std::string(kFieldNames[field]))};
         }
         m_lastWasComma = false; // "...,"<end> holds one empty item, not as many as are asked
         return item;
@@ -115,9 +119,9 @@ Result<RawItem> RecordReader::readItem(std::size_t field, bool afterComma) {
             --end;
         }
         item.text = m_text.substr(m_pos, end - m_pos);
-        item.kind = item.text.empty()             ? ItemKind::Empty
+        item.kind = item.text.empty()            ? ItemKind::Empty
                     : looksLikeNumber(item.text) ? ItemKind::Number
-                                                  : ItemKind::Text;
+                                                 : ItemKind::Text;
         item.quoted = false;
     }
     m_pos = separator;
@@ -185,8 +189,8 @@ Result<void> appendRecord(std::string& plain, const QuestionRecord& record) {
         if (!bytes) {
             return Error{std::string(kFieldNames[k]) + ": " + bytes.error().message};
         }
-        const bool quote = item.kind == ItemKind::Text &&
-                           (item.quoted || bytes->find('"') == std::string::npos);
+        const bool quote =
+            item.kind == ItemKind::Text && (item.quoted || bytes->find('"') == std::string::npos);
         if (bytes->find_first_of("\r\n") != std::string::npos ||
             (quote && bytes->find('"') != std::string::npos)) {
             return Error{std::string(kFieldNames[k]) +

@@ -51,7 +51,6 @@ Result<void> storePlainBytesAsList(std::string plain, const std::filesystem::pat
                                    std::string_view keyBytes);
 
 // Reads and deciphers a whole list into memory.
-Result<std::string> readListPlain(const std::filesystem::path& listPath,
-                                  std::string_view keyBytes);
+Result<std::string> readListPlain(const std::filesystem::path& listPath, std::string_view keyBytes);
 
 } // namespace lists

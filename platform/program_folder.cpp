@@ -10,7 +10,9 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
-QString programFolder() { return QCoreApplication::applicationDirPath(); }
+QString programFolder() {
+    return QCoreApplication::applicationDirPath();
+}
 
 QString workingFolder() {
     const QFileInfo folder(programFolder());
@@ -22,7 +24,8 @@ QString privateScratchFolder() {
     if (base.isEmpty()) {
         base = QDir::tempPath();
     }
-    const QString folder = QDir(base).filePath(QStringLiteral("brivo-") + qEnvironmentVariable("USER"));
+    const QString folder =
+        QDir(base).filePath(QStringLiteral("brivo-") + qEnvironmentVariable("USER"));
     QDir().mkpath(folder);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return folder;
@@ -37,7 +40,8 @@ void installItalianTranslations() {
 }
 
 std::string loadListCipherKeyOrExplain(const QString& title) {
-    const QString ini = QDir(programFolder()).filePath(QString::fromUtf8(lists::kCipherKeyFileName));
+    const QString ini =
+        QDir(programFolder()).filePath(QString::fromUtf8(lists::kCipherKeyFileName));
     auto key = lists::loadListCipherKey(ini.toStdString());
     if (!key) {
         QMessageBox::critical(nullptr, title,

@@ -26,6 +26,7 @@ std::unique_ptr<RandomSource> makeTimeSeededRandom() {
     // The time of day alone repeats between runs started in the same millisecond of two days;
     // the steady clock tells them apart.
     const auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
-    return makeSeededRandom(static_cast<unsigned long long>(QTime::currentTime().msecsSinceStartOfDay()) ^
-                            (static_cast<unsigned long long>(steady) << 20));
+    return makeSeededRandom(
+        static_cast<unsigned long long>(QTime::currentTime().msecsSinceStartOfDay()) ^
+        (static_cast<unsigned long long>(steady) << 20));
 }

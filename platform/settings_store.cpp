@@ -66,8 +66,8 @@ QString SettingsStore::keyName(QSettings& settings, const QString& key) const {
     return key;
 }
 
-QString SettingsStore::read(const QString& application, const QString& section,
-                            const QString& key, const QString& defaultValue) const {
+QString SettingsStore::read(const QString& application, const QString& section, const QString& key,
+                            const QString& defaultValue) const {
     QSettings& settings = file(application);
     const QString path = group(settings, section, false);
     if (path.isEmpty()) {

@@ -28,7 +28,9 @@
 namespace {
 
 // Layouts are in twips, 15 to a pixel at 96 dpi; Qt scales pixels for high-dpi screens.
-int px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+int px(int twips) {
+    return static_cast<int>(std::lround(twips / 15.0));
+}
 QRect twips(int left, int top, int width, int height) {
     return {px(left), px(top), px(width), px(height)};
 }
@@ -68,13 +70,16 @@ void setTextColour(QLabel* label, const QColor& colour) {
 
 } // namespace
 
-QString Form1::windowCaption() { return QStringLiteral("\"Brivo - Vuoi essere tessaro?\" 4.1"); }
+QString Form1::windowCaption() {
+    return QStringLiteral("\"Brivo - Vuoi essere tessaro?\" 4.1");
+}
 
 Form1::Form1(GameServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(windowCaption());
-    const QString icon = QDir(m_services.programFolder).filePath(QStringLiteral("pictures/tessaro.svg"));
+    const QString icon =
+        QDir(m_services.programFolder).filePath(QStringLiteral("pictures/tessaro.svg"));
     if (QFile::exists(icon)) {
         setWindowIcon(QIcon(icon));
     }
@@ -116,7 +121,8 @@ SvgPicture* Form1::makePicture(QWidget* parent, const QString& name, const QStri
                                int left, int top, int width, int height) {
     auto* control = new SvgPicture(parent);
     control->setObjectName(name);
-    control->setFile(QDir(m_services.programFolder).filePath(QStringLiteral("pictures/") + picture));
+    control->setFile(
+        QDir(m_services.programFolder).filePath(QStringLiteral("pictures/") + picture));
     control->setGeometry(twips(left, top, width, height));
     return control;
 }
@@ -138,7 +144,8 @@ void Form1::buildBoard() {
 
     // Stacking order, bottom first: the background, the studio area and its panel, the
     // highlight bars, then everything drawn over them.
-    sfondo = makePicture(Frame1, QStringLiteral("sfondo"), QStringLiteral("sfondo.svg"), 0, 0, 9885, 6945);
+    sfondo = makePicture(Frame1, QStringLiteral("sfondo"), QStringLiteral("sfondo.svg"), 0, 0, 9885,
+                         6945);
 
     film = m_services.film.release();
     film->setParent(Frame1);
@@ -199,15 +206,19 @@ void Form1::buildBoard() {
         // The studio's own buttons: gold-rimmed like the answer banners, not desktop grey.
         b->setStyleSheet(QStringLiteral(
             "QPushButton { color: white; border: 2px solid #d9a93a; border-radius: 6px;"
-            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2b3aa0, stop:1 #0d1450); }"
+            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2b3aa0, stop:1 #0d1450); "
+            "}"
             "QPushButton:hover { border-color: #ffd95a;"
-            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3b4cc0, stop:1 #16206e); }"
+            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3b4cc0, stop:1 #16206e); "
+            "}"
             "QPushButton:pressed { background: #0a0f3a; }"));
         b->hide();
         return b;
     };
-    Command1 = button(QStringLiteral("Command1"), QStringLiteral("SI"), twips(360, 2400, 2175, 495));
-    Command2 = button(QStringLiteral("Command2"), QStringLiteral("NO"), twips(3720, 2400, 2175, 495));
+    Command1 =
+        button(QStringLiteral("Command1"), QStringLiteral("SI"), twips(360, 2400, 2175, 495));
+    Command2 =
+        button(QStringLiteral("Command2"), QStringLiteral("NO"), twips(3720, 2400, 2175, 495));
 
     constexpr int barLefts[4] = {880, 4120, 880, 4120};
     constexpr int barTops[4] = {5760, 5760, 6285, 6285};
@@ -241,8 +252,8 @@ void Form1::buildBoard() {
         setTextColour(Label1[k], kGold);
         Label1[k]->hide();
         Label1[k]->setEnabled(false);
-        posss[k] = makeLabel(Frame1, QStringLiteral("posss(%1)").arg(k), QString(),
-                             optionLefts[k], optionTops[k], optionWidths[k], 255);
+        posss[k] = makeLabel(Frame1, QStringLiteral("posss(%1)").arg(k), QString(), optionLefts[k],
+                             optionTops[k], optionWidths[k], 255);
         posss[k]->setFont(boardFont(9, true));
         posss[k]->setEnabled(false);
         posss[k]->setCursor(Qt::PointingHandCursor);
@@ -250,8 +261,10 @@ void Form1::buildBoard() {
         posss[k]->setAccessibleDescription(QStringLiteral("Risposta ") + letters[k].left(1));
     }
 
-    lire = makePicture(Frame1, QStringLiteral("lire"), QStringLiteral("lire.svg"), 7395, 1710, 2355, 3840);
-    euro = makePicture(Frame1, QStringLiteral("euro"), QStringLiteral("euro.svg"), 7395, 1710, 2355, 3840);
+    lire = makePicture(Frame1, QStringLiteral("lire"), QStringLiteral("lire.svg"), 7395, 1710, 2355,
+                       3840);
+    euro = makePicture(Frame1, QStringLiteral("euro"), QStringLiteral("euro.svg"), 7395, 1710, 2355,
+                       3840);
     lire->setAccessibleName(QStringLiteral("Montepremi in lire"));
     euro->setAccessibleName(QStringLiteral("Montepremi in euro"));
     constexpr int lightTops[15] = {5295, 5055, 4800, 4545, 4290, 4050, 3810, 3570,
@@ -262,8 +275,8 @@ void Form1::buildBoard() {
         lucina[k]->hide();
     }
 
-    Image2 = makePicture(Frame1, QStringLiteral("Image2"), QStringLiteral("aiuti_usati.svg"),
-                         7230, 1110, 2685, 615);
+    Image2 = makePicture(Frame1, QStringLiteral("Image2"), QStringLiteral("aiuti_usati.svg"), 7230,
+                         1110, 2685, 615);
     Image2->setAccessibleName(QStringLiteral("Aiuti usati"));
     const auto lifeline = [&](const QString& name, const QString& svg, int left,
                               const QString& spoken) {
@@ -280,7 +293,8 @@ void Form1::buildBoard() {
                           QStringLiteral("Aiuto telefonata a casa"));
     pubblico = lifeline(QStringLiteral("pubblico"), QStringLiteral("pubblico.svg"), 9045,
                         QStringLiteral("Aiuto del pubblico"));
-    esci = makePicture(Frame1, QStringLiteral("esci"), QStringLiteral("esci.svg"), 8160, 5550, 780, 465);
+    esci = makePicture(Frame1, QStringLiteral("esci"), QStringLiteral("esci.svg"), 8160, 5550, 780,
+                       465);
     esci->setEnabled(false);
     esci->setAccessibleName(QStringLiteral("Ritirati"));
     esci->setToolTip(QStringLiteral("Ritirati"));
@@ -296,8 +310,8 @@ void Form1::buildBoard() {
     cronos->setFont(boardFont(9.75, true));
     cronos->setAlignment(Qt::AlignCenter);
     cronos->hide();
-    Label2 = makeLabel(Frame1, QStringLiteral("Label2"),
-                       QStringLiteral("Buon divertimento!"), 7635, 6195, 1875, 405);
+    Label2 = makeLabel(Frame1, QStringLiteral("Label2"), QStringLiteral("Buon divertimento!"), 7635,
+                       6195, 1875, 405);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label2->setWordWrap(true);
     setTextColour(Label2, QColor(200, 200, 255));
@@ -329,7 +343,8 @@ void Form1::buildMenus() {
     file = menuBar()->addMenu(QStringLiteral("&Brivo"));
     file->setObjectName(QStringLiteral("file"));
     starrt = action(file, QStringLiteral("starrt"), QStringLiteral("&Nuova Partita"));
-    loadnewlist = action(file, QStringLiteral("loadnewlist"), QStringLiteral("Carica Lista Domande"));
+    loadnewlist =
+        action(file, QStringLiteral("loadnewlist"), QStringLiteral("Carica Lista Domande"));
     loadnewlist->setEnabled(false);
     valutaa = file->addMenu(QStringLiteral("Tipo di valuta"));
     valutaa->setObjectName(QStringLiteral("valutaa"));
@@ -407,11 +422,16 @@ void Form1::followBar(std::size_t k) {
     setTextColour(Label1[k], lit ? QColor(10, 10, 40) : kGold);
 }
 
-QColor Form1::esattaColour() const { return esatta->palette().color(QPalette::WindowText); }
-QColor Form1::sbagliataColour() const { return sbagliata->palette().color(QPalette::WindowText); }
+QColor Form1::esattaColour() const {
+    return esatta->palette().color(QPalette::WindowText);
+}
+QColor Form1::sbagliataColour() const {
+    return sbagliata->palette().color(QPalette::WindowText);
+}
 
 QString Form1::soundPath(const QString& name) const {
-    return QDir(m_services.programFolder).filePath(QStringLiteral("sounds/") + name + QStringLiteral(".mp3"));
+    return QDir(m_services.programFolder)
+        .filePath(QStringLiteral("sounds/") + name + QStringLiteral(".mp3"));
 }
 
 void Form1::playSound(const QString& path) {
@@ -427,7 +447,8 @@ void Form1::playSound(const QString& path) {
 }
 
 QString Form1::openListDialog(const QString& initialFolder) {
-    return m_services.prompts.openFile(QStringLiteral("Carica le domande:"), kListFilter, initialFolder);
+    return m_services.prompts.openFile(QStringLiteral("Carica le domande:"), kListFilter,
+                                       initialFolder);
 }
 
 void Form1::startUp() {
@@ -452,8 +473,9 @@ void Form1::startUp() {
 }
 
 void Form1::applySettingsAtStart() {
-    const auto values = gamesettings::read(
-        m_services.settings, QDir(m_services.programFolder).filePath(QStringLiteral("studio.json")));
+    const auto values =
+        gamesettings::read(m_services.settings,
+                           QDir(m_services.programFolder).filePath(QStringLiteral("studio.json")));
     m_state.lastListPath = values.lastListPath;
     m_state.currencySetting = values.currencySetting;
     m_state.soundSetting = values.soundSetting;
@@ -515,9 +537,13 @@ void Form1::exitProgram() {
     m_services.quit();
 }
 
-void Form1::showHelp() { m_help.show(this); }
+void Form1::showHelp() {
+    m_help.show(this);
+}
 
-void Form1::showInfo() { m_info.show(m_services.programFolder, m_services.prompts, this); }
+void Form1::showInfo() {
+    m_info.show(m_services.programFolder, m_services.prompts, this);
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
     // Closing the window ends the program, also from inside a wait.

@@ -67,7 +67,7 @@ struct GameState {
     int startupComplete = 0;
     QTime gameStartTime;
     long long cronoTicks = 0;
-    QString callText; // the phone call's whole dialogue
+    QString callText;  // the phone call's whole dialogue
     int callShown = 0; // how much of it is on screen
 
     // Hidden labels.
@@ -165,8 +165,8 @@ private:
     void buildBoard();
     void buildMenus();
     void buildTimers();
-    QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int left,
-                      int top, int width, int height);
+    QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                      int width, int height);
     SvgPicture* makePicture(QWidget* parent, const QString& name, const QString& picture, int left,
                             int top, int width, int height);
     QTimer* makeTimer(const QString& name, int intervalMs);

@@ -73,7 +73,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Form1::playTier(const QString& name) { playSound(soundPath(name)); }
+void Form1::playTier(const QString& name) {
+    playSound(soundPath(name));
+}
 
 bool Form1::resumeAfterWait(int generation) {
     return !m_ending && generation == m_generation;
@@ -192,10 +194,10 @@ void Form1::loadGameQuestions() {
                                       .filePath(QString::fromUtf8(lists::scratch::kGameWorkingCopy))
                                       .toStdString();
             auto copy = lists::ScratchFile::create(copyPath);
-            const auto deciphered = copy ? lists::cryptFileToWorkingCopyInPieces(
-                                               m_state.lastListPath.toStdString(), copyPath,
-                                               m_services.listKey)
-                                         : lists::Result<void>(copy.error());
+            const auto deciphered =
+                copy ? lists::cryptFileToWorkingCopyInPieces(m_state.lastListPath.toStdString(),
+                                                             copyPath, m_services.listKey)
+                     : lists::Result<void>(copy.error());
             std::error_code ec;
             // An empty list is as unusable as a missing one.
             if (!deciphered || std::filesystem::file_size(copyPath, ec) == 0 || ec) {

@@ -25,8 +25,9 @@ bool Form1::lifelineAvailable() const {
 namespace {
 
 bool confirmed(Prompts& prompts) {
-    return prompts.message(lifelines::lifelineConfirmation(), lifelines::lifelineConfirmationTitle(),
-                           Prompts::Icon::Question, Prompts::Buttons::YesNo) == Prompts::Answer::Yes;
+    return prompts.message(lifelines::lifelineConfirmation(),
+                           lifelines::lifelineConfirmationTitle(), Prompts::Icon::Question,
+                           Prompts::Buttons::YesNo) == Prompts::Answer::Yes;
 }
 
 } // namespace
@@ -61,7 +62,8 @@ void Form1::startPhoneCall() {
     palette.setColor(QPalette::WindowText, this->palette().color(QPalette::HighlightedText));
     telefonf->setPalette(palette);
 
-    const QString name = m_services.prompts.input(lifelines::callPrompt(), lifelines::callPromptTitle());
+    const QString name =
+        m_services.prompts.input(lifelines::callPrompt(), lifelines::callPromptTitle());
     const int correct = m_state.correctOptions[static_cast<std::size_t>(m_state.levelIndex)];
     m_state.callText =
         lifelines::composeCall(m_state.levelIndex, correct, name, m_services.random).text;
@@ -89,8 +91,8 @@ void Form1::askAudience() {
     if (!lifelineAvailable() || !confirmed(m_services.prompts)) {
         return;
     }
-    const lifelines::Poll poll =
-        lifelines::audiencePoll(m_state.difficoltaw.toInt(), m_state.giusta.toInt(), m_services.random);
+    const lifelines::Poll poll = lifelines::audiencePoll(m_state.difficoltaw.toInt(),
+                                                         m_state.giusta.toInt(), m_services.random);
     m_poll.open(m_services.programFolder, poll, disattivo->isChecked(), this);
     if (m_state.startupComplete == 1) {
         playTier(lifelines::pollSound(m_state.levelIndex));

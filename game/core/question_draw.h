@@ -26,8 +26,8 @@ struct QuestionDraw {
     Outcome outcome = Outcome::Drawn;
     // Drawn: all fifteen. MissingLevel: the levels before the missing one.
     std::array<std::optional<DrawnQuestion>, 15> levels;
-    int missingLevel = 0;   // 1..15
-    std::string error;      // what made the list unreadable
+    int missingLevel = 0; // 1..15
+    std::string error;    // what made the list unreadable
 };
 
 // Draws from a plain file read in pieces of `chunkSize` bytes, so that memory stays flat

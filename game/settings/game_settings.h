@@ -33,8 +33,14 @@ void save(SettingsStore& store, const Values& values);
 // Writes the list alone, as choosing another list does.
 void saveLastList(SettingsStore& store, const QString& lastListPath);
 
-inline bool euroShown(const QString& currencySetting) { return currencySetting == u"euro"; }
-inline bool soundOffChecked(const QString& soundSetting) { return soundSetting == u"no"; }
-inline bool soundPlays(const QString& soundSetting) { return soundSetting == u"si"; }
+inline bool euroShown(const QString& currencySetting) {
+    return currencySetting == u"euro";
+}
+inline bool soundOffChecked(const QString& soundSetting) {
+    return soundSetting == u"no";
+}
+inline bool soundPlays(const QString& soundSetting) {
+    return soundSetting == u"si";
+}
 
 } // namespace gamesettings

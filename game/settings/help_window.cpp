@@ -12,7 +12,9 @@
 namespace {
 
 // Layouts are in twips, 15 to a pixel at 96 dpi; Qt scales pixels for high-dpi screens.
-constexpr int px(int twips) { return (twips + 7) / 15; }
+constexpr int px(int twips) {
+    return (twips + 7) / 15;
+}
 
 // The guide describes an older menu bar than the game window's; it is shown as written, odd
 // spellings and trailing blanks included.
@@ -97,8 +99,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     // The guide's lines were broken by hand for Tahoma; where it is missing, a font of like
     // width keeps them from wrapping again, which the wider default sans serif would do.
     QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Arial"),
-                      QStringLiteral("Liberation Sans")});
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     font.setPointSizeF(8.25);
     Text1->setFont(font);
     QPalette palette = Text1->palette();

@@ -24,7 +24,9 @@ namespace {
 
 // Layouts are in twips, 15 to a pixel at 96 dpi; Qt scales pixels for high-dpi screens.
 // Rounds to the nearest pixel on both sides of zero: the panels start just above the top edge.
-constexpr int px(int twips) { return twips >= 0 ? (twips + 7) / 15 : -((7 - twips) / 15); }
+constexpr int px(int twips) {
+    return twips >= 0 ? (twips + 7) / 15 : -((7 - twips) / 15);
+}
 QRect twips(int left, int top, int width, int height) {
     return {px(left), px(top), px(width), px(height)};
 }
@@ -116,14 +118,14 @@ InfoWindow::InfoWindow(const QString& programFolder, Prompts& prompts, QWidget* 
     Label2 = makeLabel(Frame2, QStringLiteral("Label2"), versionText(), twips(150, 225, 2430, 225));
     // One line high: only the credit line shows of the whole text.
     const QString breaks = QStringLiteral("\r\n\r\n");
-    Label1 = makeLabel(Frame2, QStringLiteral("Label1"),
-                       creditText() + breaks +
-                           QStringLiteral("Per informazioni visita i siti %1 e %2.")
-                               .arg(kFirstSite, kSecondSite) +
-                           breaks +
-                           QStringLiteral("In caso di problemi scrivi a %1 oppure a %2.")
-                               .arg(kFirstMail, kSecondMail),
-                       twips(135, 450, 3000, 210));
+    Label1 = makeLabel(
+        Frame2, QStringLiteral("Label1"),
+        creditText() + breaks +
+            QStringLiteral("Per informazioni visita i siti %1 e %2.").arg(kFirstSite, kSecondSite) +
+            breaks +
+            QStringLiteral("In caso di problemi scrivi a %1 oppure a %2.")
+                .arg(kFirstMail, kSecondMail),
+        twips(135, 450, 3000, 210));
     // Headings come before the address lines they overlap, so the addresses lie on top.
     Label4 = makeLabel(Frame2, QStringLiteral("Label4"),
                        QStringLiteral("Per informazioni visita i siti..."),
@@ -133,8 +135,8 @@ InfoWindow::InfoWindow(const QString& programFolder, Prompts& prompts, QWidget* 
                        twips(150, 1740, 2310, 405), Wrapped);
     Label7 = makeLabel(Frame2, QStringLiteral("Label7"), kFirstSite, twips(150, 1110, 2265, 225),
                        Underlined);
-    Label10 = makeLabel(Frame2, QStringLiteral("Label10"), kSecondSite,
-                        twips(150, 1320, 2865, 225), Underlined);
+    Label10 = makeLabel(Frame2, QStringLiteral("Label10"), kSecondSite, twips(150, 1320, 2865, 225),
+                        Underlined);
     Label6 = makeLabel(Frame2, QStringLiteral("Label6"), QStringLiteral("Marta: ") + kFirstMail,
                        twips(135, 2175, 2370, 225));
     Label8 = makeLabel(Frame2, QStringLiteral("Label8"), QStringLiteral("Luca: ") + kSecondMail,
@@ -151,8 +153,8 @@ InfoWindow::InfoWindow(const QString& programFolder, Prompts& prompts, QWidget* 
 }
 
 bool InfoWindow::eventFilter(QObject* watched, QEvent* event) {
-    const bool press = event->type() == QEvent::MouseButtonPress ||
-                       event->type() == QEvent::MouseButtonDblClick;
+    const bool press =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     const bool release = event->type() == QEvent::MouseButtonRelease;
     if (!press && !release) {
         return QWidget::eventFilter(watched, event);

@@ -10,12 +10,10 @@
 
 // One side window of the game, created on first use and only brought forward while it is open.
 // The window deletes itself when closed; the next show() creates it afresh.
-template <class T>
-class SingleWindow {
+template <class T> class SingleWindow {
 public:
     // Creates the window from `args` unless one is open, then shows it, not modally.
-    template <class... Args>
-    T* show(Args&&... args) {
+    template <class... Args> T* show(Args&&... args) {
         // A closed window waits for its deferred deletion hidden; showing it again would
         // revive a window that is about to vanish.
         if (!m_window || m_window->isHidden()) {

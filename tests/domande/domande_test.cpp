@@ -24,7 +24,9 @@ struct Outcome {
 
 class DomandeTool : public ::testing::Test {
 protected:
-    DomandeTool() { writeFile(folder / "brivo.ini", "[General]\nListCipherKey=QuizGateKey93MRT8bn\n"); }
+    DomandeTool() {
+        writeFile(folder / "brivo.ini", "[General]\nListCipherKey=QuizGateKey93MRT8bn\n");
+    }
 
     Outcome run(std::vector<std::string> args) {
         std::ostringstream out, err;

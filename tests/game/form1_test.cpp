@@ -52,15 +52,25 @@ class GameWindowTest : public QObject {
         store->write(QStringLiteral("Brivo1.0"), QStringLiteral("Brivo"), key, value);
     }
     QString storedSetting(const QString& key) const {
-        return store->read(QStringLiteral("Brivo1.0"), QStringLiteral("Brivo"), key, QStringLiteral("<absent>"));
+        return store->read(QStringLiteral("Brivo1.0"), QStringLiteral("Brivo"), key,
+                           QStringLiteral("<absent>"));
     }
 
     std::unique_ptr<Form1> makeWindow() {
         auto area = std::make_unique<RecordingAnimationArea>();
         film = area.get();
-        return std::make_unique<Form1>(GameServices{prompts, *store, sound, random, clock,
-                                                    std::move(area), program(), program(),
-                                                    "QuizGateKey93MRT8bn", 1, [this] { ++quits; }, {}});
+        return std::make_unique<Form1>(GameServices{prompts,
+                                                    *store,
+                                                    sound,
+                                                    random,
+                                                    clock,
+                                                    std::move(area),
+                                                    program(),
+                                                    program(),
+                                                    "QuizGateKey93MRT8bn",
+                                                    1,
+                                                    [this] { ++quits; },
+                                                    {}});
     }
 
 private Q_SLOTS:
@@ -71,7 +81,8 @@ private Q_SLOTS:
             QFile mp3(program() + QStringLiteral("/sounds/%1.mp3").arg(QLatin1String(name)));
             QVERIFY(mp3.open(QIODevice::WriteOnly));
         }
-        store = std::make_unique<RecordingSettingsStore>(folder->filePath(QStringLiteral("settings")));
+        store =
+            std::make_unique<RecordingSettingsStore>(folder->filePath(QStringLiteral("settings")));
         prompts = ScriptedPrompts();
         sound = RecordingSoundPlayer();
         quits = 0;
@@ -90,15 +101,17 @@ private Q_SLOTS:
         QCOMPARE(dialog.folder, program());
 
         const QString studio = program() + QStringLiteral("/studio.json");
-        QCOMPARE(store->writes, (QStringList{QStringLiteral("Ultima_lista_aperta=/liste/mia.dom"),
-                                             QStringLiteral("Valuta=euro"), QStringLiteral("Sound=no"),
-                                             QStringLiteral("Skin=") + studio}));
+        QCOMPARE(store->writes,
+                 (QStringList{QStringLiteral("Ultima_lista_aperta=/liste/mia.dom"),
+                              QStringLiteral("Valuta=euro"), QStringLiteral("Sound=no"),
+                              QStringLiteral("Skin=") + studio}));
         QCOMPARE(storedSetting(QStringLiteral("skin")), studio);
 
         const GameState& state = window->state();
         QCOMPARE(state.gameStatus, QStringLiteral("in corso"));
         QCOMPARE(state.startupComplete, 1);
-        QCOMPARE(film->calls, (QStringList{QStringLiteral("load pravena.json"), QStringLiteral("play")}));
+        QCOMPARE(film->calls,
+                 (QStringList{QStringLiteral("load pravena.json"), QStringLiteral("play")}));
         QVERIFY(sound.played.isEmpty()); // sound is off unless the store says "si"
         QVERIFY(window->euro->isVisibleTo(window.get()));
         QVERIFY(window->euroo->isChecked());
@@ -154,7 +167,8 @@ private Q_SLOTS:
         QCOMPARE(window->liree->isChecked(), !euroShown);
         // Any save writes an odd stored value back as it was.
         window->soundOff();
-        QCOMPARE(storedSetting(QStringLiteral("Valuta")), stored.isNull() ? QStringLiteral("euro") : stored);
+        QCOMPARE(storedSetting(QStringLiteral("Valuta")),
+                 stored.isNull() ? QStringLiteral("euro") : stored);
     }
 
     void switchingCurrencySwapsThePictureAndSaves() {
@@ -209,7 +223,8 @@ private Q_SLOTS:
         QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(window->posss[1]->geometry(), QRect(296, 384, 160, 17));
         QCOMPARE(window->lucina[14]->geometry(), QRect(521, 122, 16, 9));
-        QCOMPARE(window->domanda->text(), QStringLiteral("Clicca su \"Nuova Partita\" per iniziare..."));
+        QCOMPARE(window->domanda->text(),
+                 QStringLiteral("Clicca su \"Nuova Partita\" per iniziare..."));
         QVERIFY(window->Picture1->isHidden());
         QVERIFY(!window->cinquanta->isEnabled() && !window->esci->isEnabled());
         QVERIFY(!window->loadnewlist->isEnabled());

@@ -97,7 +97,9 @@ class GameFlowTest : public QObject {
     }
 
     int rightOption() const {
-        return window->state().correctOptions[static_cast<std::size_t>(window->state().levelIndex)] - 1;
+        return window->state()
+                   .correctOptions[static_cast<std::size_t>(window->state().levelIndex)] -
+               1;
     }
 
     // Clicks option k and confirms it with "SI"; returns when the verdict has run its course.
@@ -121,9 +123,9 @@ private Q_SLOTS:
     void init() {
         folder = std::make_unique<QTemporaryDir>();
         QDir(folder->path()).mkpath(QStringLiteral("bin/sounds"));
-        for (const char* name : {"sigl", "domfa", "domme", "domdu", "corfa", "corme", "cordi", "wrofa",
-                                 "wrome", "pafa", "pame", "padu", "tele", "finfa", "finme", "findu",
-                                 "pubfa", "pubme"}) {
+        for (const char* name :
+             {"sigl", "domfa", "domme", "domdu", "corfa", "corme", "cordi", "wrofa", "wrome",
+              "pafa", "pame", "padu", "tele", "finfa", "finme", "findu", "pubfa", "pubme"}) {
             QFile mp3(program() + QStringLiteral("/sounds/%1.mp3").arg(QLatin1String(name)));
             QVERIFY(mp3.open(QIODevice::WriteOnly));
         }
@@ -163,10 +165,11 @@ private Q_SLOTS:
         QVERIFY(highScoreWindows.isEmpty());
 
         QStringList expected;
-        for (const char* name : {"corfa", "domfa", "corfa", "domfa", "corfa", "domfa", "corfa", "domfa",
-                                 "corme", "domme", "corme", "domme", "corme", "domme", "corme", "domme",
-                                 "corme", "domme", "cordi", "domdu", "cordi", "domdu", "cordi", "domdu",
-                                 "cordi", "domdu", "cordi", "domdu", "cordi"}) {
+        for (const char* name :
+             {"corfa", "domfa", "corfa", "domfa", "corfa", "domfa", "corfa", "domfa",
+              "corme", "domme", "corme", "domme", "corme", "domme", "corme", "domme",
+              "corme", "domme", "cordi", "domdu", "cordi", "domdu", "cordi", "domdu",
+              "cordi", "domdu", "cordi", "domdu", "cordi"}) {
             expected << QLatin1String(name);
         }
         QCOMPARE(sound.names(), expected);
@@ -186,13 +189,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("euro");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("sting");
-        QTest::newRow("5 euro") << 5 << true << QStringLiteral("Non hai vinto nulla!") << QStringLiteral("wrofa");
-        QTest::newRow("6 euro") << 6 << true << QStringLiteral("Hai vinto 500 Euro!") << QStringLiteral("wrofa");
-        QTest::newRow("6 lire") << 6 << false << QStringLiteral("Hai vinto 1.000.000 Lire!") << QStringLiteral("wrofa");
-        QTest::newRow("7 euro") << 7 << true << QStringLiteral("Hai vinto 500 Euro!") << QStringLiteral("wrome");
-        QTest::newRow("10 lire") << 10 << false << QStringLiteral("Hai vinto 1.000.000 Lire!") << QStringLiteral("wrome");
-        QTest::newRow("11 euro") << 11 << true << QStringLiteral("Hai vinto 16.000 Euro!") << QStringLiteral("wrome");
-        QTest::newRow("15 lire") << 15 << false << QStringLiteral("Hai vinto 32.000.000 Lire!") << QStringLiteral("wrome");
+        QTest::newRow("5 euro") << 5 << true << QStringLiteral("Non hai vinto nulla!")
+                                << QStringLiteral("wrofa");
+        QTest::newRow("6 euro") << 6 << true << QStringLiteral("Hai vinto 500 Euro!")
+                                << QStringLiteral("wrofa");
+        QTest::newRow("6 lire") << 6 << false << QStringLiteral("Hai vinto 1.000.000 Lire!")
+                                << QStringLiteral("wrofa");
+        QTest::newRow("7 euro") << 7 << true << QStringLiteral("Hai vinto 500 Euro!")
+                                << QStringLiteral("wrome");
+        QTest::newRow("10 lire") << 10 << false << QStringLiteral("Hai vinto 1.000.000 Lire!")
+                                 << QStringLiteral("wrome");
+        QTest::newRow("11 euro") << 11 << true << QStringLiteral("Hai vinto 16.000 Euro!")
+                                 << QStringLiteral("wrome");
+        QTest::newRow("15 lire") << 15 << false << QStringLiteral("Hai vinto 32.000.000 Lire!")
+                                 << QStringLiteral("wrome");
     }
     void aWrongAnswerPaysTheLastGuaranteedStep() {
         QFETCH(int, question);
@@ -262,7 +272,8 @@ private Q_SLOTS:
         prompts.boxes.clear();
         prompts.answers = {Prompts::Answer::Yes, Prompts::Answer::Ok, Prompts::Answer::No};
         window->esci->clicked();
-        QCOMPARE(messages().value(1), QStringLiteral("Te ne vai con 50 Euro. Ti dovresti vergognare..."));
+        QCOMPARE(messages().value(1),
+                 QStringLiteral("Te ne vai con 50 Euro. Ti dovresti vergognare..."));
         QCOMPARE(prompts.boxes[1].icon, Prompts::Icon::Warning);
         QCOMPARE(sound.names(), QStringList{QStringLiteral("wrofa")});
         QCOMPARE(highScoreWindows.size(), 1);
@@ -343,7 +354,8 @@ private Q_SLOTS:
         startGame();
         sound.played.clear();
         window->cinquanta->clicked(); // No
-        QCOMPARE(prompts.boxes.back().text, QStringLiteral("ATTENZIONE:\nSei sicuro di voler utilizzare ora questo aiuto?"));
+        QCOMPARE(prompts.boxes.back().text,
+                 QStringLiteral("ATTENZIONE:\nSei sicuro di voler utilizzare ora questo aiuto?"));
         QCOMPARE(prompts.boxes.back().title, QStringLiteral("Conferma"));
         QVERIFY(!window->cinquanta->isHidden());
         for (QLabel* option : window->posss) {
@@ -365,7 +377,9 @@ private Q_SLOTS:
         QVERIFY(window->cinquanta->isHidden());
         QCOMPARE(sound.names(), QStringList{QStringLiteral("pafa")});
         // A removed option cannot be chosen; after a right answer all four are back.
-        const int removed = !window->posss[std::size_t((right + 1) % 4)]->isEnabled() ? (right + 1) % 4 : (right + 2) % 4;
+        const int removed = !window->posss[std::size_t((right + 1) % 4)]->isEnabled()
+                                ? (right + 1) % 4
+                                : (right + 2) % 4;
         QTest::mouseClick(window->posss[std::size_t(removed)], Qt::LeftButton);
         QVERIFY(window->Picture1->isHidden());
         answer(rightOption());
@@ -442,7 +456,8 @@ private Q_SLOTS:
         }
         QVERIFY(window->assegno->isActive());
         const auto boxes = prompts.boxes.size();
-        for (SvgPicture* lifeline : {window->cinquanta, window->telefonata, window->pubblico, window->esci}) {
+        for (SvgPicture* lifeline :
+             {window->cinquanta, window->telefonata, window->pubblico, window->esci}) {
             lifeline->clicked();
         }
         QCOMPARE(prompts.boxes.size(), boxes);

@@ -18,8 +18,8 @@ std::string unevenList(const std::vector<int>& sizes) {
     for (int i = 0; i < longest; ++i) {
         for (std::size_t level = 1; level <= sizes.size(); ++level) {
             if (i < sizes[level - 1]) {
-                plain += "\"" + std::to_string(level) + "." + std::to_string(i) +
-                         "\",a,b,c,d,1," + std::to_string(level) + "\r\n";
+                plain += "\"" + std::to_string(level) + "." + std::to_string(i) + "\",a,b,c,d,1," +
+                         std::to_string(level) + "\r\n";
             }
         }
     }
@@ -53,10 +53,12 @@ private Q_SLOTS:
             const double expected = double(draws) / n;
             double chi = 0;
             for (const auto& [name, count] : counts[level]) {
-                QVERIFY2(name.startsWith(QString::number(level + 1) + QLatin1Char('.')), qPrintable(name));
+                QVERIFY2(name.startsWith(QString::number(level + 1) + QLatin1Char('.')),
+                         qPrintable(name));
                 chi += (count - expected) * (count - expected) / expected;
             }
-            QVERIFY2(chi < 3.0 * n + 40, qPrintable(QStringLiteral("level %1: chi-square %2").arg(level + 1).arg(chi)));
+            QVERIFY2(chi < 3.0 * n + 40,
+                     qPrintable(QStringLiteral("level %1: chi-square %2").arg(level + 1).arg(chi)));
         }
     }
 
@@ -87,13 +89,14 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(plain.data(), qint64(plain.size()));
         file.close();
-        for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{64}, std::size_t{1} << 20}) {
+        for (const std::size_t piece :
+             {std::size_t{1}, std::size_t{5}, std::size_t{64}, std::size_t{1} << 20}) {
             auto first = makeSeededRandom(99);
             auto second = makeSeededRandom(99);
             const auto whole = drawQuestions(plain, *first);
             double lastShare = 0;
-            const auto pieces = drawQuestionsFromFile(path.toStdString(), *second,
-                                                      [&](double share) { lastShare = share; }, piece);
+            const auto pieces = drawQuestionsFromFile(
+                path.toStdString(), *second, [&](double share) { lastShare = share; }, piece);
             QCOMPARE(pieces.outcome, QuestionDraw::Outcome::Drawn);
             for (std::size_t level = 0; level < 15; ++level) {
                 QCOMPARE(pieces.levels[level]->questionText, whole.levels[level]->questionText);
@@ -107,19 +110,22 @@ private Q_SLOTS:
         auto random = makeSeededRandom(1);
         const auto cut = drawQuestionsFromFile(path.toStdString(), *random, {}, 7);
         QCOMPARE(cut.outcome, QuestionDraw::Outcome::Unreadable);
-        QVERIFY2(QString::fromStdString(cut.error).contains(QStringLiteral("record 78")), cut.error.c_str());
+        QVERIFY2(QString::fromStdString(cut.error).contains(QStringLiteral("record 78")),
+                 cut.error.c_str());
     }
 
     void theBandsPickTheirSounds() {
-        const QStringList question = {QStringLiteral("domfa"), QStringLiteral("domfa"), QStringLiteral("domme"),
-                                      QStringLiteral("domme"), QStringLiteral("domdu"), QStringLiteral("domdu")};
+        const QStringList question = {QStringLiteral("domfa"), QStringLiteral("domfa"),
+                                      QStringLiteral("domme"), QStringLiteral("domme"),
+                                      QStringLiteral("domdu"), QStringLiteral("domdu")};
         const int levels[] = {0, 4, 5, 9, 10, 14};
         for (int k = 0; k < 6; ++k) {
             QCOMPARE(prizes::questionSound(levels[k]), question[k]);
         }
         const int steps[] = {1, 4, 5, 9, 10, 14};
-        const QStringList right = {QStringLiteral("corfa"), QStringLiteral("corfa"), QStringLiteral("corme"),
-                                   QStringLiteral("corme"), QStringLiteral("cordi"), QStringLiteral("cordi")};
+        const QStringList right = {QStringLiteral("corfa"), QStringLiteral("corfa"),
+                                   QStringLiteral("corme"), QStringLiteral("corme"),
+                                   QStringLiteral("cordi"), QStringLiteral("cordi")};
         for (int k = 0; k < 6; ++k) {
             QCOMPARE(prizes::rightAnswerSound(steps[k]), right[k]);
         }
@@ -129,14 +135,18 @@ private Q_SLOTS:
 
     void theWalkAwayMessagesAreThoseOfTheLadder() {
         QCOMPARE(walkaway::message(1, true), QStringLiteral("50 Euro. Ti dovresti vergognare..."));
-        QCOMPARE(walkaway::message(11, true),
-                 QStringLiteral("35.000 Euro. Non ti cambieranno la vita ma fanno sempre comodo!!"));
-        QCOMPARE(walkaway::message(11, false),
-                 QStringLiteral("64.000.000 Lire. Non ti cambieranno la vita ma fanno sempre comodo!"));
-        QCOMPARE(walkaway::message(7, false), QStringLiteral("4.000.000 Lire. Ma perche ti sei fermato proprio adesso..!"));
-        QCOMPARE(walkaway::message(14, true),
-                 QStringLiteral("300.000 Euro. Ti devo fare i complimenti... Quanto mi dispiace però... "
-                                "abbandonare a un passo dalla vetta!"));
+        QCOMPARE(
+            walkaway::message(11, true),
+            QStringLiteral("35.000 Euro. Non ti cambieranno la vita ma fanno sempre comodo!!"));
+        QCOMPARE(
+            walkaway::message(11, false),
+            QStringLiteral("64.000.000 Lire. Non ti cambieranno la vita ma fanno sempre comodo!"));
+        QCOMPARE(walkaway::message(7, false),
+                 QStringLiteral("4.000.000 Lire. Ma perche ti sei fermato proprio adesso..!"));
+        QCOMPARE(
+            walkaway::message(14, true),
+            QStringLiteral("300.000 Euro. Ti devo fare i complimenti... Quanto mi dispiace però... "
+                           "abbandonare a un passo dalla vetta!"));
         QCOMPARE(walkaway::message(0, true), QString());
         QCOMPARE(walkaway::message(15, false), QString());
     }

@@ -9,10 +9,12 @@ private Q_SLOTS:
         QTest::addColumn<QTime>("start");
         QTest::addColumn<QTime>("now");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("75 seconds") << QTime(10, 59, 50) << QTime(11, 1, 5) << QStringLiteral("00:01:15");
+        QTest::newRow("75 seconds")
+            << QTime(10, 59, 50) << QTime(11, 1, 5) << QStringLiteral("00:01:15");
         QTest::newRow("start") << QTime(9, 0, 0) << QTime(9, 0, 0) << QStringLiteral("00:00:00");
         QTest::newRow("hours") << QTime(8, 30, 0) << QTime(10, 45, 9) << QStringLiteral("02:15:09");
-        QTest::newRow("past midnight") << QTime(23, 59, 30) << QTime(0, 0, 40) << QStringLiteral("00:01:10");
+        QTest::newRow("past midnight")
+            << QTime(23, 59, 30) << QTime(0, 0, 40) << QStringLiteral("00:01:10");
     }
     void theClockCountsFromTheStartOfTheGame() {
         QFETCH(QTime, start);

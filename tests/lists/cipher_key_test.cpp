@@ -31,7 +31,8 @@ TEST_P(CipherKeyFile, ReadsOrRefusesTheKey) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CipherKeyFile,
     ::testing::Values(
-        KeyCase{"Default", "[General]\nListCipherKey=QuizGateKey93MRT8bn\n", "QuizGateKey93MRT8bn", ""},
+        KeyCase{"Default", "[General]\nListCipherKey=QuizGateKey93MRT8bn\n", "QuizGateKey93MRT8bn",
+                ""},
         KeyCase{"NoSectionCrLfBom", "\xEF\xBB\xBFlistcipherkey = abc \r\n", "abc", ""},
         KeyCase{"Quoted", "[General]\nListCipherKey=\" spaced key \"\n", " spaced key ", ""},
         KeyCase{"AccentsBecomeOneByte", "ListCipherKey=chiavé€\n", "chiav\xE9\x80", ""},

@@ -10,7 +10,8 @@ namespace {
 std::vector<std::uint8_t> bytesOf(std::string_view hex) {
     std::vector<std::uint8_t> out;
     for (std::size_t k = 0; k + 1 < hex.size(); k += 2) {
-        out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(k, 2)), nullptr, 16)));
+        out.push_back(
+            static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(k, 2)), nullptr, 16)));
     }
     return out;
 }
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "9ac7cc9a609d1ef7b2932899cde41b97"}));
 
 TEST(CipherRules, TheSameCallEnciphersAndDeciphers) {
-    const std::string plain = "\"Quale pianeta?\",\"Venere\",\"Marte\",\"Giove\",\"Saturno\",2,3\r\n";
+    const std::string plain =
+        "\"Quale pianeta?\",\"Venere\",\"Marte\",\"Giove\",\"Saturno\",2,3\r\n";
     std::string data = plain;
     lists::cryptBytes(std::span<char>(data.data(), data.size()), "QuizGateKey93MRT8bn");
     EXPECT_NE(data, plain);

@@ -81,17 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
                  ItemKind::Text, "Roma, l'eterna"},
         ItemCase{"EmptyQuotedOption", "\"q\",\"\",b,c,d,1,1\r\n", 1, ItemKind::Text, ""},
         ItemCase{"NothingBetweenCommas", "\"q\",,b,c,d,1,1\r\n", 1, ItemKind::Empty, ""},
-        ItemCase{"OuterSpacesOfQuotedTextKept", "\"q\",\" a \",b,c,d,1,1\r\n", 1,
-                 ItemKind::Text, " a "},
-        ItemCase{"BlanksBeforeAndAfterUnquoted", "\"q\",  a b  ,b,c,d,1,1\r\n", 1,
-                 ItemKind::Text, "a b"},
-        ItemCase{"JunkAfterClosingQuoteDropped", "\"q\",\"a\"xyz,b,c,d,1,1\r\n", 1,
-                 ItemKind::Text, "a"},
+        ItemCase{"OuterSpacesOfQuotedTextKept", "\"q\",\" a \",b,c,d,1,1\r\n", 1, ItemKind::Text,
+                 " a "},
+        ItemCase{"BlanksBeforeAndAfterUnquoted", "\"q\",  a b  ,b,c,d,1,1\r\n", 1, ItemKind::Text,
+                 "a b"},
+        ItemCase{"JunkAfterClosingQuoteDropped", "\"q\",\"a\"xyz,b,c,d,1,1\r\n", 1, ItemKind::Text,
+                 "a"},
         ItemCase{"NumberKeepsItsDigits", "\"q\",a,b,c,d,007,1\r\n", 5, ItemKind::Number, "007"},
         ItemCase{"UnquotedWordIsText", "\"q\",a,b,c,d,uno,1\r\n", 5, ItemKind::Text, "uno"},
         ItemCase{"LastItemEmptyAtEnd", "\"q\",a,b,c,d,1,", 6, ItemKind::Empty, ""},
-        ItemCase{"LineEndsSeparateLikeCommas", "\"q\"\r\na\nb\rc,d,1,2", 6, ItemKind::Number,
-                 "2"},
+        ItemCase{"LineEndsSeparateLikeCommas", "\"q\"\r\na\nb\rc,d,1,2", 6, ItemKind::Number, "2"},
         ItemCase{"NoFinalLineEnd", "\"q\",a,b,c,d,1,15", 6, ItemKind::Number, "15"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -145,7 +144,8 @@ TEST(RecordReader, NoiseNeverCrashesOrReadsPastTheEnd) {
 
 TEST(RecordWriter, WritesTextsQuotedAndNumbersBare) {
     lists::QuestionRecord record;
-    record.items[lists::QuestionText] = lists::Item::ofText("Quale pianeta è detto ''pianeta rosso''?");
+    record.items[lists::QuestionText] =
+        lists::Item::ofText("Quale pianeta è detto ''pianeta rosso''?");
     record.items[lists::Answer1] = lists::Item::ofText("Venere");
     record.items[lists::Answer2] = lists::Item::ofText("");
     record.items[lists::Answer3] = lists::Item::ofText("Giove, il gigante");

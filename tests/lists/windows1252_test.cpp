@@ -20,8 +20,9 @@ TEST(Windows1252, MapsTheHighCharactersBothWays) {
         const char* bytes;
     };
     for (const Case& c : {Case{"€", "\x80"}, Case{"“virgolette”", "\x93virgolette\x94"},
-                          Case{"l’anno", "l\x92" "anno"}, Case{"è à ù", "\xE8 \xE0 \xF9"},
-                          Case{"Œ…—", "\x8C\x85\x97"}}) {
+                          Case{"l’anno", "l\x92"
+                                         "anno"},
+                          Case{"è à ù", "\xE8 \xE0 \xF9"}, Case{"Œ…—", "\x8C\x85\x97"}}) {
         EXPECT_EQ(lists::windows1252ToUtf8(c.bytes), c.utf8);
         const auto bytes = lists::utf8ToWindows1252(c.utf8);
         ASSERT_TRUE(bytes.ok());

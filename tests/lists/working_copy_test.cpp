@@ -27,9 +27,9 @@ TEST(WorkingCopy, DeciphersAListIntoAPrivateWorkingCopy) {
     const auto copy = folder / std::string(lists::scratch::kGameWorkingCopy);
     writeFile(copy, "an older, longer working copy left behind");
 
-    ASSERT_TRUE(lists::cryptFileToWorkingCopy(folder / "lista.dom", copy, kKey,
-                                              ShortFileRule::GameReadsAll)
-                    .ok());
+    ASSERT_TRUE(
+        lists::cryptFileToWorkingCopy(folder / "lista.dom", copy, kKey, ShortFileRule::GameReadsAll)
+            .ok());
     EXPECT_EQ(readFile(copy), plain);
     struct stat st {};
     ::stat(copy.c_str(), &st);
@@ -56,7 +56,8 @@ TEST(WorkingCopy, TransformsInPlaceWhenTheSourceIsTheCopy) {
     TempFolder folder;
     const auto copy = folder / "copy.tmp";
     writeFile(copy, "plain text");
-    ASSERT_TRUE(lists::cryptFileToWorkingCopy(copy, copy, kKey, ShortFileRule::EditorTreatsAsEmpty).ok());
+    ASSERT_TRUE(
+        lists::cryptFileToWorkingCopy(copy, copy, kKey, ShortFileRule::EditorTreatsAsEmpty).ok());
     EXPECT_EQ(readFile(copy), enciphered("plain text"));
 }
 
@@ -72,18 +73,25 @@ TEST(WorkingCopy, InPiecesGivesTheSameBytesWhateverThePieceSize) {
     TempFolder folder;
     std::string plain;
     for (int k = 0; k < 500; ++k) {
-        plain += "\"domanda " + std::to_string(k) + "\",a,b,c,d,1," + std::to_string(k % 15 + 1) + "\r\n";
+        plain += "\"domanda " + std::to_string(k) + "\",a,b,c,d,1," + std::to_string(k % 15 + 1) +
+                 "\r\n";
     }
     writeFile(folder / "lista.dom", enciphered(plain));
-    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{1} << 20}) {
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{1} << 20}) {
         const auto copy = folder / "copy.tmp";
-        ASSERT_TRUE(lists::cryptFileToWorkingCopyInPieces(folder / "lista.dom", copy, kKey, piece).ok());
+        ASSERT_TRUE(
+            lists::cryptFileToWorkingCopyInPieces(folder / "lista.dom", copy, kKey, piece).ok());
         EXPECT_EQ(readFile(copy), plain) << piece;
     }
     writeFile(folder / "vuota.dom", "");
-    ASSERT_TRUE(lists::cryptFileToWorkingCopyInPieces(folder / "vuota.dom", folder / "copy.tmp", kKey).ok());
+    ASSERT_TRUE(
+        lists::cryptFileToWorkingCopyInPieces(folder / "vuota.dom", folder / "copy.tmp", kKey)
+            .ok());
     EXPECT_EQ(readFile(folder / "copy.tmp"), "");
-    EXPECT_FALSE(lists::cryptFileToWorkingCopyInPieces(folder / "absent.dom", folder / "copy.tmp", kKey).ok());
+    EXPECT_FALSE(
+        lists::cryptFileToWorkingCopyInPieces(folder / "absent.dom", folder / "copy.tmp", kKey)
+            .ok());
 }
 
 TEST(StorePlainAsList, ReplacesTheListWithTheEncipheredPlainOfTheSameLength) {

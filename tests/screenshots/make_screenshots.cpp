@@ -8,8 +8,8 @@
 #include "platform/settings_store.h"
 #include "support/doubles.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
 
     QTemporaryDir settingsFolder;
     SettingsStore settings(settingsFolder.path());
-    settings.write(QStringLiteral("Brivo1.0"), QStringLiteral("Brivo"), QStringLiteral("Ultima_lista_aperta"),
+    settings.write(QStringLiteral("Brivo1.0"), QStringLiteral("Brivo"),
+                   QStringLiteral("Ultima_lista_aperta"),
                    QDir(bin).filePath(QStringLiteral("domande.dom")));
     ScriptedPrompts prompts;
     RecordingSoundPlayer sound;
@@ -58,13 +59,15 @@ int main(int argc, char** argv) {
         clock.time = QTime(21, 31, 12);
         window.cronoTick();
         for (int step = 0; step < 6; ++step) {
-            const int right = window.state().correctOptions[std::size_t(window.state().levelIndex)] - 1;
+            const int right =
+                window.state().correctOptions[std::size_t(window.state().levelIndex)] - 1;
             window.chooseOption(right);
             window.judgeAnswer();
         }
         save(window, "question.png");
         const auto answerRight = [&] {
-            window.chooseOption(window.state().correctOptions[std::size_t(window.state().levelIndex)] - 1);
+            window.chooseOption(
+                window.state().correctOptions[std::size_t(window.state().levelIndex)] - 1);
             window.judgeAnswer();
         };
         prompts.answers = {Prompts::Answer::Yes};

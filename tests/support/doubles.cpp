@@ -18,7 +18,8 @@ Prompts::Answer ScriptedPrompts::message(const QString& text, const QString& tit
 
 QString ScriptedPrompts::input(const QString& prompt, const QString& title,
                                const QString& defaultText) {
-    boxes.push_back({Box::Kind::Input, prompt, title, Icon::Question, Buttons::Ok, defaultText, {}});
+    boxes.push_back(
+        {Box::Kind::Input, prompt, title, Icon::Question, Buttons::Ok, defaultText, {}});
     if (onBox) {
         onBox(boxes.back());
     }
@@ -32,8 +33,8 @@ QString ScriptedPrompts::input(const QString& prompt, const QString& title,
 
 QString ScriptedPrompts::openFile(const QString& title, const QString& filter,
                                   const QString& initialFolder) {
-    boxes.push_back({Box::Kind::OpenFile, title, title, Icon::Question, Buttons::Ok, filter,
-                     initialFolder});
+    boxes.push_back(
+        {Box::Kind::OpenFile, title, title, Icon::Question, Buttons::Ok, filter, initialFolder});
     if (onBox) {
         onBox(boxes.back());
     }

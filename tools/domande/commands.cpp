@@ -22,7 +22,8 @@ namespace {
 using lists::RawRecord;
 using lists::RecordReader;
 
-constexpr std::string_view kHeader = "domanda,risposta1,risposta2,risposta3,risposta4,corretta,livello";
+constexpr std::string_view kHeader =
+    "domanda,risposta1,risposta2,risposta3,risposta4,corretta,livello";
 
 constexpr std::string_view kUsage =
     "usage: domande [--config FILE] COMMAND ARGUMENTS\n"
@@ -243,12 +244,14 @@ int Session::importCsv(const std::filesystem::path& csvPath, const std::filesyst
             continue;
         }
         lists::QuestionRecord record;
-        record.items[lists::QuestionText] = lists::Item::ofText(lists::replaceDoubleQuotes(entry.questionText));
+        record.items[lists::QuestionText] =
+            lists::Item::ofText(lists::replaceDoubleQuotes(entry.questionText));
         for (std::size_t k = 0; k < 4; ++k) {
             record.items[lists::Answer1 + k] =
                 lists::Item::ofText(lists::replaceDoubleQuotes(entry.answers[k]));
         }
-        record.items[lists::CorrectAnswer] = lists::Item::ofNumber(*lists::digitsValue(entry.correctAnswer));
+        record.items[lists::CorrectAnswer] =
+            lists::Item::ofNumber(*lists::digitsValue(entry.correctAnswer));
         record.items[lists::Level] = lists::Item::ofNumber(*lists::digitsValue(entry.level));
         if (auto appended = lists::appendRecord(plain, record); !appended) {
             problems.push_back(at + appended.error().message);
@@ -259,8 +262,8 @@ int Session::importCsv(const std::filesystem::path& csvPath, const std::filesyst
             m_context.err << problem << '\n';
         }
         m_context.err << "domande: " << problems.size()
-                      << (problems.size() == 1 ? " bad row" : " bad rows") << "; "
-                      << list.string() << " was not written\n";
+                      << (problems.size() == 1 ? " bad row" : " bad rows") << "; " << list.string()
+                      << " was not written\n";
         return Rejected;
     }
     if (auto stored = lists::storePlainBytesAsList(std::move(plain), list, m_key); !stored) {
@@ -431,8 +434,7 @@ int Session::dedupe(const std::filesystem::path& list) {
             return fail(stored.error().message);
         }
     }
-    m_context.out << "removed " << removed << (removed == 1 ? " duplicate" : " duplicates")
-                  << '\n';
+    m_context.out << "removed " << removed << (removed == 1 ? " duplicate" : " duplicates") << '\n';
     return Ok;
 }
 

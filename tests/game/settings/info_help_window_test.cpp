@@ -21,8 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // True once `window` has been closed and its deferred deletion has run.
-template <class T>
-bool closedAndDeleted(const QPointer<T>& window) {
+template <class T> bool closedAndDeleted(const QPointer<T>& window) {
     if (window && !window->isHidden()) {
         return false;
     }
@@ -218,8 +217,8 @@ private Q_SLOTS:
     void infoWindowStaysOpenOnAClickOn() {
         QFETCH(QString, control);
         QFETCH(int, button);
-        auto* widget = control == m_info->objectName() ? m_info.data()
-                                                       : m_info->findChild<QWidget*>(control);
+        auto* widget =
+            control == m_info->objectName() ? m_info.data() : m_info->findChild<QWidget*>(control);
         QVERIFY(widget);
         clickOn(widget, Qt::MouseButton(button));
         QVERIFY(!closedAndDeleted(m_info));
@@ -260,8 +259,8 @@ private Q_SLOTS:
                                 << false;
         QTest::newRow("Label4") << u"Label4"_s << QRect(10, 60, 149, 27)
                                 << u"Per informazioni visita i siti..."_s << false;
-        QTest::newRow("Label7") << u"Label7"_s << QRect(10, 74, 151, 15)
-                                << u"www.brivo.example"_s << true;
+        QTest::newRow("Label7") << u"Label7"_s << QRect(10, 74, 151, 15) << u"www.brivo.example"_s
+                                << true;
         QTest::newRow("Label10") << u"Label10"_s << QRect(10, 88, 191, 15)
                                  << u"giochi.brivo.example"_s << true;
         QTest::newRow("Label5") << u"Label5"_s << QRect(10, 116, 154, 27)
