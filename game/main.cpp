@@ -1,5 +1,4 @@
 #include "game/core/form1.h"
-#include "game/settings/single_window.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
 #include "platform/first_paint_probe.h"
@@ -7,10 +6,13 @@
 #include "platform/prompts.h"
 #include "platform/random_source.h"
 #include "platform/settings_store.h"
+#include "platform/single_window.h"
 #include "platform/sound_player.h"
 
 #include <QApplication>
 #include <QStyleFactory>
+
+using namespace tessaro;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

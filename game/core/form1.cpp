@@ -8,6 +8,7 @@
 #include "platform/settings_store.h"
 #include "platform/sound_player.h"
 #include "platform/svg_picture.h"
+#include "platform/twips.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -25,15 +26,9 @@
 
 #include <cmath>
 
-namespace {
+namespace tessaro {
 
-// Layouts are in twips, 15 to a pixel at 96 dpi; Qt scales pixels for high-dpi screens.
-int px(int twips) {
-    return static_cast<int>(std::lround(twips / 15.0));
-}
-QRect twips(int left, int top, int width, int height) {
-    return {px(left), px(top), px(width), px(height)};
-}
+namespace {
 
 // The client area below the menu bar, and the play area.
 constexpr int kClientWidth = 9960;
@@ -109,9 +104,9 @@ QLabel* Form1::makeLabel(QWidget* parent, const QString& name, const QString& te
     setTextColour(label, kWhite);
     label->setFont(boardFont(8.25, false));
     if (width > 0) {
-        label->setGeometry(twips(left, top, width, height));
+        label->setGeometry(twips::rect(left, top, width, height));
     } else {
-        label->move(px(left), px(top));
+        label->move(twips::px(left), twips::px(top));
         label->adjustSize();
     }
     return label;
@@ -123,14 +118,14 @@ SvgPicture* Form1::makePicture(QWidget* parent, const QString& name, const QStri
     control->setObjectName(name);
     control->setFile(
         QDir(m_services.programFolder).filePath(QStringLiteral("pictures/") + picture));
-    control->setGeometry(twips(left, top, width, height));
+    control->setGeometry(twips::rect(left, top, width, height));
     return control;
 }
 
 void Form1::buildBoard() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(px(kClientWidth), px(kClientHeight));
+    client->setFixedSize(twips::px(kClientWidth), twips::px(kClientHeight));
     client->setAutoFillBackground(true);
     QPalette clientPalette = client->palette();
     clientPalette.setColor(QPalette::Window, QColor(8, 10, 40));
@@ -140,7 +135,7 @@ void Form1::buildBoard() {
     Frame1 = new QFrame(client);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::NoFrame);
-    Frame1->resize(px(kFrameWidth), px(kFrameHeight));
+    Frame1->resize(twips::px(kFrameWidth), twips::px(kFrameHeight));
 
     // Stacking order, bottom first: the background, the studio area and its panel, the
     // highlight bars, then everything drawn over them.
@@ -150,12 +145,12 @@ void Form1::buildBoard() {
     film = m_services.film.release();
     film->setParent(Frame1);
     film->setObjectName(QStringLiteral("film"));
-    film->setGeometry(twips(735, 960, 6195, 3225));
+    film->setGeometry(twips::rect(735, 960, 6195, 3225));
     film->setAccessibleName(QStringLiteral("Studio"));
 
     Picture1 = new QFrame(Frame1);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(twips(740, 960, 6190, 3240));
+    Picture1->setGeometry(twips::rect(740, 960, 6190, 3240));
     Picture1->setAutoFillBackground(true);
     QPalette panel = Picture1->palette();
     panel.setColor(QPalette::Window, QColor(4, 6, 30));
@@ -168,7 +163,7 @@ void Form1::buildBoard() {
                        QStringLiteral("Attendere qualche secondo"), 2100, 2115, 0, 0);
     ProgressBar1 = new QProgressBar(Picture1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(twips(1680, 1800, 2895, 255));
+    ProgressBar1->setGeometry(twips::rect(1680, 1800, 2895, 255));
     ProgressBar1->setRange(0, 15);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
@@ -189,13 +184,13 @@ void Form1::buildBoard() {
     // question needs three lines of the panel's width, and must never lose its last words.
     definitiva = bigLabel(QStringLiteral("definitiva"),
                           QStringLiteral("E' la tua risposta    definitiva?   La accendiamo?"),
-                          twips(300, 360, 5595, 1935), kCyan);
+                          twips::rect(300, 360, 5595, 1935), kCyan);
     risposta = bigLabel(QStringLiteral("risposta"), QStringLiteral("La risposta è..."),
-                        twips(120, 840, 5895, 615), kCyan);
+                        twips::rect(120, 840, 5895, 615), kCyan);
     esatta = bigLabel(QStringLiteral("esatta"), QStringLiteral("ESATTA!!!"),
-                      twips(120, 1440, 5895, 615), kGreen);
+                      twips::rect(120, 1440, 5895, 615), kGreen);
     sbagliata = bigLabel(QStringLiteral("sbagliata"), QStringLiteral("SBAGLIATA."),
-                         twips(120, 1440, 5895, 615), kRed);
+                         twips::rect(120, 1440, 5895, 615), kRed);
 
     const auto button = [&](const QString& name, const QString& caption, QRect place) {
         auto* b = new QPushButton(caption, Picture1);
@@ -216,16 +211,16 @@ void Form1::buildBoard() {
         return b;
     };
     Command1 =
-        button(QStringLiteral("Command1"), QStringLiteral("SI"), twips(360, 2400, 2175, 495));
-    Command2 =
-        button(QStringLiteral("Command2"), QStringLiteral("NO"), twips(3720, 2400, 2175, 495));
+        button(QStringLiteral("Command1"), QStringLiteral("SI"), twips::rect(360, 2400, 2175, 495));
+    Command2 = button(QStringLiteral("Command2"), QStringLiteral("NO"),
+                      twips::rect(3720, 2400, 2175, 495));
 
     constexpr int barLefts[4] = {880, 4120, 880, 4120};
     constexpr int barTops[4] = {5760, 5760, 6285, 6285};
     for (std::size_t k = 0; k < 4; ++k) {
         Shape1[k] = new FilledShape(Frame1);
         Shape1[k]->setObjectName(QStringLiteral("Shape1(%1)").arg(k));
-        Shape1[k]->setGeometry(twips(barLefts[k], barTops[k], 2775, 255));
+        Shape1[k]->setGeometry(twips::rect(barLefts[k], barTops[k], 2775, 255));
         Shape1[k]->setColours(kGreen, kGreen);
         Shape1[k]->hide();
         connect(Shape1[k], &FilledShape::changed, this, [this, k] { followBar(k); });
@@ -604,7 +599,7 @@ void Form1::layoutFrame() {
     const QSize outer(client.width() * 15 + kDecorationWidth,
                       client.height() * 15 + kDecorationHeight);
     const QPoint origin = waits::frameOrigin(outer, kFrameWidth);
-    Frame1->move(origin.x() / 15, origin.y() / 15);
+    Frame1->move(twips::px(origin.x()), twips::px(origin.y()));
 }
 
 void Form1::resizeEvent(QResizeEvent* event) {
@@ -616,3 +611,5 @@ void Form1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     layoutFrame();
 }
+
+} // namespace tessaro

@@ -3,7 +3,7 @@
 #include "game/lifelines/poll_window.h"
 #include "game/settings/help_window.h"
 #include "game/settings/info_window.h"
-#include "game/settings/single_window.h"
+#include "platform/single_window.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -30,6 +30,8 @@ class RandomSource;
 class SettingsStore;
 class SoundPlayer;
 class SvgPicture;
+
+namespace tessaro {
 
 // What the game window works with, handed in so that tests can give it doubles.
 struct GameServices {
@@ -246,3 +248,5 @@ public:
     QAction* help = nullptr;
     QAction* ss = nullptr;
 };
+
+} // namespace tessaro

@@ -15,6 +15,7 @@
 #include "platform/prompts.h"
 #include "platform/random_source.h"
 #include "platform/svg_picture.h"
+#include "platform/twips.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,8 @@
 #include <QTimer>
 
 #include <filesystem>
+
+namespace tessaro {
 
 namespace {
 
@@ -93,9 +96,9 @@ void Form1::setNome(const QString& text) {
     // is moved left to stay on the board rather than run off its edge.
     nome->setText(text);
     nome->adjustSize();
-    const int columnLeft = 7230 / 15;
+    const int columnLeft = twips::px(7230);
     const int right = Frame1->width() - 4;
-    int left = 8550 / 15;
+    int left = twips::px(8550);
     if (left + nome->width() > right) {
         left = std::max(columnLeft, right - nome->width());
         nome->resize(std::min(nome->width(), right - columnLeft), nome->height());
@@ -583,3 +586,5 @@ void Form1::showHighScores() {
     HighWindow window(scores, m_services.prompts, this);
     m_services.showModal(window);
 }
+
+} // namespace tessaro

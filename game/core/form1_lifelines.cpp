@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QTimer>
 
+namespace tessaro {
+
 // A lifeline acts on the question on screen. While an answer is being judged, and during the
 // payout after the top prize, the question its tables point at is not the one on screen; after
 // a draw cut short there may be no question at all, or a record may name no option 1..4 as
@@ -99,3 +101,5 @@ void Form1::askAudience() {
     }
     pubblico->hide();
 }
+
+} // namespace tessaro

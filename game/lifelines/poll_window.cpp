@@ -1,6 +1,7 @@
 #include "game/lifelines/poll_window.h"
 
 #include "platform/svg_picture.h"
+#include "platform/twips.h"
 
 #include <QDir>
 #include <QFont>
@@ -12,15 +13,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace tessaro {
 
-// Layouts are in twips, 15 to a pixel at 96 dpi; Qt scales pixels for high-dpi screens.
-int px(double twips) {
-    return static_cast<int>(std::lround(twips / 15.0));
-}
-QRect twips(int left, int top, int width, int height) {
-    return {px(left), px(top), px(width), px(height)};
-}
+namespace {
 
 const QColor kLightYellow(255, 255, 192);
 
@@ -73,7 +68,7 @@ PollWindow::PollWindow(const QString& programFolder, const lifelines::Poll& poll
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(px(2520), px(4680));
+    setFixedSize(twips::px(2520), twips::px(4680));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
@@ -85,14 +80,14 @@ PollWindow::PollWindow(const QString& programFolder, const lifelines::Poll& poll
     // Controls are made from the bottom of the stack up: each lies over those made before it.
     Command1 = new QPushButton(QStringLiteral("Chiudi"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips(0, 4200, 2535, 495));
+    Command1->setGeometry(twips::rect(0, 4200, 2535, 495));
     Command1->hide();
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
 
     Image1[1] = makePicture(this, QStringLiteral("Image1(1)"), picture("pubblico_sfondo2.svg"),
-                            twips(495, 195, 1515, 2805));
+                            twips::rect(495, 195, 1515, 2805));
     Image1[0] = makePicture(this, QStringLiteral("Image1(0)"), picture("pubblico_sfondo.svg"),
-                            twips(510, 195, 1515, 3075));
+                            twips::rect(510, 195, 1515, 3075));
 
     // Each share is centred over its bar.
     constexpr std::array<int, 4> shareLefts = {480, 900, 1185, 1605};
@@ -100,14 +95,14 @@ PollWindow::PollWindow(const QString& programFolder, const lifelines::Poll& poll
     for (std::size_t k = 4; k-- > 0;) {
         Percc[k] =
             makeLabel(this, QStringLiteral("Percc(%1)").arg(k), QString::number(poll.shares[k]),
-                      twips(shareLefts[k], 495, shareWidths[k], 255), Qt::AlignCenter);
+                      twips::rect(shareLefts[k], 495, shareWidths[k], 255), Qt::AlignCenter);
     }
 
     constexpr std::array<int, 4> barLefts = {570, 930, 1275, 1635};
     constexpr std::array<int, 4> barTops = {750, 750, 765, 765};
     for (std::size_t k = 4; k-- > 0;) {
         perc[k] = makePicture(this, QStringLiteral("perc(%1)").arg(k), picture("barra.svg"),
-                              twips(barLefts[k], barTops[k], 315, 2205));
+                              twips::rect(barLefts[k], barTops[k], 315, 2205));
     }
 
     // A cover hides the top of its bar, so only as much of the bar shows as its share.
@@ -115,21 +110,21 @@ PollWindow::PollWindow(const QString& programFolder, const lifelines::Poll& poll
     constexpr std::array<int, 4> coverTops = {750, 720, 735, 750};
     for (std::size_t k = 4; k-- > 0;) {
         const int share = std::clamp(poll.shares[k], 0, 100);
-        QRect place = twips(coverLefts[k], coverTops[k], 360, 0);
-        place.setHeight(px(kCoverTwips * (100.0 - share) / 100.0));
+        QRect place = twips::rect(coverLefts[k], coverTops[k], 360, 0);
+        place.setHeight(twips::px(kCoverTwips * (100.0 - share) / 100.0));
         Shape1[k] = makeCover(this, QStringLiteral("Shape1(%1)").arg(k), place);
     }
 
     Percc[4] = makeLabel(this, QStringLiteral("Percc(4)"),
                          QStringLiteral("Valori espressi in percentuale"),
-                         twips(300, 3450, 2025, 510), Qt::AlignHCenter | Qt::AlignTop);
+                         twips::rect(300, 3450, 2025, 510), Qt::AlignHCenter | Qt::AlignTop);
     Label1 = makeLabel(this, QStringLiteral("Label1(4)"), QStringLiteral("A    B   C    D"),
-                       twips(615, 2985, 1650, 405), Qt::AlignLeft | Qt::AlignTop);
+                       twips::rect(615, 2985, 1650, 405), Qt::AlignLeft | Qt::AlignTop);
 
     // While the audience votes, only the waiting notice shows.
-    Shape2 = makeCover(this, QStringLiteral("Shape2"), twips(135, 105, 2325, 4005));
+    Shape2 = makeCover(this, QStringLiteral("Shape2"), twips::rect(135, 105, 2325, 4005));
     Percc[5] = makeLabel(this, QStringLiteral("Percc(5)"), waitingText(),
-                         twips(240, 1620, 2025, 960), Qt::AlignHCenter | Qt::AlignTop);
+                         twips::rect(240, 1620, 2025, 960), Qt::AlignHCenter | Qt::AlignTop);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -158,3 +153,5 @@ PollWindow* PollWindowSlot::open(const QString& programFolder, const lifelines::
 PollWindow* PollWindowSlot::window() const {
     return m_window && !m_window->isHidden() ? m_window.data() : nullptr;
 }
+
+} // namespace tessaro

@@ -14,6 +14,8 @@ class QPushButton;
 class QTimer;
 class SvgPicture;
 
+namespace tessaro {
+
 // The audience-poll window "Il pubblico...": four bars on black with the shares above them.
 // It opens showing only a waiting notice over a black cover; the first tick of `Timer1`
 // reveals the chart and the "Chiudi" button. It does not block the game window, and deletes
@@ -62,3 +64,5 @@ public:
 private:
     QPointer<PollWindow> m_window;
 };
+
+} // namespace tessaro

@@ -1,6 +1,7 @@
 #include "game/settings/help_window.h"
 
-#include "game/settings/single_window.h"
+#include "platform/single_window.h"
+#include "platform/twips.h"
 
 #include <QColor>
 #include <QFont>
@@ -9,12 +10,9 @@
 #include <QStringList>
 #include <QStringView>
 
-namespace {
+namespace tessaro {
 
-// Layouts are in twips, 15 to a pixel at 96 dpi; Qt scales pixels for high-dpi screens.
-constexpr int px(int twips) {
-    return (twips + 7) / 15;
-}
+namespace {
 
 // The guide describes an older menu bar than the game window's; it is shown as written, odd
 // spellings and trailing blanks included.
@@ -91,11 +89,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(px(5835), px(4680));
+    setFixedSize(twips::px(5835), twips::px(4680));
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(px(135), px(120), px(5565), px(4425));
+    Text1->setGeometry(twips::px(135), twips::px(120), twips::px(5565), twips::px(4425));
     // The guide's lines were broken by hand for Tahoma; where it is missing, a font of like
     // width keeps them from wrapping again, which the wider default sans serif would do.
     QFont font;
@@ -118,3 +116,5 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
 
     centreOnScreen(*this);
 }
+
+} // namespace tessaro

@@ -5,6 +5,8 @@
 
 class QPlainTextEdit;
 
+namespace tessaro {
+
 // The help window "Form3": a read-only guide to the game and its menus, fixed at build time.
 // It changes nothing in the game; the player scrolls it and closes it, which deletes it.
 class HelpWindow : public QWidget {
@@ -18,3 +20,5 @@ public:
 
     QPlainTextEdit* Text1 = nullptr;
 };
+
+} // namespace tessaro

@@ -1,8 +1,9 @@
 #include "game/settings/high_window.h"
 
 #include "game/settings/high_scores.h"
-#include "game/settings/single_window.h"
 #include "platform/prompts.h"
+#include "platform/single_window.h"
+#include "platform/twips.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,15 +14,9 @@
 #include <QPushButton>
 #include <QtMath>
 
-namespace {
+namespace tessaro {
 
-// Layouts are in twips, 15 to a pixel at 96 dpi; Qt scales pixels for high-dpi screens.
-constexpr int px(int twips) {
-    return (twips + 7) / 15;
-}
-QRect twips(int left, int top, int width, int height) {
-    return {px(left), px(top), px(width), px(height)};
-}
+namespace {
 
 const QColor kGrey(128, 128, 128);
 const QColor kWhite(255, 255, 255);
@@ -89,7 +84,7 @@ HighWindow::HighWindow(HighScores& scores, Prompts& prompts, QWidget* parent)
     // top of the others, where it was placed.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(px(5550), px(4860));
+    setFixedSize(twips::px(5550), twips::px(4860));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kGrey);
     palette.setColor(QPalette::WindowText, kWhite);
@@ -97,33 +92,35 @@ HighWindow::HighWindow(HighScores& scores, Prompts& prompts, QWidget* parent)
     setAutoFillBackground(true);
 
     Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral(".:: HIGH SCORES ::."),
-                       headingFont(18, true), twips(570, 255, 4365, 420));
+                       headingFont(18, true), twips::rect(570, 255, 4365, 420));
     Label2 =
         makeLabel(this, QStringLiteral("Label2"), QStringLiteral("Ecco i migliori risultati...."),
-                  headingFont(9.75, false), twips(255, 780, 5040, 345));
+                  headingFont(9.75, false), twips::rect(255, 780, 5040, 345));
     Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("CLASSIFICA GENERALE:"),
-                       headingFont(9.75, false), twips(180, 1110, 2445, 345));
+                       headingFont(9.75, false), twips::rect(180, 1110, 2445, 345));
     Label5 = makeLabel(this, QStringLiteral("Label5"), QStringLiteral("CLASSIFICA ODIERNA:"),
-                       headingFont(9.75, false), twips(2940, 1110, 2415, 345));
+                       headingFont(9.75, false), twips::rect(2940, 1110, 2415, 345));
     generali = makeLabel(this, QStringLiteral("generali"), QString(), tableFont(),
-                         twips(150, 1335, 2505, 2790));
+                         twips::rect(150, 1335, 2505, 2790));
     giornata = makeLabel(this, QStringLiteral("giornata"), QString(), tableFont(),
-                         twips(2865, 1305, 2505, 2820));
+                         twips::rect(2865, 1305, 2505, 2820));
 
     // One white pixel wide, both end points included.
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::NoFrame);
-    Line1->setGeometry(QRect(QPoint(px(2730), px(1155)), QPoint(px(2730), px(4020))));
+    Line1->setGeometry(
+        QRect(QPoint(twips::px(2730), twips::px(1155)), QPoint(twips::px(2730), twips::px(4020))));
     QPalette line = Line1->palette();
     line.setColor(QPalette::Window, kWhite);
     Line1->setPalette(line);
     Line1->setAutoFillBackground(true);
 
-    Command1 = makeButton(this, QStringLiteral("Command1"),
-                          QStringLiteral("Cancella tutti i punteggi"), twips(120, 4320, 2625, 390));
+    Command1 =
+        makeButton(this, QStringLiteral("Command1"), QStringLiteral("Cancella tutti i punteggi"),
+                   twips::rect(120, 4320, 2625, 390));
     Command2 = makeButton(this, QStringLiteral("Command2"), QStringLiteral("Chiudi"),
-                          twips(2760, 4320, 2625, 390));
+                          twips::rect(2760, 4320, 2625, 390));
     connect(Command1, &QPushButton::clicked, this, &HighWindow::askAndClear);
     connect(Command2, &QPushButton::clicked, this, &HighWindow::close);
 
@@ -145,3 +142,5 @@ void HighWindow::askAndClear() {
     m_scores.clearAll();
     refreshTexts();
 }
+
+} // namespace tessaro

@@ -8,6 +8,8 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+namespace tessaro {
+
 // The high-score window "High": the all-time table on the left, today's on the right, in white
 // on grey. "Cancella tutti i punteggi" asks through `prompts` and on Yes clears every score;
 // "Chiudi" closes the window. Its texts are built from the store when it is created and after
@@ -41,3 +43,5 @@ private:
     HighScores& m_scores;
     Prompts& m_prompts;
 };
+
+} // namespace tessaro

@@ -1,7 +1,8 @@
 #include "game/settings/info_window.h"
 
-#include "game/settings/single_window.h"
 #include "platform/prompts.h"
+#include "platform/single_window.h"
+#include "platform/twips.h"
 
 #include <QColor>
 #include <QDir>
@@ -20,16 +21,12 @@
 
 #include <algorithm>
 
+namespace tessaro {
+
 namespace {
 
 // Layouts are in twips, 15 to a pixel at 96 dpi; Qt scales pixels for high-dpi screens.
 // Rounds to the nearest pixel on both sides of zero: the panels start just above the top edge.
-constexpr int px(int twips) {
-    return twips >= 0 ? (twips + 7) / 15 : -((7 - twips) / 15);
-}
-QRect twips(int left, int top, int width, int height) {
-    return {px(left), px(top), px(width), px(height)};
-}
 
 const QColor kLightGrey(224, 224, 224);
 
@@ -95,7 +92,7 @@ InfoWindow::InfoWindow(const QString& programFolder, Prompts& prompts, QWidget* 
     // No title bar and no taskbar entry.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(px(7230), px(2805));
+    setFixedSize(twips::px(7230), twips::px(2805));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
@@ -103,19 +100,20 @@ InfoWindow::InfoWindow(const QString& programFolder, Prompts& prompts, QWidget* 
     // Takes the keyboard itself, so any key reaches it.
     setFocusPolicy(Qt::StrongFocus);
 
-    Frame1 = makePanel(this, QStringLiteral("Frame1"), twips(60, -15, 3825, 2760));
+    Frame1 = makePanel(this, QStringLiteral("Frame1"), twips::rect(60, -15, 3825, 2760));
     Image1 = new QLabel(Frame1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(twips(45, 120, 3750, 2370));
+    Image1->setGeometry(twips::rect(45, 120, 3750, 2370));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setToolTip(QStringLiteral("Chiudi"));
     Image1->setAccessibleName(QStringLiteral("Logo di Brivo"));
     Label3 = makeLabel(Frame1, QStringLiteral("Label3"), QStringLiteral("Leggi la licenza d'uso."),
-                       twips(1080, 2400, 1590, 195), Underlined);
+                       twips::rect(1080, 2400, 1590, 195), Underlined);
     Label3->setCursor(Qt::PointingHandCursor);
 
-    Frame2 = makePanel(this, QStringLiteral("Frame2"), twips(3960, -30, 3210, 2775));
-    Label2 = makeLabel(Frame2, QStringLiteral("Label2"), versionText(), twips(150, 225, 2430, 225));
+    Frame2 = makePanel(this, QStringLiteral("Frame2"), twips::rect(3960, -30, 3210, 2775));
+    Label2 = makeLabel(Frame2, QStringLiteral("Label2"), versionText(),
+                       twips::rect(150, 225, 2430, 225));
     // One line high: only the credit line shows of the whole text.
     const QString breaks = QStringLiteral("\r\n\r\n");
     Label1 = makeLabel(
@@ -125,22 +123,22 @@ InfoWindow::InfoWindow(const QString& programFolder, Prompts& prompts, QWidget* 
             breaks +
             QStringLiteral("In caso di problemi scrivi a %1 oppure a %2.")
                 .arg(kFirstMail, kSecondMail),
-        twips(135, 450, 3000, 210));
+        twips::rect(135, 450, 3000, 210));
     // Headings come before the address lines they overlap, so the addresses lie on top.
     Label4 = makeLabel(Frame2, QStringLiteral("Label4"),
                        QStringLiteral("Per informazioni visita i siti..."),
-                       twips(150, 900, 2235, 405), Wrapped);
+                       twips::rect(150, 900, 2235, 405), Wrapped);
     Label5 = makeLabel(Frame2, QStringLiteral("Label5"),
                        QStringLiteral("In caso di problemi contattaci inviando una mail a:"),
-                       twips(150, 1740, 2310, 405), Wrapped);
-    Label7 = makeLabel(Frame2, QStringLiteral("Label7"), kFirstSite, twips(150, 1110, 2265, 225),
-                       Underlined);
-    Label10 = makeLabel(Frame2, QStringLiteral("Label10"), kSecondSite, twips(150, 1320, 2865, 225),
-                        Underlined);
+                       twips::rect(150, 1740, 2310, 405), Wrapped);
+    Label7 = makeLabel(Frame2, QStringLiteral("Label7"), kFirstSite,
+                       twips::rect(150, 1110, 2265, 225), Underlined);
+    Label10 = makeLabel(Frame2, QStringLiteral("Label10"), kSecondSite,
+                        twips::rect(150, 1320, 2865, 225), Underlined);
     Label6 = makeLabel(Frame2, QStringLiteral("Label6"), QStringLiteral("Marta: ") + kFirstMail,
-                       twips(135, 2175, 2370, 225));
+                       twips::rect(135, 2175, 2370, 225));
     Label8 = makeLabel(Frame2, QStringLiteral("Label8"), QStringLiteral("Luca: ") + kSecondMail,
-                       twips(135, 2400, 2370, 225));
+                       twips::rect(135, 2400, 2370, 225));
 
     for (QWidget* control : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Image1),
                              static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label1),
@@ -212,3 +210,5 @@ void InfoWindow::showLicence() {
     m_prompts.message(licenceText(), licenceTitle(), Prompts::Icon::Information,
                       Prompts::Buttons::Ok);
 }
+
+} // namespace tessaro

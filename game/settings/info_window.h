@@ -7,6 +7,8 @@ class Prompts;
 class QFrame;
 class QLabel;
 
+namespace tessaro {
+
 // The info window "frmSplash": the game's logo, version, credits and contacts on black, with
 // no title bar. Any key, or a click on the left panel, the logo, the credit line or either
 // heading, closes it (it then deletes itself); "Leggi la licenza d'uso." shows the freeware
@@ -49,3 +51,5 @@ private:
     qreal m_logoRatio = 0; // the pixel ratio the logo was last drawn for
     Prompts& m_prompts;
 };
+
+} // namespace tessaro

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+using namespace tessaro;
+
 // A settings store that also remembers the order of its writes.
 class RecordingSettingsStore final : public SettingsStore {
 public:

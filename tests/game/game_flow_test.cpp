@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace tessaro;
+
 namespace {
 
 constexpr const char* kKey = "QuizGateKey93MRT8bn";

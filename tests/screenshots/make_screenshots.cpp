@@ -20,6 +20,8 @@
 
 #include <iostream>
 
+using namespace tessaro;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

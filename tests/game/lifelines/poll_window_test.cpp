@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using namespace tessaro;
+
 using namespace Qt::StringLiterals;
 
 namespace {

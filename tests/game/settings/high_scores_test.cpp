@@ -21,6 +21,8 @@
 #include <memory>
 #include <utility>
 
+using namespace tessaro;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -1,6 +1,6 @@
 #include "game/settings/help_window.h"
 #include "game/settings/info_window.h"
-#include "game/settings/single_window.h"
+#include "platform/single_window.h"
 #include "support/doubles.h"
 
 #include <QApplication>
@@ -15,6 +15,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace tessaro;
 
 using namespace Qt::StringLiterals;
 

@@ -8,7 +8,7 @@
 
 #include <utility>
 
-// One side window of the game, created on first use and only brought forward while it is open.
+// One side window of a program, created on first use and only brought forward while it is open.
 // The window deletes itself when closed; the next show() creates it afresh.
 template <class T> class SingleWindow {
 public:
