@@ -12,7 +12,7 @@ SECONDS_TO_RUN="${1:-60}"
 JOBS="${JOBS:-1}"
 
 source "$BRIVO_ROOT/scripts/setup.sh"
-brivo_install_missing clang libclang-rt-14-dev
+brivo_install_missing clang libclang-rt-dev
 
 generator=()
 [ -f "$BUILD_DIR/CMakeCache.txt" ] || generator=(-G Ninja)

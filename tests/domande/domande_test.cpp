@@ -194,7 +194,7 @@ TEST_F(DomandeTool, MergeAppendsTheSecondListInOrder) {
 
     // Tails a reader passes over (blank lines, a comma after the level) would turn into empty
     // items once records follow them: the merged list must still read as both lists.
-    for (const std::string tail : {std::string("\r\n\r\n"), std::string(",\r\n")}) {
+    for (const std::string& tail : {std::string("\r\n\r\n"), std::string(",\r\n")}) {
         makeList("tail.dom", "\"q\",a,b,c,d,1,15" + tail);
         ASSERT_EQ(run({"merge", path("tail.dom"), path("second.dom")}).status, 0) << tail;
         const auto checked = run({"check", path("tail.dom")});

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"OtherSectionIgnored", "[Altro]\nListCipherKey=x\n", nullptr, "no ListCipherKey"},
         KeyCase{"Empty", "[General]\nListCipherKey=\n", nullptr, "empty"},
         KeyCase{"NotWindows1252", "ListCipherKey=ключ\n", nullptr, "cannot be stored"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(CipherKeyFile, AMissingFileIsNamed) {
     testsupport::TempFolder folder;

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"LastItemEmptyAtEnd", "\"q\",a,b,c,d,1,", 6, ItemKind::Empty, ""},
         ItemCase{"LineEndsSeparateLikeCommas", "\"q\"\r\na\nb\rc,d,1,2", 6, ItemKind::Number, "2"},
         ItemCase{"NoFinalLineEnd", "\"q\",a,b,c,d,1,15", 6, ItemKind::Number, "15"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(RecordReader, StopsExactlyAtTheEnd) {
     EXPECT_EQ(readAll("").records.size(), 0u);

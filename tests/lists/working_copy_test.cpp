@@ -39,7 +39,7 @@ TEST(WorkingCopy, DeciphersAListIntoAPrivateWorkingCopy) {
 TEST(WorkingCopy, ShortFilesFollowEachProgramsRule) {
     TempFolder folder;
     const auto copy = folder / "copy.tmp";
-    for (const std::string content : {std::string(), std::string("x")}) {
+    for (const std::string& content : {std::string(), std::string("x")}) {
         writeFile(folder / "lista.dom", content);
         ASSERT_TRUE(lists::cryptFileToWorkingCopy(folder / "lista.dom", copy, kKey,
                                                   ShortFileRule::EditorTreatsAsEmpty)
