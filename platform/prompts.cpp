@@ -46,3 +46,32 @@ QString QtPrompts::openFile(const QString& title, const QString& filter,
                             const QString& initialFolder) {
     return QFileDialog::getOpenFileName(m_parent, title, initialFolder, filter);
 }
+
+namespace {
+
+// A list typed without its extension gets it, as the filter promises.
+QString chooseFile(QWidget* parent, const QString& title, const QString& filter,
+                   const QString& initialFolder, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, title, initialFolder, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (filter == kListFilter) {
+        dialog.setDefaultSuffix(QStringLiteral("dom"));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front();
+}
+
+} // namespace
+
+QString QtPrompts::openOrNewFile(const QString& title, const QString& filter,
+                                 const QString& initialFolder) {
+    return chooseFile(m_parent, title, filter, initialFolder, QFileDialog::AcceptOpen);
+}
+
+QString QtPrompts::saveFile(const QString& title, const QString& filter,
+                            const QString& initialFolder) {
+    return chooseFile(m_parent, title, filter, initialFolder, QFileDialog::AcceptSave);
+}

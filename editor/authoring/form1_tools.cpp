@@ -1,0 +1,156 @@
+// The list tools: "Trova", "Unisci liste" and "Elimina doppioni".
+#include "editor/authoring/form1.h"
+#include "platform/prompts.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+
+#include <utility>
+#include <vector>
+
+namespace editor {
+
+namespace {
+
+// The progress text is renewed no faster than a person can read it.
+constexpr qint64 kProgressIntervalMs = 100;
+// Window events run between pieces of this many records, so "Annulla" reaches the removal.
+constexpr std::size_t kRecordsBetweenEvents = 2048;
+
+} // namespace
+
+void Form1::findCommand() {
+    if (refuseDuringRemoval() || !requireList()) {
+        return;
+    }
+    const QString wanted = m_services.prompts.input(
+        QStringLiteral("Immetti qua sotto la stringa da cercare all'interno della lista."),
+        QStringLiteral("Trova:"), QString());
+    for (std::size_t n = 0; n < m_document.count(); ++n) {
+        if (!m_document.questionText(n).contains(wanted, Qt::CaseInsensitive)) {
+            continue;
+        }
+        selectEntry(static_cast<int>(n));
+        if (m_services.prompts.message(
+                QStringLiteral("Risultato trovato! Proseguo con la ricerca?"),
+                QStringLiteral("Trovato!"), Prompts::Icon::Critical,
+                Prompts::Buttons::YesNo) != Prompts::Answer::Yes) {
+            break;
+        }
+    }
+    m_services.prompts.message(QStringLiteral("Ricerca terminata."), QStringLiteral("Trova:"),
+                               Prompts::Icon::Critical, Prompts::Buttons::Ok);
+}
+
+void Form1::mergeCommand() {
+    if (refuseDuringRemoval()) {
+        return;
+    }
+    const QString first =
+        m_services.prompts.openFile(QStringLiteral("Carica prima lista domande:"), kListFilter, {});
+    if (first.isEmpty()) {
+        return;
+    }
+    const QString second = m_services.prompts.openFile(
+        QStringLiteral("Carica seconda lista domande:"), kListFilter, {});
+    if (second.isEmpty()) {
+        return;
+    }
+    if (const auto merged =
+            mergeLists(first.toStdString(), second.toStdString(), m_services.listKey);
+        !merged) {
+        reportFailure(QStringLiteral("Impossibile unire la lista %1 alla lista %2: nessuna lista "
+                                     "è stata modificata.")
+                          .arg(second, first),
+                      merged.error());
+        return;
+    }
+    m_services.prompts.message(QStringLiteral("La lista ") + second +
+                                   QStringLiteral(" è stata inserita all'interno della lista ") +
+                                   first + QStringLiteral("."),
+                               QStringLiteral("Operazione Riuscita!"), Prompts::Icon::Warning,
+                               Prompts::Buttons::Ok);
+    m_state.currentListPath = first;
+    if (const auto read = m_document.load(first.toStdString()); !read) {
+        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(first), read.error());
+    }
+    reloadQuestionList();
+}
+
+void Form1::removeDuplicatesCommand() {
+    if (refuseDuringRemoval() || !requireList() || listChangedBehindOurBack()) {
+        return;
+    }
+    // The list box, the fields and the question buttons rest while the removal runs; each gets
+    // back the state it had.
+    std::vector<std::pair<QWidget*, bool>> resting;
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{domandevecchie, Text2, Text3, Text4, Text5, Text6, Text7,
+                                         Text8, Command1, Command2, Command3, Command4, Command5}) {
+        resting.emplace_back(widget, widget->isEnabled());
+        widget->setEnabled(false);
+    }
+    Label5->setText(QStringLiteral("<Confronto>"));
+    Picture1->show();
+    Picture1->raise();
+    m_state.annulla = QStringLiteral("no");
+    m_removing = true;
+
+    const std::size_t total = m_document.count();
+    const auto showProgress = [this, total](std::size_t i) {
+        Label5->setText(QStringLiteral("<Confronto domanda %1 di %2>").arg(i).arg(total));
+    };
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    const auto outcome = m_document.removeDuplicates([&](std::size_t done) {
+        if (done % kRecordsBetweenEvents == 0) {
+            if (done == 0 || sinceShown.elapsed() >= kProgressIntervalMs) {
+                showProgress(done + 1);
+                sinceShown.restart();
+            }
+            QCoreApplication::processEvents();
+        }
+        return m_state.annulla != QStringLiteral("si") && !m_ending;
+    });
+
+    m_removing = false;
+    const auto restore = [&resting] {
+        for (const auto& [widget, enabled] : resting) {
+            widget->setEnabled(enabled);
+        }
+    };
+    if (!outcome) {
+        Picture1->hide();
+        restore();
+        reportFailure(QStringLiteral("Impossibile eliminare i doppioni dalla lista %1: la lista "
+                                     "non è stata modificata.")
+                          .arg(m_state.currentListPath),
+                      outcome.error());
+        return;
+    }
+    if (!outcome->has_value()) { // cancelled: the list is as it was
+        Picture1->hide();
+        restore();
+        return;
+    }
+    showProgress(total);
+    Picture1->hide();
+    m_services.prompts.message(
+        QStringLiteral("Sono stati trovati ") + QString::number(**outcome) +
+            QStringLiteral(" doppioni, che sono stati eliminati, ovviamente!"),
+        QStringLiteral("Operazione eseguita correttamente!!"), Prompts::Icon::Warning,
+        Prompts::Buttons::Ok);
+    reloadQuestionList();
+    restore();
+}
+
+void Form1::cancelRemoval() {
+    m_state.annulla = QStringLiteral("si");
+}
+
+} // namespace editor
