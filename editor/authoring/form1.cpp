@@ -171,7 +171,7 @@ void Form1::buildControls() {
     }
     m_model = new QuestionListModel(m_document, this);
     domandevecchie->setModel(m_model);
-    connect(domandevecchie->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    connect(domandevecchie->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_selecting) {
             questionSelected();
         }

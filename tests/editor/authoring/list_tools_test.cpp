@@ -1,0 +1,187 @@
+#include "editor_fixture.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+// The list tools: "Trova", "Unisci liste" and "Elimina doppioni".
+class ListToolsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EditorFixture> f;
+
+    void openList(const std::string& plain) {
+        f->makeList(QStringLiteral("l.dom"), plain);
+        f->load(QStringLiteral("l.dom"));
+        f->prompts.boxes.clear();
+    }
+    // Runs `during` inside the removal, at its first pause for window events.
+    void removeDuplicates(std::function<void()> during = {}) {
+        if (during) {
+            QTimer::singleShot(0, f->window.get(), during);
+        }
+        f->window->dopp->trigger();
+    }
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<EditorFixture>(); }
+
+    void findIgnoresCaseAndNoEndsTheSearchAtOnce() {
+        openList(EditorFixture::line("Chi scrisse la Divina Commedia?") +
+                 EditorFixture::line("Quale fiume attraversa Roma?") +
+                 EditorFixture::line("Chi dipinse la Gioconda?"));
+        f->prompts.inputs = {QStringLiteral("CHI")};
+        f->prompts.answers = {Prompts::Answer::No};
+        f->window->ttt->trigger();
+        QCOMPARE(f->prompts.boxes.size(), std::size_t(3));
+        QCOMPARE(
+            f->prompts.boxes[0].text,
+            QStringLiteral("Immetti qua sotto la stringa da cercare all'interno della lista."));
+        QCOMPARE(f->prompts.boxes[0].title, QStringLiteral("Trova:"));
+        QCOMPARE(f->prompts.boxes[1].text,
+                 QStringLiteral("Risultato trovato! Proseguo con la ricerca?"));
+        QCOMPARE(f->prompts.boxes[1].title, QStringLiteral("Trovato!"));
+        QCOMPARE(f->prompts.boxes[1].icon, Prompts::Icon::Critical);
+        QCOMPARE(f->prompts.boxes[1].buttons, Prompts::Buttons::YesNo);
+        QCOMPARE(f->prompts.boxes[2].text, QStringLiteral("Ricerca terminata."));
+        QCOMPARE(f->prompts.boxes[2].title, QStringLiteral("Trova:"));
+        QCOMPARE(f->prompts.boxes[2].buttons, Prompts::Buttons::Ok);
+        QCOMPARE(f->window->selectedEntry(), 0);
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Chi scrisse la Divina Commedia?"));
+    }
+
+    void findGoesOnWithYesAndKeepsTheLastHit() {
+        openList(EditorFixture::line("uno") + EditorFixture::line("due") +
+                 EditorFixture::line("tre"));
+        f->prompts.inputs = {QString()}; // a cancelled box searches for empty text
+        f->prompts.answers = {Prompts::Answer::Yes, Prompts::Answer::Yes, Prompts::Answer::Yes};
+        f->window->ttt->trigger();
+        QCOMPARE(f->prompts.boxes.size(), std::size_t(5)); // the prompt, three hits, the end
+        QCOMPARE(f->window->selectedEntry(), 2);
+
+        f->prompts.boxes.clear();
+        f->prompts.inputs = {QStringLiteral("nessuno")};
+        f->window->selectEntry(1);
+        f->window->ttt->trigger();
+        QCOMPARE(f->prompts.boxes.size(), std::size_t(2));
+        QCOMPARE(f->window->selectedEntry(), 1); // nothing found: the selection stays
+    }
+
+    void mergingAppendsTheSecondListAndMakesTheFirstCurrent() {
+        std::string five, three;
+        for (int k = 0; k < 5; ++k) {
+            five += EditorFixture::line("prima " + std::to_string(k));
+        }
+        for (int k = 0; k < 3; ++k) {
+            three += EditorFixture::line("seconda " + std::to_string(k));
+        }
+        f->makeList(QStringLiteral("prima.dom"), five);
+        f->makeList(QStringLiteral("seconda.dom"), three);
+        const QByteArray second = f->bytesOf(QStringLiteral("seconda.dom"));
+        f->prompts.files = {f->path(QStringLiteral("prima.dom")),
+                            f->path(QStringLiteral("seconda.dom"))};
+        f->window->unisci->trigger();
+        QCOMPARE(f->prompts.boxes[0].title, QStringLiteral("Carica prima lista domande:"));
+        QCOMPARE(f->prompts.boxes[1].title, QStringLiteral("Carica seconda lista domande:"));
+        QCOMPARE(f->lastBox().text,
+                 QStringLiteral("La lista ") + f->path(QStringLiteral("seconda.dom")) +
+                     QStringLiteral(" è stata inserita all'interno della lista ") +
+                     f->path(QStringLiteral("prima.dom")) + QStringLiteral("."));
+        QCOMPARE(f->lastBox().title, QStringLiteral("Operazione Riuscita!"));
+        QCOMPARE(f->lastBox().icon, Prompts::Icon::Warning);
+        QCOMPARE(f->plainOf(QStringLiteral("prima.dom")), five + three);
+        QCOMPARE(f->bytesOf(QStringLiteral("seconda.dom")), second);
+        QCOMPARE(f->window->state().currentListPath, f->path(QStringLiteral("prima.dom")));
+        QCOMPARE(f->window->Text1->text(), QStringLiteral("8"));
+        QVERIFY(!f->window->Command4->isEnabled()); // the buttons' states are not changed
+        QVERIFY(QDir(f->scratch()).isEmpty());
+    }
+
+    void aCancelledMergeChangesNothing() {
+        f->makeList(QStringLiteral("prima.dom"), EditorFixture::line("x"));
+        const QByteArray before = f->bytesOf(QStringLiteral("prima.dom"));
+        f->prompts.files = {f->path(QStringLiteral("prima.dom"))};
+        f->window->unisci->trigger();
+        QCOMPARE(f->prompts.boxes.size(), std::size_t(2));
+        QCOMPARE(f->bytesOf(QStringLiteral("prima.dom")), before);
+        QVERIFY(f->window->state().currentListPath.isEmpty());
+    }
+
+    void duplicatesAreRemovedKeepingTheFirstOfEachText() {
+        const std::string first = EditorFixture::line("Stessa", 1, 3, "\"a\",\"b\",\"c\",\"d\"");
+        openList(first + EditorFixture::line("Altra") +
+                 EditorFixture::line("Stessa", 2, 9, "\"e\",\"f\",\"g\",\"h\"") +
+                 EditorFixture::line("stessa") + EditorFixture::line("Stessa ") +
+                 EditorFixture::line("Stessa", 4, 15, "\"i\",\"j\",\"k\",\"l\""));
+        bool panelShown = false;
+        removeDuplicates([&] {
+            panelShown = f->window->Picture1->isVisible() && !f->window->Text2->isEnabled() &&
+                         !f->window->domandevecchie->isEnabled() &&
+                         f->window->Label5->text() == QStringLiteral("<Confronto domanda 1 di 6>");
+        });
+        QVERIFY(panelShown);
+        QCOMPARE(f->lastBox().text, QStringLiteral("Sono stati trovati 2 doppioni, che sono stati "
+                                                   "eliminati, ovviamente!"));
+        QCOMPARE(f->lastBox().title, QStringLiteral("Operazione eseguita correttamente!!"));
+        QCOMPARE(f->lastBox().icon, Prompts::Icon::Warning);
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), first + EditorFixture::line("Altra") +
+                                                          EditorFixture::line("stessa") +
+                                                          EditorFixture::line("Stessa "));
+        QCOMPARE(f->entries().size(), 4);
+        QVERIFY(f->window->Picture1->isHidden());
+        QVERIFY(f->window->Text2->isEnabled() && f->window->Command4->isEnabled());
+    }
+
+    void aListWithoutRepeatsReportsNoneAndKeepsItsContent() {
+        const std::string plain = EditorFixture::line("a") + EditorFixture::line("b");
+        openList(plain);
+        removeDuplicates();
+        QCOMPARE(f->lastBox().text, QStringLiteral("Sono stati trovati 0 doppioni, che sono stati "
+                                                   "eliminati, ovviamente!"));
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), plain);
+    }
+
+    void annullaLeavesTheListByteForByteAndTheWindowUsable() {
+        openList(EditorFixture::line("a") + EditorFixture::line("a"));
+        const QByteArray before = f->bytesOf(QStringLiteral("l.dom"));
+        removeDuplicates([&] { QTest::mouseClick(f->window->Command6, Qt::LeftButton); });
+        QVERIFY(f->prompts.boxes.empty());
+        QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
+        QCOMPARE(f->window->state().annulla, QStringLiteral("si"));
+        QVERIFY(f->window->Picture1->isHidden());
+        QVERIFY(f->window->domandevecchie->isEnabled() && f->window->Command3->isEnabled());
+        QCOMPARE(f->entries().size(), 2);
+    }
+
+    void commandsThatWouldRewriteTheListWaitForTheRemoval() {
+        openList(EditorFixture::line("a") + EditorFixture::line("a"));
+        std::size_t boxesDuring = 0;
+        removeDuplicates([&] {
+            for (QAction* command : {f->window->carica, f->window->newlist, f->window->unisci,
+                                     f->window->dopp, f->window->ttt}) {
+                command->trigger();
+            }
+            boxesDuring = f->prompts.boxes.size();
+        });
+        QCOMPARE(boxesDuring, std::size_t(5));
+        QVERIFY(f->prompts.boxes[0].text.contains(QStringLiteral("eliminazione dei doppioni")));
+        QCOMPARE(f->prompts.boxes[0].kind, ScriptedPrompts::Box::Kind::Message);
+        QCOMPARE(f->entries().size(), 1); // the removal itself went on to its end
+    }
+
+    void removingFromTwoListsInTurnKeepsOnlyTheSecondsRecords() {
+        openList(EditorFixture::line("uno") + EditorFixture::line("uno"));
+        removeDuplicates();
+        f->makeList(QStringLiteral("altra.dom"),
+                    EditorFixture::line("due") + EditorFixture::line("due"));
+        f->load(QStringLiteral("altra.dom"));
+        removeDuplicates();
+        QCOMPARE(f->plainOf(QStringLiteral("altra.dom")), EditorFixture::line("due"));
+    }
+};
+
+QTEST_MAIN(ListToolsTest)
+#include "list_tools_test.moc"
