@@ -432,6 +432,7 @@ void Form1::openList(const QString& path) {
 void Form1::reloadQuestionList() {
     m_selecting = true;
     m_model->refresh(true);
+    domandevecchie->scrollToTop();
     m_selecting = false;
     showCount();
 }
