@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Time from process start to the first painted game window, against a minimal Qt window, same
 # run. Both print the wall-clock moment of their first paint and quit; the game does so only
-# under BRIVO_QUIT_WHEN_SHOWN, which only this benchmark sets. Medians of 30 alternating runs.
+# under BRIVO_QUIT_WHEN_SHOWN, which only this benchmark and the installed-package test set.
+# Medians of 30 alternating runs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-bench}"

@@ -1,6 +1,7 @@
 #include "game/core/form1.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
 #include "platform/first_paint_probe.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
@@ -15,11 +16,22 @@
 using namespace tessaro;
 
 int main(int argc, char** argv) {
+    const ProgramInfo program{
+        QStringLiteral("Brivo, il quiz a premi: quindici domande per vincere un milione."), false};
+    if (const auto status = answerInformationRequest(argc, argv, program)) {
+        return *status;
+    }
     QApplication app(argc, argv);
+    const auto options = readCommandLine(program);
+    if (!options) {
+        return 2;
+    }
+    // Lets the desktop match the window to its launcher and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.brivo.tessaro"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     installItalianTranslations();
 
-    std::string key = loadListCipherKeyOrExplain(Form1::windowCaption());
+    std::string key = loadListCipherKeyOrExplain(Form1::windowCaption(), options->configFile);
     if (key.empty()) {
         return 1;
     }
@@ -43,7 +55,8 @@ int main(int argc, char** argv) {
                   {}});
     prompts.setParent(&window);
     window.startUp();
-    // The start-up benchmark times the way to the first painted window, then stops.
+    // The start-up benchmark and the installed-package test watch for the first painted
+    // window, then stop.
     FirstPaintProbe benchmarkProbe;
     if (qEnvironmentVariableIsSet("BRIVO_QUIT_WHEN_SHOWN")) {
         window.centralWidget()->installEventFilter(&benchmarkProbe);

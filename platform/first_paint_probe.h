@@ -8,9 +8,10 @@
 #include <chrono>
 #include <cstdio>
 
-// For the start-up benchmark only: watching a widget, it prints the wall-clock moment of the
-// widget's first paint ("painted-at <ns>") and ends the program. Header-only, so the bare
-// window the game is measured against uses the very same probe without linking the game.
+// For the start-up benchmark and the installed-package test only (under BRIVO_QUIT_WHEN_SHOWN):
+// watching a widget, it prints the wall-clock moment of the widget's first paint
+// ("painted-at <ns>") and ends the program. Header-only, so the bare window the game is
+// measured against uses the very same probe without linking the game.
 class FirstPaintProbe : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {

@@ -1,6 +1,7 @@
 #include "platform/program_folder.h"
 
 #include "lists/cipher_key.h"
+#include "lists/install_layout.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,13 +11,24 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+namespace {
+
+QString fromPath(const std::filesystem::path& path) {
+    return QFile::decodeName(path.c_str());
+}
+
+} // namespace
+
 QString programFolder() {
-    return QCoreApplication::applicationDirPath();
+    return fromPath(lists::InstallLayout::ofThisProgram().assets);
 }
 
 QString workingFolder() {
-    const QFileInfo folder(programFolder());
-    return folder.isWritable() ? folder.absoluteFilePath() : privateScratchFolder();
+    const auto layout = lists::InstallLayout::ofThisProgram();
+    const QFileInfo folder(fromPath(layout.assets));
+    // An installed folder belongs to the package, even when the user may write to it.
+    return !layout.installed && folder.isWritable() ? folder.absoluteFilePath()
+                                                    : privateScratchFolder();
 }
 
 QString privateScratchFolder() {
@@ -39,10 +51,11 @@ void installItalianTranslations() {
     }
 }
 
-std::string loadListCipherKeyOrExplain(const QString& title) {
-    const QString ini =
-        QDir(programFolder()).filePath(QString::fromUtf8(lists::kCipherKeyFileName));
-    auto key = lists::loadListCipherKey(ini.toStdString());
+std::string loadListCipherKeyOrExplain(const QString& title, const QString& keyFile) {
+    const std::filesystem::path ini =
+        keyFile.isEmpty() ? lists::InstallLayout::ofThisProgram().keyFile
+                          : std::filesystem::path(QFile::encodeName(keyFile).constData());
+    auto key = lists::loadListCipherKey(ini);
     if (!key) {
         QMessageBox::critical(nullptr, title,
                               QStringLiteral("Impossibile leggere la chiave delle liste "

@@ -4,11 +4,13 @@
 
 #include <string>
 
-// The folder holding the running program, where its assets lie beside it.
+// The program folder: where the running program finds its pictures, sounds, animations and the
+// default list. In the build tree that is the program's own folder; installed, the shared data
+// folder (lists::InstallLayout says which).
 QString programFolder();
 
-// Where a program's working copies and scratch files go: the program folder when it is
-// writable, else the private scratch folder.
+// Where a program's working copies and scratch files go: in the build tree the program folder
+// when it is writable, else (and always when installed) the private scratch folder.
 QString workingFolder();
 
 // A folder of this user's own (mode 0700) for scratch files that need one.
@@ -18,6 +20,8 @@ QString privateScratchFolder();
 // system language.
 void installItalianTranslations();
 
-// Reads the list cipher key from brivo.ini in the program folder. On failure shows the reason in
-// a message box (with `title`) and returns an empty key: the program cannot go on.
-std::string loadListCipherKeyOrExplain(const QString& title);
+// Reads the list cipher key from `keyFile`, or when that is empty from the brivo.ini of the
+// program's layout (beside it in the build tree, the system configuration when installed). On
+// failure shows the reason in a message box (with `title`) and returns an empty key: the program
+// cannot go on.
+std::string loadListCipherKeyOrExplain(const QString& title, const QString& keyFile = {});

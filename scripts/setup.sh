@@ -8,6 +8,14 @@ BRIVO_PACKAGES=(
     librlottie-dev libgl-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     fonts-dejavu-core fonts-liberation2 fonts-wine
+    scdoc gzip
+)
+
+# What the tests need beyond the build: the desktop's validators, and the tools that build,
+# check and unpack the Debian package.
+BRIVO_TEST_PACKAGES=(
+    desktop-file-utils appstream libxml2-utils shared-mime-info
+    dpkg-dev file binutils lintian
 )
 
 brivo_install_missing() {

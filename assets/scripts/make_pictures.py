@@ -432,8 +432,14 @@ def editor_icon():
         '<rect x="70" y="56" width="112" height="146" rx="9" fill="#000000" fill-opacity="0.4" transform="translate(5,7)"/>',
         '<rect x="70" y="56" width="112" height="146" rx="9" fill="url(#p)" stroke="#c98b17" stroke-width="3"/>',
     ]
-    # A small question mark heading the sheet, then four option lines.
-    sheet.append('<text x="126" y="100" %s font-size="40" text-anchor="middle" fill="#2a1f9a">?</text>' % FONT)
+    # A small question mark heading the sheet, then four option lines. The mark is the game's
+    # own hook and dot, not a glyph, so the desktop icon looks the same whatever fonts there are.
+    dx, dy, dr = QDOT
+    sheet.append('<g transform="translate(126,86) scale(0.2)">')
+    sheet.append('<path d="%s" fill="none" stroke="#2a1f9a" stroke-width="%s" stroke-linecap="round" '
+                 'stroke-linejoin="round"/>' % (qmark_d(), f(QW + 7)))
+    sheet.append('<circle cx="%s" cy="%s" r="%s" fill="#2a1f9a"/>' % (f(dx), f(dy), f(dr + 3.5)))
+    sheet.append("</g>")
     for i, y in enumerate((118, 138, 158, 178)):
         sheet.append('<polygon points="%s" fill="%s"/>' % (pts(hexagon(84, 98, y, 11, 3.5)),
                                                            "#ff9a1f" if i == 1 else "#2a3fb8"))

@@ -218,6 +218,9 @@ TEST_F(DomandeTool, AFailedWriteLeavesTheListAlone) {
 TEST_F(DomandeTool, CommandLineAndKeyProblemsAreExplained) {
     EXPECT_EQ(run({}).status, 2);
     EXPECT_EQ(run({"--help"}).status, 0);
+    const auto version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("domande (Brivo) ", 0), 0u) << version.out;
     const auto help = run({"import", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: domande import FILE.csv LIST.dom"), std::string::npos);

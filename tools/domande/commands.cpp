@@ -27,6 +27,7 @@ constexpr std::string_view kHeader =
 
 constexpr std::string_view kUsage =
     "usage: domande [--config FILE] COMMAND ARGUMENTS\n"
+    "       domande --help | --version\n"
     "\n"
     "Works on question lists (.dom) in batches.\n"
     "\n"
@@ -37,8 +38,10 @@ constexpr std::string_view kUsage =
     "  dedupe LIST.dom              remove questions whose text repeats an earlier one\n"
     "  merge FIRST.dom SECOND.dom   append the questions of SECOND to FIRST\n"
     "\n"
-    "  --config FILE   the file holding ListCipherKey (default: brivo.ini beside domande)\n"
-    "  COMMAND --help  more about one command\n";
+    "  --config FILE   the file holding ListCipherKey (default: brivo.ini beside domande,\n"
+    "                  or /etc/brivo/brivo.ini once installed)\n"
+    "  COMMAND --help  more about one command\n"
+    "  --version       print the version\n";
 
 struct CommandHelp {
     std::string_view name;
@@ -528,6 +531,10 @@ int run(const std::vector<std::string>& argsIn, const Context& context) {
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         context.out << kUsage;
+        return Ok;
+    }
+    if (args[0] == "--version") {
+        context.out << "domande (Brivo) " BRIVO_VERSION "\n";
         return Ok;
     }
     const CommandHelp* command = nullptr;

@@ -14,7 +14,7 @@ enum Exit { Ok = 0, Rejected = 1, Failed = 2 };
 struct Context {
     std::ostream& out;
     std::ostream& err;
-    // brivo.ini beside the program, unless --config names another.
+    // The key file of the program's layout (lists::InstallLayout), unless --config names another.
     std::filesystem::path defaultConfig;
 };
 

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Unpacks the Debian package into a temporary root and starts a program from there, so it runs
+# with the installed layout: the data folder in usr/share/brivo, the key file in etc/brivo.
+#
+#     installed_package_test.sh PACKAGE_FOLDER game|tool|editor
+#
+# Exits 77 (skipped) for the editor while the package does not hold one.
+set -euo pipefail
+package="$(echo "$1"/brivo_*.deb)"
+program="$2"
+
+root="$(mktemp -d)"
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$package" "$root"
+data="$root/usr/share/brivo"
+# A user of one's own, so nothing of the machine's settings, cache or scratch folder is used.
+export HOME="$root/home" XDG_CONFIG_HOME="$root/home/.config" XDG_CACHE_HOME="$root/home/.cache"
+export XDG_RUNTIME_DIR="$root/run" QT_QPA_PLATFORM=offscreen
+mkdir -p "$XDG_CONFIG_HOME/brivo" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+installed_files() { (cd "$root" && find etc usr -type f | sort); }
+before="$(installed_files)"
+
+# Starts a windowed program that quits at its first paint; fails unless it painted.
+paint_and_quit() {
+    local log="$root/stderr"
+    if ! BRIVO_QUIT_WHEN_SHOWN=1 timeout 60 "$@" 2>"$log"; then
+        cat "$log" >&2
+        echo "FAIL: $* did not start and quit" >&2
+        exit 1
+    fi
+    grep -q '^painted-at ' "$log" || { cat "$log" >&2; echo "FAIL: $1 painted nothing" >&2; exit 1; }
+}
+
+case "$program" in
+tool)
+    # The installed key (found from usr/bin) reads the installed default list.
+    "$root/usr/bin/domande" check "$data/domande.dom" >"$root/check"
+    grep -q '^total: [1-9]' "$root/check" || { cat "$root/check"; exit 1; }
+    "$root/usr/bin/domande" --version
+    ;;
+game)
+    # Answers without a display.
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$root/usr/games/tessaro" --version
+    # A stored list, so that start-up does not ask for one.
+    printf '[Brivo]\nUltima_lista_aperta=%s\n' "$data/domande.dom" \
+        >"$XDG_CONFIG_HOME/brivo/brivo1.0.ini"
+    paint_and_quit "$root/usr/games/tessaro"
+    # The board's pictures came from the data folder: each one drawn is kept in the cache.
+    ls "$XDG_CACHE_HOME/brivo/pictures" | grep -q '^sfondo-' ||
+        { echo "FAIL: the game drew no picture of $data" >&2; exit 1; }
+    ;;
+editor)
+    if [ ! -x "$root/usr/bin/brivo-editor" ]; then
+        echo "the package holds no editor yet"
+        exit 77
+    fi
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$root/usr/bin/brivo-editor" --version
+    # Opens the list named on its command line, leaving no working copy behind.
+    paint_and_quit "$root/usr/bin/brivo-editor" "$data/domande.dom"
+    if [ -n "$(ls -A "$XDG_RUNTIME_DIR"/brivo-* 2>/dev/null)" ]; then
+        echo "FAIL: the editor left scratch files" >&2
+        exit 1
+    fi
+    ;;
+*)
+    echo "usage: $0 PACKAGE_FOLDER game|tool|editor" >&2
+    exit 2
+    ;;
+esac
+
+# Nothing was written into the installed folders (the test may run as root, who could).
+if [ "$(installed_files)" != "$before" ]; then
+    diff <(echo "$before") <(installed_files) >&2 || true
+    echo "FAIL: $program wrote into the installed folders" >&2
+    exit 1
+fi
