@@ -1,5 +1,7 @@
 #include "editor/authoring/form1.h"
 #include "lists/working_copy.h"
+#include "platform/command_line.h"
+#include "platform/first_paint_probe.h"
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
@@ -12,12 +14,25 @@
 #include <QStyleFactory>
 
 int main(int argc, char** argv) {
+    const ProgramInfo program{
+        QStringLiteral("Brivo, l'editor delle liste di domande: scrivi, correggi e stampa le "
+                       "domande del quiz."),
+        true};
+    if (const auto status = answerInformationRequest(argc, argv, program)) {
+        return *status;
+    }
     QApplication app(argc, argv);
+    const auto options = readCommandLine(program);
+    if (!options) {
+        return 2;
+    }
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.brivo.editor"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     installItalianTranslations();
     fonts::loadProgramFonts();
 
-    std::string key = loadListCipherKeyOrExplain(editor::Form1::windowCaption());
+    std::string key =
+        loadListCipherKeyOrExplain(editor::Form1::windowCaption(), options->configFile);
     if (key.empty()) {
         return 1;
     }
@@ -30,12 +45,17 @@ int main(int argc, char** argv) {
     QtPrompts prompts;
     editor::Form1 window({prompts, std::move(key), scratch, {}, {}});
     prompts.setParent(&window);
+    // The installed-package test watches for the first painted window, then stops.
+    FirstPaintProbe probe;
+    if (qEnvironmentVariableIsSet("BRIVO_QUIT_WHEN_SHOWN")) {
+        window.centralWidget()->installEventFilter(&probe);
+    }
     window.adjustSize();
     centreOnScreen(window);
     window.show();
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1 && !arguments.at(1).startsWith(QLatin1Char('-'))) {
-        window.openList(QFileInfo(arguments.at(1)).absoluteFilePath());
+    // A list named on the command line (a double click on it) opens as "Carica lista" would.
+    if (!options->listFile.isEmpty()) {
+        window.openList(QFileInfo(options->listFile).absoluteFilePath());
     }
     return QApplication::exec();
 }
