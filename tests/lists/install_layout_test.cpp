@@ -43,6 +43,6 @@ INSTANTIATE_TEST_SUITE_P(
         // A share folder of other programs does not make a build tree installed.
         LayoutCase{"ForeignShareFolder", "build/bin", "build/share/other", "build/bin",
                    "build/bin/brivo.ini", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
