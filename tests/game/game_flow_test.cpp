@@ -26,14 +26,19 @@ namespace {
 
 constexpr const char* kKey = "QuizGateKey93MRT8bn";
 
-// A list with `perLevel` questions for each level listed; question i of level L has its right
-// answer at option ((L + i) % 4) + 1.
-std::string listPlain(const std::vector<int>& levels, int perLevel = 1) {
+const QString kNoQuestions =
+    QStringLiteral("Senza domande non si gioca! La partita non è cominciata: clicca su \"Nuova "
+                   "Partita\" e scegli un'altra lista.");
+
+// A list with `perLevel` questions for each level listed, "domanda L.i" unless told otherwise;
+// question i of level L has its right answer at option ((L + i + shift) % 4) + 1.
+std::string listPlain(const std::vector<int>& levels, int perLevel = 1,
+                      const std::string& stem = "domanda", int shift = 0) {
     std::string plain;
     for (const int level : levels) {
         for (int i = 0; i < perLevel; ++i) {
-            const int right = (level + i) % 4 + 1;
-            plain += "\"domanda " + std::to_string(level) + "." + std::to_string(i) +
+            const int right = (level + i + shift) % 4 + 1;
+            plain += "\"" + stem + " " + std::to_string(level) + "." + std::to_string(i) +
                      "\",\"alfa\",\"beta\",\"gamma\",\"delta\"," + std::to_string(right) + "," +
                      std::to_string(level) + "\r\n";
         }
@@ -334,13 +339,12 @@ private Q_SLOTS:
         writeList("senza7.dom", listPlain(levels, 3));
         makeWindow(listPath("senza7.dom"));
 
-        startGame(); // cancelled dialog: no new question, nothing ends
+        startGame(); // cancelled dialog: no game, nothing ends
         QCOMPARE(messages().value(0), QStringLiteral("Non esiste nel database selezionato una "
                                                      "domanda per il livello 7. Provare a aprire "
                                                      "un altro database."));
         QCOMPARE(quits, 0);
-        QVERIFY(window->state().questionTexts[5].startsWith(QStringLiteral("domanda 6.")));
-        QVERIFY(window->state().questionTexts[6].isEmpty());
+        QCOMPARE(messages().value(1), kNoQuestions);
         QVERIFY(!QFile::exists(program() + QStringLiteral("/78978.tmp")));
 
         prompts.files = {listPath("lista.dom")};
@@ -349,6 +353,74 @@ private Q_SLOTS:
         QCOMPARE(store->read(QStringLiteral("Brivo1.0"), QStringLiteral("Brivo"),
                              QStringLiteral("Ultima_lista_aperta")),
                  listPath("lista.dom"));
+    }
+
+    void aGameNeverStartsOnAnEmptyBoard_data() {
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("from the start-up board") << false;
+        QTest::newRow("from a game in progress") << true;
+    }
+    void aGameNeverStartsOnAnEmptyBoard() {
+        QFETCH(bool, playing);
+        makeWindow(listPath("lista.dom"));
+        if (playing) {
+            startGame();
+            answer(rightOption());
+            QFile::remove(listPath("lista.dom"));
+        } else {
+            writeList("lista.dom", "");
+        }
+        prompts.boxes.clear();
+        startGame(QStringLiteral("Bruno")); // the error, then the list dialog, cancelled
+        QCOMPARE(prompts.boxes.size(), std::size_t(4));
+        QCOMPARE(prompts.boxes[2].kind, ScriptedPrompts::Box::Kind::OpenFile);
+        QCOMPARE(prompts.boxes[3].text, kNoQuestions);
+        QCOMPARE(prompts.boxes[3].title, QStringLiteral("Brivo"));
+        QCOMPARE(prompts.boxes[3].icon, Prompts::Icon::Warning);
+
+        // The idle board: no question, no options, no clock, nothing to click.
+        QCOMPARE(window->state().gameStatus,
+                 playing ? QStringLiteral("finita") : QStringLiteral("in corso"));
+        QCOMPARE(window->domanda->isHidden(), playing);
+        QCOMPARE(window->domanda->text(),
+                 playing ? QStringLiteral("Domanda 2.0")
+                         : QStringLiteral("Clicca su \"Nuova Partita\" per iniziare..."));
+        for (std::size_t k = 0; k < 4; ++k) {
+            QVERIFY(window->posss[k]->isHidden() ||
+                    (!window->posss[k]->isEnabled() && window->posss[k]->text().isEmpty()));
+            QVERIFY(window->Label1[k]->isHidden());
+        }
+        for (SvgPicture* picture :
+             {window->cinquanta, window->telefonata, window->pubblico, window->esci}) {
+            QVERIFY(!picture->isEnabled());
+        }
+        QVERIFY(window->lucina[0]->isHidden());
+        QVERIFY(!window->crono->isActive());
+        QVERIFY(window->cronos->isHidden() && !window->Label2->isHidden());
+        QVERIFY(window->Picture1->isHidden());
+        QCOMPARE(film->calls.back(), QStringLiteral("play"));
+        QCOMPARE(window->loadnewlist->isEnabled(), playing);
+        QVERIFY(highScoreWindows.isEmpty()); // the abandoned game is not scored
+        QCOMPARE(window->nome->text(), playing ? QStringLiteral("Anna") : QString());
+    }
+
+    void anotherListThatCannotBeDrawnLeavesTheQuestionOnScreenAsItWas() {
+        std::vector<int> levels = allLevels();
+        levels.erase(levels.begin() + 6);
+        // Every right answer elsewhere than in the list being played.
+        writeList("senza7.dom", listPlain(levels, 1, "domanda", 1));
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        answer(rightOption());
+        const int right = rightOption();
+        prompts.files = {listPath("senza7.dom")}; // then the error's dialog is cancelled
+        window->loadnewlist->trigger();
+        QVERIFY(messages().value(0).startsWith(QStringLiteral("Non esiste")));
+        QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 2.0"));
+        QCOMPARE(rightOption(), right);
+        answer(right);
+        QCOMPARE(window->state().levelIndex, 2);
+        QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 3.0"));
     }
 
     void fiftyFiftyRemovesTwoWrongOptionsOnlyOnYes() {
@@ -466,11 +538,11 @@ private Q_SLOTS:
         QVERIFY(!window->pollWindow());
     }
 
-    void lifelinesDoNothingWhenNoQuestionWasDrawn() {
-        std::vector<int> levels = allLevels();
-        levels.erase(levels.begin()); // no level 1: the draw stops and the dialog is cancelled
-        writeList("senza1.dom", listPlain(levels));
-        makeWindow(listPath("senza1.dom"));
+    void lifelinesDoNothingWhenTheQuestionNamesNoRightOption() {
+        std::string plain = listPlain(allLevels());
+        plain.replace(plain.find(",2,1\r\n"), 6, ",9,1\r\n"); // level 1's right option
+        writeList("nove.dom", plain);
+        makeWindow(listPath("nove.dom"));
         startGame();
         QVERIFY(window->cinquanta->isEnabled());
         const auto boxes = prompts.boxes.size();
