@@ -207,7 +207,7 @@ private:
     bool m_judging = false;
     bool m_drawing = false;
     bool m_topPrizeOwed = false;
-    int m_generation = 0; // counts the games started, so a wait knows when its game is gone
+    int m_generation = 0; // counts the boards put up, so a wait knows when its board is gone
     SingleWindow<HelpWindow> m_help;
     SingleWindow<InfoWindow> m_info;
     PollWindowSlot m_poll;
