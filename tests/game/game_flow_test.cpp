@@ -637,27 +637,25 @@ private Q_SLOTS:
             window->showQuestion();
             QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 15.0"));
         };
-        prompts.boxes.clear();
-        const auto boxesBefore = [&] { return prompts.boxes.size(); };
-        std::size_t firstBox = 0;
+        std::size_t firstBox = 0; // the boxes shown from the command on
 
         switch (wait) {
         case Wait::Blink:
             reachQuestion(2);
-            firstBox = boxesBefore();
+            firstBox = prompts.boxes.size();
             duringTick(window->Timer3);
             answer(rightOption());
             break;
         case Wait::RightSuspense:
         case Wait::WrongSuspense:
             reachQuestion(3);
-            firstBox = boxesBefore();
+            firstBox = prompts.boxes.size();
             duringTick(window->Timer2);
             answer(wait == Wait::RightSuspense ? rightOption() : (rightOption() + 1) % 4);
             break;
         case Wait::VictoryBlink:
             reachTheTop();
-            firstBox = boxesBefore();
+            firstBox = prompts.boxes.size();
             connect(
                 window->Timer2, &QTimer::timeout, window.get(), [&] { duringTick(window->Timer3); },
                 Qt::SingleShotConnection);
@@ -667,13 +665,13 @@ private Q_SLOTS:
             reachTheTop();
             answer(rightOption());
             QVERIFY(window->assegno->isActive());
-            firstBox = boxesBefore();
+            firstBox = prompts.boxes.size();
             giveOnce();
             break;
         case Wait::Draw:
             reachQuestion(3);
             QTimer::singleShot(0, window.get(), giveOnce);
-            firstBox = boxesBefore();
+            firstBox = prompts.boxes.size();
             startGame(QStringLiteral("Bruno"));
             QVERIFY(loadingShown);
             break;
@@ -682,7 +680,7 @@ private Q_SLOTS:
             prompts.answers = {Prompts::Answer::Yes};
             window->telefonata->clicked();
             QVERIFY(window->telefon->isActive());
-            firstBox = boxesBefore();
+            firstBox = prompts.boxes.size();
             giveOnce();
             break;
         }
