@@ -5,7 +5,7 @@
 #include <QMessageBox>
 
 Prompts::Answer QtPrompts::message(const QString& text, const QString& title, Icon icon,
-                                   Buttons buttons) {
+                                   Buttons buttons, Answer defaultAnswer) {
     QMessageBox box(m_parent);
     box.setText(text);
     box.setWindowTitle(title);
@@ -25,7 +25,7 @@ Prompts::Answer QtPrompts::message(const QString& text, const QString& title, Ic
     }
     if (buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(defaultAnswer == Answer::No ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);

@@ -14,8 +14,10 @@ public:
 
     virtual ~Prompts() = default;
 
-    virtual Answer message(const QString& text, const QString& title, Icon icon,
-                           Buttons buttons) = 0;
+    // `defaultAnswer` is the button that Enter presses in a Yes/No box. A question whose Yes
+    // destroys data defaults to No, so that a hurried Enter keeps it.
+    virtual Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons,
+                           Answer defaultAnswer = Answer::Yes) = 0;
     // Returns the text typed, or empty text when cancelled.
     virtual QString input(const QString& prompt, const QString& title,
                           const QString& defaultText = {}) = 0;
@@ -41,7 +43,8 @@ public:
     explicit QtPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
 
-    Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
+    Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons,
+                   Answer defaultAnswer) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFile(const QString& title, const QString& filter,
                      const QString& initialFolder) override;

@@ -524,6 +524,7 @@ void Form1::soundOff() {
 }
 
 void Form1::exitProgram() {
+    payOwedTopPrizeOnExit();
     m_ending = true;
     for (QTimer* timer : {Timer2, Timer3, assegno, crono, telefon}) {
         timer->stop();
@@ -549,7 +550,9 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 bool Form1::waitForPassa() {
-    while (m_state.passa != u"si" && !m_ending) {
+    // A new board ends the wait of the old one; its handler then finds its game gone.
+    const int generation = m_generation;
+    while (m_state.passa != u"si" && !m_ending && generation == m_generation) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return !m_ending;

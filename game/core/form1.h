@@ -126,7 +126,8 @@ public:
     void newGameCommand();
     void startNewGame();
     void clearGameQuestions();
-    void loadGameQuestions();
+    // True when the fifteen questions were drawn and the first is on screen.
+    bool loadGameQuestions();
     void loadNewListCommand();
     void showQuestion();
     void chooseOption(int k);
@@ -180,8 +181,22 @@ private:
     // After a wait: false when the program is ending or another game has started meanwhile,
     // and the waiting handler then stops instead of acting on a board that is no longer its.
     bool resumeAfterWait(int generation);
-    // Shows the loading panel over the studio while the questions are drawn.
-    bool drawBehindPanel(int generation);
+    // A new game or a new list replaces the board: the waits of the old one end, their timers
+    // stop (every wait counts in the same `attendi`), and their handlers stop.
+    int beginNewBoard();
+    // Shows the loading panel over the studio while the questions are drawn. Stopped: another
+    // game or list took over meanwhile, or the program is ending.
+    enum class Draw { Shown, Failed, Stopped };
+    Draw drawBehindPanel(int generation);
+    // The top prize is owed from its verdict until it is recorded. A command that cuts the
+    // victory short records it first, so that it is recorded once and for its winner.
+    void payOwedTopPrize();
+    void payOwedTopPrizeOnExit();
+    void hideAnswerPanel();
+    // The idle board of the end of a game.
+    void clearBoard();
+    // A call is about the question it was made for, and ends with it.
+    void hangUpCall();
     void playStudio();
     void playTier(const QString& name);
     bool lifelineAvailable() const;
@@ -190,7 +205,9 @@ private:
     GameState m_state;
     bool m_ending = false;
     bool m_judging = false;
-    int m_generation = 0; // counts the games started, so a wait knows when its game is gone
+    bool m_drawing = false;
+    bool m_topPrizeOwed = false;
+    int m_generation = 0; // counts the boards put up, so a wait knows when its board is gone
     SingleWindow<HelpWindow> m_help;
     SingleWindow<InfoWindow> m_info;
     PollWindowSlot m_poll;

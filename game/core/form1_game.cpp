@@ -36,6 +36,9 @@ const QString kNamePrompt = QStringLiteral("Digita il tuo nome:");
 const QString kNameTitle = QStringLiteral("Inserisci il tuo nome:");
 const QString kErrorTitle = QStringLiteral("Errore");
 const QString kGameTitle = QStringLiteral("Brivo");
+const QString kNoQuestions =
+    QStringLiteral("Senza domande non si gioca! La partita non è cominciata: clicca su \"Nuova "
+                   "Partita\" e scegli un'altra lista.");
 
 QString firstLetterUp(const QString& text) {
     if (text.isEmpty()) {
@@ -44,13 +47,13 @@ QString firstLetterUp(const QString& text) {
     return text.left(1).toUpper() + text.mid(1);
 }
 
-// Marks a handler that is judging an answer, also when it leaves early.
-class JudgingScope {
+// Marks a handler that is judging an answer or drawing questions, also when it leaves early.
+class FlagScope {
 public:
-    explicit JudgingScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~JudgingScope() { m_flag = false; }
-    JudgingScope(const JudgingScope&) = delete;
-    JudgingScope& operator=(const JudgingScope&) = delete;
+    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
 
 private:
     bool& m_flag;
@@ -84,6 +87,12 @@ bool Form1::resumeAfterWait(int generation) {
     return !m_ending && generation == m_generation;
 }
 
+int Form1::beginNewBoard() {
+    Timer2->stop();
+    Timer3->stop();
+    return ++m_generation;
+}
+
 QString Form1::askName() {
     if (m_state.firstNamePrompt) {
         return m_services.prompts.input(welcomePrompt(), kNameTitle);
@@ -107,6 +116,7 @@ void Form1::setNome(const QString& text) {
 }
 
 void Form1::newGameCommand() {
+    payOwedTopPrize();
     for (FilledShape* bar : Shape1) {
         bar->setColours(esattaColour(), esattaColour());
     }
@@ -143,11 +153,24 @@ void Form1::startNewGame() {
     if (m_state.playerName.isEmpty()) {
         return;
     }
-    const int generation = ++m_generation;
+    const int generation = beginNewBoard();
+    hangUpCall();
     film->rewind();
     film->stop();
     clearGameQuestions();
-    if (!drawBehindPanel(generation)) {
+    const Draw drawn = drawBehindPanel(generation);
+    if (drawn == Draw::Stopped) {
+        return;
+    }
+    if (drawn == Draw::Failed) {
+        // No game starts on an empty board: a game that was running is over, and the player
+        // is told why nothing began.
+        if (m_state.gameStatus == u"in gioco") {
+            clearBoard();
+        }
+        film->play();
+        m_services.prompts.message(kNoQuestions, kGameTitle, Prompts::Icon::Warning,
+                                   Prompts::Buttons::Ok);
         return;
     }
     showQuestion();
@@ -184,7 +207,7 @@ void Form1::startNewGame() {
     loadnewlist->setEnabled(true);
 }
 
-void Form1::loadGameQuestions() {
+bool Form1::loadGameQuestions() {
     const int generation = m_generation;
     for (;;) {
         ProgressBar1->setValue(0);
@@ -213,22 +236,24 @@ void Form1::loadGameQuestions() {
             }
         }
         if (!resumeAfterWait(generation)) {
-            return;
+            return false;
         }
-        for (std::size_t i = 0; i < 15; ++i) {
-            if (const auto& question = draw.levels[i]) {
-                m_state.questionTexts[i] = question->questionText;
-                for (std::size_t k = 0; k < 4; ++k) {
-                    m_state.optionTexts[k][i] = question->optionTexts[k];
-                }
-                m_state.correctOptions[i] = question->correctOption;
-            }
-        }
+        // Only a whole draw replaces the questions: after a failed one the question on screen
+        // is still judged by its own answer.
         if (draw.outcome == QuestionDraw::Outcome::Drawn) {
+            for (std::size_t i = 0; i < 15; ++i) {
+                if (const auto& question = draw.levels[i]) {
+                    m_state.questionTexts[i] = question->questionText;
+                    for (std::size_t k = 0; k < 4; ++k) {
+                        m_state.optionTexts[k][i] = question->optionTexts[k];
+                    }
+                    m_state.correctOptions[i] = question->correctOption;
+                }
+            }
             ProgressBar1->hide();
             m_state.levelIndex = 0;
             showQuestion();
-            return;
+            return true;
         }
         if (draw.outcome == QuestionDraw::Outcome::MissingLevel) {
             m_services.prompts.message(
@@ -244,13 +269,13 @@ void Form1::loadGameQuestions() {
         }
         const QString chosen = openListDialog();
         if (chosen.isEmpty()) {
-            return;
+            return false;
         }
         m_state.lastListPath = chosen;
         gamesettings::saveLastList(m_services.settings, chosen);
         if (draw.outcome == QuestionDraw::Outcome::MissingLevel) {
             exitProgram(); // the new list is used at the next start
-            return;
+            return false;
         }
     }
 }
@@ -260,15 +285,24 @@ void Form1::loadNewListCommand() {
     if (chosen.isEmpty()) {
         return;
     }
+    payOwedTopPrize();
     m_state.lastListPath = chosen;
     gamesettings::saveLastList(m_services.settings, chosen);
-    const int generation = m_generation;
+    // The board is replaced only once the new questions are drawn: after a failed draw the
+    // interrupted wait goes on, over the question that is still on screen.
+    const auto replaced = [this](Draw drawn) {
+        if (drawn == Draw::Shown) {
+            beginNewBoard();
+            hangUpCall();
+        }
+        return drawn != Draw::Stopped;
+    };
     if (m_state.levelIndex == 0) {
         m_state.playerName = askName();
         m_state.firstNamePrompt = false;
         setNome(QStringLiteral("...") + m_state.playerName + QStringLiteral("..."));
         film->rewind();
-        if (!drawBehindPanel(generation)) {
+        if (!replaced(drawBehindPanel(m_generation))) {
             return;
         }
         for (std::size_t k = 0; k < 4; ++k) {
@@ -285,19 +319,20 @@ void Form1::loadNewListCommand() {
     }
     film->rewind();
     film->rewind();
-    if (drawBehindPanel(generation)) {
+    if (replaced(drawBehindPanel(m_generation))) {
         playStudio();
     }
 }
 
-bool Form1::drawBehindPanel(int generation) {
+Form1::Draw Form1::drawBehindPanel(int generation) {
+    const FlagScope drawing(m_drawing);
     Picture1->show();
-    loadGameQuestions();
+    const bool drawn = loadGameQuestions();
     if (!resumeAfterWait(generation)) {
-        return false;
+        return Draw::Stopped;
     }
     Picture1->hide();
-    return true;
+    return drawn ? Draw::Shown : Draw::Failed;
 }
 
 void Form1::playStudio() {
@@ -404,7 +439,7 @@ void Form1::judgeAnswer() {
     if (m_state.gameStatus == u"finita" || m_state.levelIndex < 0 || m_state.levelIndex > 14) {
         return; // nothing waits for this suspense
     }
-    const JudgingScope judging(m_judging);
+    const FlagScope judging(m_judging);
     const int generation = m_generation;
     const auto question = static_cast<std::size_t>(m_state.levelIndex);
     const bool right = m_state.correctOptions[question] - 1 == m_state.indice.toInt();
@@ -443,6 +478,7 @@ void Form1::judgeAnswer() {
         film->load(QDir(m_services.programFolder).filePath(QStringLiteral("vittoria.json")));
         film->play();
         m_state.gameStatus = QStringLiteral("finita");
+        m_topPrizeOwed = true;
         startBlink();
         if (!waitForPassa() || !resumeAfterWait(generation)) {
             return;
@@ -496,7 +532,8 @@ void Form1::judgeAnswer() {
 void Form1::walkAway() {
     // Refused while an answer is being judged and during the payout after the top prize:
     // the verdict or the payout records this game's result, and a result is recorded once.
-    if (m_judging || m_state.levelIndex > 14) {
+    // Refused during a draw too, which is about to replace the game on the board.
+    if (m_judging || m_drawing || m_state.levelIndex > 14) {
         return;
     }
     if (m_services.prompts.message(
@@ -529,11 +566,35 @@ void Form1::assegnoTick() {
     m_state.attendi = QStringLiteral("1");
     m_state.passa = QStringLiteral("si");
     assegno->stop();
+    m_topPrizeOwed = false;
     recordResult();
     endGame();
 }
 
-void Form1::endGame() {
+void Form1::payOwedTopPrize() {
+    if (!m_topPrizeOwed) {
+        return;
+    }
+    m_topPrizeOwed = false;
+    assegno->stop();
+    beginNewBoard(); // ends the victory's blink, if it is still running
+    recordResult();
+    hideAnswerPanel();
+    clearBoard();
+}
+
+// The program ends at once, with no window to show: the prize goes into the tables all the
+// same.
+void Form1::payOwedTopPrizeOnExit() {
+    if (!m_topPrizeOwed) {
+        return;
+    }
+    m_topPrizeOwed = false;
+    HighScores(m_services.settings, m_services.clock)
+        .record(nome->text(), m_state.difficoltaw, m_state.cronoTicks);
+}
+
+void Form1::hideAnswerPanel() {
     Picture1->hide();
     for (FilledShape* bar : Shape1) {
         bar->hide();
@@ -543,12 +604,29 @@ void Form1::endGame() {
     }
     Label3->show();
     Label4->show();
+}
+
+void Form1::hangUpCall() {
+    telefon->stop();
+    telefonf->hide();
+    film->show();
+}
+
+void Form1::endGame() {
+    hideAnswerPanel();
     const bool again = m_services.prompts.message(QStringLiteral("Desideri giocare ancora?"),
                                                   kGameTitle, Prompts::Icon::Question,
                                                   Prompts::Buttons::YesNo) == Prompts::Answer::Yes;
     if (again) {
         m_state.playerName = m_services.prompts.input(kNamePrompt, kNameTitle, m_state.playerName);
     }
+    clearBoard();
+    if (again) {
+        startNewGame();
+    }
+}
+
+void Form1::clearBoard() {
     m_state.gameStatus = QStringLiteral("finita");
     for (SvgPicture* picture : {cinquanta, telefonata, esci}) {
         picture->setEnabled(false);
@@ -566,12 +644,7 @@ void Form1::endGame() {
         posss[k]->hide();
     }
     // A phone call left on screen ends with its game: the next one starts on the studio.
-    telefon->stop();
-    telefonf->hide();
-    film->show();
-    if (again) {
-        startNewGame();
-    }
+    hangUpCall();
 }
 
 void Form1::recordResult() {

@@ -123,6 +123,9 @@ HighWindow::HighWindow(HighScores& scores, Prompts& prompts, QWidget* parent)
                           twips::rect(2760, 4320, 2625, 390));
     connect(Command1, &QPushButton::clicked, this, &HighWindow::askAndClear);
     connect(Command2, &QPushButton::clicked, this, &HighWindow::close);
+    // Enter closes the window: clearing every score takes a deliberate choice.
+    Command2->setDefault(true);
+    Command2->setFocus();
 
     refreshTexts();
     centreOnScreen(*this);
@@ -136,7 +139,7 @@ void HighWindow::refreshTexts() {
 
 void HighWindow::askAndClear() {
     if (m_prompts.message(clearQuestion(), clearTitle(), Prompts::Icon::Question,
-                          Prompts::Buttons::YesNo) != Prompts::Answer::Yes) {
+                          Prompts::Buttons::YesNo, Prompts::Answer::No) != Prompts::Answer::Yes) {
         return;
     }
     m_scores.clearAll();

@@ -1,6 +1,7 @@
 #include "game/core/form1.h"
 
 #include "game/lifelines/poll_window.h"
+#include "game/settings/high_scores.h"
 
 #include "lists/record.h"
 #include "lists/working_copy.h"
@@ -14,11 +15,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <map>
 #include <memory>
+#include <tuple>
 
 using namespace tessaro;
 
@@ -26,20 +30,47 @@ namespace {
 
 constexpr const char* kKey = "QuizGateKey93MRT8bn";
 
-// A list with `perLevel` questions for each level listed; question i of level L has its right
-// answer at option ((L + i) % 4) + 1.
-std::string listPlain(const std::vector<int>& levels, int perLevel = 1) {
+const QString kNoQuestions =
+    QStringLiteral("Senza domande non si gioca! La partita non è cominciata: clicca su \"Nuova "
+                   "Partita\" e scegli un'altra lista.");
+
+// A list with `perLevel` questions for each level listed, "domanda L.i" unless told otherwise;
+// question i of level L has its right answer at option ((L + i + shift) % 4) + 1.
+std::string listPlain(const std::vector<int>& levels, int perLevel = 1,
+                      const std::string& stem = "domanda", int shift = 0) {
     std::string plain;
     for (const int level : levels) {
         for (int i = 0; i < perLevel; ++i) {
-            const int right = (level + i) % 4 + 1;
-            plain += "\"domanda " + std::to_string(level) + "." + std::to_string(i) +
+            const int right = (level + i + shift) % 4 + 1;
+            plain += "\"" + stem + " " + std::to_string(level) + "." + std::to_string(i) +
                      "\",\"alfa\",\"beta\",\"gamma\",\"delta\"," + std::to_string(right) + "," +
                      std::to_string(level) + "\r\n";
         }
     }
     return plain;
 }
+
+// Where a player gives a command while the game waits, and what the board shows when every
+// wait has run out.
+enum class Wait {
+    Blink,         // before question 3, after question 2 was answered right
+    RightSuspense, // question 3 answered right
+    WrongSuspense, // question 3 answered wrong
+    VictoryBlink,  // the fifteenth answer right, before the payout starts
+    Payout,        // the fifteen seconds before the top prize is paid
+    Draw,          // Bruno's new game drawing its questions during Anna's question 3
+    PhoneCall,     // a call still typing at Anna's question 3
+};
+enum class Command { NewGame, LoadList, WalkAway, FiftyFifty, Phone, Poll, Currency, Exit };
+enum class Board {
+    AnnaAt3,   // Anna's game goes on at question 3
+    AnnaAt4,   // ... at question 4
+    Idle,      // the game is over
+    CarlaAt1,  // Carla's new game at its first question
+    BrunoAt1,  // Bruno's new game at its first question
+    OtherList, // the other list's first question, in the game that was running
+    Closed,    // the program has ended
+};
 
 std::vector<int> allLevels() {
     std::vector<int> levels;
@@ -50,6 +81,10 @@ std::vector<int> allLevels() {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Wait)
+Q_DECLARE_METATYPE(Command)
+Q_DECLARE_METATYPE(Board)
 
 // Whole games through the real window: the prompts, sound and animation are doubles, the timers
 // run a thousand times faster, and the high-score window is recorded instead of shown.
@@ -109,6 +144,71 @@ class GameFlowTest : public QObject {
         QTest::mouseClick(window->posss[static_cast<std::size_t>(k)], Qt::LeftButton);
         QVERIFY(!window->Picture1->isHidden());
         window->Command1->click();
+    }
+
+    // A player can click only what is on the board and live.
+    void click(SvgPicture* picture) {
+        if (picture->isVisibleTo(window.get()) && picture->isEnabled()) {
+            QTest::mouseClick(picture, Qt::LeftButton);
+        }
+    }
+
+    void give(Command command) {
+        switch (command) {
+        case Command::NewGame:
+            startGame(QStringLiteral("Carla"));
+            break;
+        case Command::LoadList:
+            prompts.files = {listPath("altra.dom")};
+            window->loadnewlist->trigger();
+            break;
+        case Command::WalkAway:
+            prompts.answers = {Prompts::Answer::Yes, Prompts::Answer::Ok};
+            click(window->esci);
+            break;
+        case Command::FiftyFifty:
+            prompts.answers = {Prompts::Answer::Yes};
+            click(window->cinquanta);
+            break;
+        case Command::Phone:
+            prompts.answers = {Prompts::Answer::Yes};
+            prompts.inputs = {QStringLiteral("Zia Pina")};
+            click(window->telefonata);
+            break;
+        case Command::Poll:
+            prompts.answers = {Prompts::Answer::Yes};
+            click(window->pubblico);
+            break;
+        case Command::Currency:
+            window->liree->trigger();
+            break;
+        case Command::Exit:
+            window->exit->trigger();
+            break;
+        }
+        // What the command did not use is no answer to a later box.
+        prompts.answers.clear();
+        prompts.inputs.clear();
+        prompts.files.clear();
+    }
+
+    // Both tables as the settings file on disk holds them: "name score" for each place taken,
+    // read from a copy so that nothing the store holds in memory can stand in for the disk.
+    QStringList scoresOnDisk(const QString& table) const {
+        QTemporaryDir copyFolder;
+        const QString copy = copyFolder.filePath(QStringLiteral("copy.ini"));
+        QFile::copy(folder->filePath(QStringLiteral("settings/brivo1.0.ini")), copy);
+        QSettings ini(copy, QSettings::IniFormat);
+        QStringList places;
+        for (int rank = 1; rank <= 10; ++rank) {
+            const QString key = QStringLiteral("Score/%1/%2").arg(table).arg(rank);
+            const double stored = ini.value(key + QStringLiteral("score")).toDouble();
+            if (stored != 0) {
+                places << ini.value(key + QStringLiteral("name")).toString() + QLatin1Char(' ') +
+                              HighScores::numberText(HighScores::decode(stored).value_or(-1));
+            }
+        }
+        return places;
     }
 
     QStringList messages() const {
@@ -334,13 +434,12 @@ private Q_SLOTS:
         writeList("senza7.dom", listPlain(levels, 3));
         makeWindow(listPath("senza7.dom"));
 
-        startGame(); // cancelled dialog: no new question, nothing ends
+        startGame(); // cancelled dialog: no game, nothing ends
         QCOMPARE(messages().value(0), QStringLiteral("Non esiste nel database selezionato una "
                                                      "domanda per il livello 7. Provare a aprire "
                                                      "un altro database."));
         QCOMPARE(quits, 0);
-        QVERIFY(window->state().questionTexts[5].startsWith(QStringLiteral("domanda 6.")));
-        QVERIFY(window->state().questionTexts[6].isEmpty());
+        QCOMPARE(messages().value(1), kNoQuestions);
         QVERIFY(!QFile::exists(program() + QStringLiteral("/78978.tmp")));
 
         prompts.files = {listPath("lista.dom")};
@@ -349,6 +448,309 @@ private Q_SLOTS:
         QCOMPARE(store->read(QStringLiteral("Brivo1.0"), QStringLiteral("Brivo"),
                              QStringLiteral("Ultima_lista_aperta")),
                  listPath("lista.dom"));
+    }
+
+    void aGameNeverStartsOnAnEmptyBoard_data() {
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("from the start-up board") << false;
+        QTest::newRow("from a game in progress") << true;
+    }
+    void aGameNeverStartsOnAnEmptyBoard() {
+        QFETCH(bool, playing);
+        makeWindow(listPath("lista.dom"));
+        if (playing) {
+            startGame();
+            answer(rightOption());
+            QFile::remove(listPath("lista.dom"));
+        } else {
+            writeList("lista.dom", "");
+        }
+        prompts.boxes.clear();
+        startGame(QStringLiteral("Bruno")); // the error, then the list dialog, cancelled
+        QCOMPARE(prompts.boxes.size(), std::size_t(4));
+        QCOMPARE(prompts.boxes[2].kind, ScriptedPrompts::Box::Kind::OpenFile);
+        QCOMPARE(prompts.boxes[3].text, kNoQuestions);
+        QCOMPARE(prompts.boxes[3].title, QStringLiteral("Brivo"));
+        QCOMPARE(prompts.boxes[3].icon, Prompts::Icon::Warning);
+
+        // The idle board: no question, no options, no clock, nothing to click.
+        QCOMPARE(window->state().gameStatus,
+                 playing ? QStringLiteral("finita") : QStringLiteral("in corso"));
+        QCOMPARE(window->domanda->isHidden(), playing);
+        QCOMPARE(window->domanda->text(),
+                 playing ? QStringLiteral("Domanda 2.0")
+                         : QStringLiteral("Clicca su \"Nuova Partita\" per iniziare..."));
+        for (std::size_t k = 0; k < 4; ++k) {
+            QVERIFY(window->posss[k]->isHidden() ||
+                    (!window->posss[k]->isEnabled() && window->posss[k]->text().isEmpty()));
+            QVERIFY(window->Label1[k]->isHidden());
+        }
+        for (SvgPicture* picture :
+             {window->cinquanta, window->telefonata, window->pubblico, window->esci}) {
+            QVERIFY(!picture->isEnabled());
+        }
+        QVERIFY(window->lucina[0]->isHidden());
+        QVERIFY(!window->crono->isActive());
+        QVERIFY(window->cronos->isHidden() && !window->Label2->isHidden());
+        QVERIFY(window->Picture1->isHidden());
+        QCOMPARE(film->calls.back(), QStringLiteral("play"));
+        QCOMPARE(window->loadnewlist->isEnabled(), playing);
+        QVERIFY(highScoreWindows.isEmpty()); // the abandoned game is not scored
+        QCOMPARE(window->nome->text(), playing ? QStringLiteral("Anna") : QString());
+    }
+
+    void anotherListThatCannotBeDrawnLeavesTheQuestionOnScreenAsItWas() {
+        std::vector<int> levels = allLevels();
+        levels.erase(levels.begin() + 6);
+        // Every right answer elsewhere than in the list being played.
+        writeList("senza7.dom", listPlain(levels, 1, "domanda", 1));
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        answer(rightOption());
+        const int right = rightOption();
+        prompts.files = {listPath("senza7.dom")}; // then the error's dialog is cancelled
+        window->loadnewlist->trigger();
+        QVERIFY(messages().value(0).startsWith(QStringLiteral("Non esiste")));
+        QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 2.0"));
+        QCOMPARE(rightOption(), right);
+        answer(right);
+        QCOMPARE(window->state().levelIndex, 2);
+        QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 3.0"));
+    }
+
+    void aCommandDuringAWaitLeavesOneBoardAndRecordsEachResultOnce_data() {
+        QTest::addColumn<Wait>("wait");
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<Board>("board");
+        QTest::addColumn<QStringList>("scores"); // both tables, on disk
+        QTest::addColumn<QStringList>("boxes");  // the message boxes from the command on
+
+        const QString again = QStringLiteral("Desideri giocare ancora?");
+        const QStringList anna2 = {QStringLiteral("Anna 482")};     // 2 right, no clock
+        const QStringList annaTop = {QStringLiteral("Anna 23522")}; // 14 right, no clock
+        const QStringList lost = {QStringLiteral("Non hai vinto nulla!"), again};
+        const QList<std::pair<Command, const char*>> lifelinesAndDoor = {
+            {Command::WalkAway, "walk-away"},
+            {Command::FiftyFifty, "50:50"},
+            {Command::Phone, "phone"},
+            {Command::Poll, "audience"}};
+        const auto row = [](const char* wait, const char* command) {
+            return &QTest::newRow(QStringLiteral("%1, %2")
+                                      .arg(QLatin1String(wait), QLatin1String(command))
+                                      .toUtf8()
+                                      .constData());
+        };
+
+        // The blink and the suspense belong to a game still running: a new game or list
+        // replaces it, without a score; the door and the lifelines wait for the verdict.
+        for (const auto& [wait, name, goesOn, result, shown] :
+             {std::tuple{Wait::Blink, "blink", Board::AnnaAt3, QStringList(), QStringList()},
+              std::tuple{Wait::RightSuspense, "right suspense", Board::AnnaAt4, QStringList(),
+                         QStringList()},
+              std::tuple{Wait::WrongSuspense, "wrong suspense", Board::Idle, anna2, lost}}) {
+            *row(name, "new game")
+                << wait << Command::NewGame << Board::CarlaAt1 << QStringList() << QStringList();
+            *row(name, "another list")
+                << wait << Command::LoadList << Board::OtherList << QStringList() << QStringList();
+            for (const auto& [command, commandName] : lifelinesAndDoor) {
+                *row(name, commandName) << wait << command << goesOn << result << shown;
+            }
+            *row(name, "currency") << wait << Command::Currency << goesOn << result << shown;
+            *row(name, "exit") << wait << Command::Exit << Board::Closed << QStringList()
+                               << QStringList();
+        }
+        // From the top prize's verdict on, the prize is owed to Anna: a command that cuts the
+        // victory short records it first, once.
+        for (const auto& [wait, name] :
+             {std::pair{Wait::VictoryBlink, "victory blink"}, std::pair{Wait::Payout, "payout"}}) {
+            *row(name, "new game")
+                << wait << Command::NewGame << Board::CarlaAt1 << annaTop << QStringList();
+            *row(name, "another list")
+                << wait << Command::LoadList << Board::Idle << annaTop << QStringList();
+            for (const auto& [command, commandName] : lifelinesAndDoor) {
+                *row(name, commandName)
+                    << wait << command << Board::Idle << annaTop << QStringList{again};
+            }
+            *row(name, "currency")
+                << wait << Command::Currency << Board::Idle << annaTop << QStringList{again};
+            *row(name, "exit") << wait << Command::Exit << Board::Closed << annaTop
+                               << QStringList();
+        }
+        // Bruno's draw replaces Anna's game, abandoned without a score.
+        *row("draw", "new game") << Wait::Draw << Command::NewGame << Board::CarlaAt1
+                                 << QStringList() << QStringList();
+        *row("draw", "another list") << Wait::Draw << Command::LoadList << Board::OtherList
+                                     << QStringList() << QStringList();
+        for (const auto& [command, commandName] : lifelinesAndDoor) {
+            *row("draw", commandName)
+                << Wait::Draw << command << Board::BrunoAt1 << QStringList() << QStringList();
+        }
+        *row("draw", "currency") << Wait::Draw << Command::Currency << Board::BrunoAt1
+                                 << QStringList() << QStringList();
+        *row("draw", "exit") << Wait::Draw << Command::Exit << Board::Closed << QStringList()
+                             << QStringList();
+        // A call is about its own question: it ends with the game and with the question.
+        *row("phone call", "new game") << Wait::PhoneCall << Command::NewGame << Board::CarlaAt1
+                                       << QStringList() << QStringList();
+        *row("phone call", "another list") << Wait::PhoneCall << Command::LoadList
+                                           << Board::OtherList << QStringList() << QStringList();
+        *row("phone call", "walk-away")
+            << Wait::PhoneCall << Command::WalkAway << Board::Idle << anna2
+            << QStringList{QStringLiteral("Sei proprio sicuro di volerci lasciare a questo punto?"),
+                           QStringLiteral("Te ne vai con 100 Euro. Appena il necessario per "
+                                          "tornare a casa in treno..."),
+                           again};
+        *row("phone call", "exit")
+            << Wait::PhoneCall << Command::Exit << Board::Closed << QStringList() << QStringList();
+    }
+    void aCommandDuringAWaitLeavesOneBoardAndRecordsEachResultOnce() {
+        QFETCH(Wait, wait);
+        QFETCH(Command, command);
+        QFETCH(Board, board);
+        QFETCH(QStringList, scores);
+        QFETCH(QStringList, boxes);
+        writeList("altra.dom", listPlain(allLevels(), 1, "quesito"));
+        makeWindow(listPath("lista.dom"));
+        window->crono->setInterval(24 * 3600 * 1000); // no clock seconds: the scores are exact
+        startGame();
+
+        bool given = false;
+        bool loadingShown = false;
+        const auto giveOnce = [&] {
+            if (!given) {
+                given = true;
+                loadingShown = !window->Picture1->isHidden() && !window->ProgressBar1->isHidden();
+                give(command);
+            }
+        };
+        const auto duringTick = [&](QTimer* timer) {
+            connect(timer, &QTimer::timeout, window.get(), giveOnce, Qt::SingleShotConnection);
+        };
+        const auto reachQuestion = [&](int question) {
+            while (window->state().levelIndex < question - 1) {
+                answer(rightOption());
+            }
+        };
+        const auto reachTheTop = [&] {
+            GameState& state = window->state();
+            state.levelIndex = 14; // straight to the last question, lights and all
+            window->showQuestion();
+            QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 15.0"));
+        };
+        std::size_t firstBox = 0; // the boxes shown from the command on
+
+        switch (wait) {
+        case Wait::Blink:
+            reachQuestion(2);
+            firstBox = prompts.boxes.size();
+            duringTick(window->Timer3);
+            answer(rightOption());
+            break;
+        case Wait::RightSuspense:
+        case Wait::WrongSuspense:
+            reachQuestion(3);
+            firstBox = prompts.boxes.size();
+            duringTick(window->Timer2);
+            answer(wait == Wait::RightSuspense ? rightOption() : (rightOption() + 1) % 4);
+            break;
+        case Wait::VictoryBlink:
+            reachTheTop();
+            firstBox = prompts.boxes.size();
+            connect(
+                window->Timer2, &QTimer::timeout, window.get(), [&] { duringTick(window->Timer3); },
+                Qt::SingleShotConnection);
+            answer(rightOption());
+            break;
+        case Wait::Payout:
+            reachTheTop();
+            answer(rightOption());
+            QVERIFY(window->assegno->isActive());
+            firstBox = prompts.boxes.size();
+            giveOnce();
+            break;
+        case Wait::Draw:
+            reachQuestion(3);
+            QTimer::singleShot(0, window.get(), giveOnce);
+            firstBox = prompts.boxes.size();
+            startGame(QStringLiteral("Bruno"));
+            QVERIFY(loadingShown);
+            break;
+        case Wait::PhoneCall:
+            reachQuestion(3);
+            prompts.answers = {Prompts::Answer::Yes};
+            window->telefonata->clicked();
+            QVERIFY(window->telefon->isActive());
+            firstBox = prompts.boxes.size();
+            giveOnce();
+            break;
+        }
+        QVERIFY(given);
+        // The payout runs out, if nothing stopped it.
+        if (window->assegno->isActive()) {
+            window->assegnoTick();
+        }
+
+        QStringList shown;
+        for (std::size_t k = firstBox; k < prompts.boxes.size(); ++k) {
+            if (prompts.boxes[k].kind == ScriptedPrompts::Box::Kind::Message) {
+                shown << prompts.boxes[k].text;
+            }
+        }
+        QCOMPARE(shown, boxes);
+        QCOMPARE(scoresOnDisk(QStringLiteral("Genera")), scores);
+        QCOMPARE(scoresOnDisk(QStringLiteral("Oggi")), scores);
+        QCOMPARE(highScoreWindows.size(), command == Command::Exit ? 0 : scores.size());
+        QVERIFY(!window->pollWindow());
+        QVERIFY(!window->Timer2->isActive() && !window->Timer3->isActive());
+        QVERIFY(!window->assegno->isActive());
+        QVERIFY(!QFile::exists(program() + QStringLiteral("/78978.tmp")));
+        QCOMPARE(quits, board == Board::Closed ? 1 : 0);
+        if (board == Board::Closed) {
+            return;
+        }
+        QCOMPARE(window->lire->isHidden(), command != Command::Currency);
+
+        // The call is still typing only where nothing ended it.
+        const bool calling = wait == Wait::PhoneCall && board == Board::AnnaAt3;
+        QCOMPARE(window->telefonf->isHidden(), !calling);
+        QCOMPARE(window->film->isHidden(), calling);
+
+        const GameState& state = window->state();
+        if (board == Board::Idle) {
+            QCOMPARE(state.gameStatus, QStringLiteral("finita"));
+            QVERIFY(window->domanda->isHidden());
+            QVERIFY(window->posss[0]->isHidden());
+            QVERIFY(!window->esci->isEnabled() && !window->cinquanta->isEnabled());
+            QVERIFY(!window->crono->isActive());
+            QVERIFY(window->Picture1->isHidden());
+            return;
+        }
+        QCOMPARE(state.gameStatus, QStringLiteral("in gioco"));
+        QVERIFY(window->Picture1->isHidden());
+        QVERIFY(window->esatta->isHidden() && window->sbagliata->isHidden());
+        QVERIFY(!window->posss[0]->isHidden() && window->posss[0]->isEnabled());
+        QVERIFY(window->crono->isActive());
+        QVERIFY(!window->domanda->isHidden());
+        const std::map<Board, std::tuple<QString, QString, int>> places = {
+            {Board::AnnaAt3, {QStringLiteral("Domanda 3.0"), QStringLiteral("Anna"), 2}},
+            {Board::AnnaAt4, {QStringLiteral("Domanda 4.0"), QStringLiteral("Anna"), 3}},
+            {Board::CarlaAt1, {QStringLiteral("Domanda 1.0"), QStringLiteral("Carla"), 0}},
+            {Board::BrunoAt1, {QStringLiteral("Domanda 1.0"), QStringLiteral("Bruno"), 0}},
+            {Board::OtherList, {QStringLiteral("Quesito 1.0"), QStringLiteral("Anna"), 0}}};
+        const auto& [question, name, level] = places.at(board);
+        QCOMPARE(window->domanda->text(), question);
+        QCOMPARE(window->nome->text(), name);
+        QCOMPARE(state.levelIndex, level);
+        QCOMPARE(state.difficoltaw, QString::number(level));
+        if (board != Board::OtherList) { // another list leaves the lights that were lit
+            for (int k = 0; k < 15; ++k) {
+                QCOMPARE(window->lucina[std::size_t(k)]->isHidden(), k >= level);
+            }
+        }
+        const bool newGame = board == Board::CarlaAt1 || board == Board::BrunoAt1;
+        if (newGame) {
+            QVERIFY(!window->telefonata->isHidden() && window->telefonata->isEnabled());
+        }
     }
 
     void fiftyFiftyRemovesTwoWrongOptionsOnlyOnYes() {
@@ -466,11 +868,11 @@ private Q_SLOTS:
         QVERIFY(!window->pollWindow());
     }
 
-    void lifelinesDoNothingWhenNoQuestionWasDrawn() {
-        std::vector<int> levels = allLevels();
-        levels.erase(levels.begin()); // no level 1: the draw stops and the dialog is cancelled
-        writeList("senza1.dom", listPlain(levels));
-        makeWindow(listPath("senza1.dom"));
+    void lifelinesDoNothingWhenTheQuestionNamesNoRightOption() {
+        std::string plain = listPlain(allLevels());
+        plain.replace(plain.find(",2,1\r\n"), 6, ",9,1\r\n"); // level 1's right option
+        writeList("nove.dom", plain);
+        makeWindow(listPath("nove.dom"));
         startGame();
         QVERIFY(window->cinquanta->isEnabled());
         const auto boxes = prompts.boxes.size();

@@ -3,8 +3,15 @@
 #include <QFileInfo>
 
 Prompts::Answer ScriptedPrompts::message(const QString& text, const QString& title, Icon icon,
-                                         Buttons buttons) {
-    boxes.push_back({Box::Kind::Message, text, title, icon, buttons, {}, {}});
+                                         Buttons buttons, Answer defaultAnswer) {
+    boxes.push_back({Box::Kind::Message,
+                     text,
+                     title,
+                     icon,
+                     buttons,
+                     {},
+                     {},
+                     buttons == Buttons::Ok ? Answer::Ok : defaultAnswer});
     if (onBox) {
         onBox(boxes.back());
     }

@@ -26,11 +26,13 @@ public:
         QString title;
         Icon icon = Icon::Information;
         Buttons buttons = Buttons::Ok;
-        QString defaultText; // input default, or the dialog's filter
-        QString folder;      // the dialog's initial folder
+        QString defaultText;               // input default, or the dialog's filter
+        QString folder;                    // the dialog's initial folder
+        Answer defaultAnswer = Answer::Ok; // the button Enter presses
     };
 
-    Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
+    Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons,
+                   Answer defaultAnswer) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFile(const QString& title, const QString& filter,
                      const QString& initialFolder) override;

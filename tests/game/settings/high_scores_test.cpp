@@ -347,6 +347,7 @@ private Q_SLOTS:
         QCOMPARE(prompts.boxes[0].title, u"Attenzione"_s);
         QCOMPARE(prompts.boxes[0].icon, Prompts::Icon::Question);
         QCOMPARE(prompts.boxes[0].buttons, Prompts::Buttons::YesNo);
+        QCOMPARE(prompts.boxes[0].defaultAnswer, Prompts::Answer::No); // Enter keeps the scores
         QCOMPARE(onDisk(), recorded);
         QCOMPARE(window.generali->text(), controls[4].text);
 
@@ -373,6 +374,19 @@ private Q_SLOTS:
         QCOMPARE(modal, &window);
         QVERIFY(closedByClick);
         QCOMPARE(prompts.boxes.size(), 2u);
+    }
+
+    void enterOnTheScoreWindowClosesItAndLeavesTheScores() {
+        m_scores->record(u"Anna"_s, u"3"_s, 200);
+        const QStringList recorded = onDisk();
+        ScriptedPrompts prompts;
+        HighWindow window(*m_scores, prompts);
+        window.show();
+        QCOMPARE(window.focusWidget(), window.Command2);
+        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+        QVERIFY(window.isHidden());
+        QVERIFY(prompts.boxes.empty());
+        QCOMPARE(onDisk(), recorded);
     }
 
 private:
