@@ -23,6 +23,10 @@ public:
     // or empty text when cancelled.
     virtual QString openFile(const QString& title, const QString& filter,
                              const QString& initialFolder = {}) = 0;
+    // A file to write: the platform's save dialog, which asks before an existing file is
+    // replaced. Returns the chosen path, or empty text when cancelled.
+    virtual QString saveFile(const QString& title, const QString& filter,
+                             const QString& initialFolder = {}) = 0;
 };
 
 // The question-list filter of every list dialog.
@@ -37,6 +41,8 @@ public:
     Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFile(const QString& title, const QString& filter,
+                     const QString& initialFolder) override;
+    QString saveFile(const QString& title, const QString& filter,
                      const QString& initialFolder) override;
 
 private:
