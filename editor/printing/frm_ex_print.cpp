@@ -191,7 +191,7 @@ void frmExPrint::buildControls(const QString& listPath) {
     // It only holds the picture that is printed: it lies below the visible client area.
     imglogo = new SvgPicture(this);
     place(imglogo, "imglogo", twips::rect(1020, 4200, 1500, 1500));
-    imglogo->setFile(QDir(programFolder()).filePath(QStringLiteral("stampa_logo.svg")));
+    imglogo->setFile(QDir(programFolder()).filePath(QStringLiteral("pictures/stampa_logo.svg")));
 
     setTabOrder(cmdStampa, Command1);
     setTabOrder(Command1, cmdAnteprima);

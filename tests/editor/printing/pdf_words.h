@@ -109,13 +109,13 @@ inline bool inkAt(const QImage& page, double xMm, double yMm) {
     return page.valid(dot) && qGray(page.pixel(dot)) < 230;
 }
 
-// The box around everything printed within `area` (mm), in millimetres.
-inline QRectF inkBox(const QImage& page, const QRectF& area) {
+// The box around everything printed within `area` (mm) darker than `lightest`, in millimetres.
+inline QRectF inkBox(const QImage& page, const QRectF& area, int lightest = 128) {
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
     for (int y = static_cast<int>(area.top() * 10); y < static_cast<int>(area.bottom() * 10); ++y) {
         for (int x = static_cast<int>(area.left() * 10); x < static_cast<int>(area.right() * 10);
              ++x) {
-            if (page.valid(x, y) && qGray(page.pixel(x, y)) < 128) {
+            if (page.valid(x, y) && qGray(page.pixel(x, y)) < lightest) {
                 left = std::min(left, x);
                 right = std::max(right, x + 1);
                 top = std::min(top, y);
