@@ -4,6 +4,8 @@
 #include "lists/file_io.h"
 #include "lists/record.h"
 
+#include <algorithm>
+
 namespace editor {
 
 namespace {
@@ -14,6 +16,8 @@ constexpr float kQuestionX = leftMargin + 17;
 constexpr float kRightColumnX = leftMargin + 50;
 constexpr float kAnswerIndent = 5;
 constexpr int kWidestLine = 130;
+// Between a long answer of the left column and the answer beside it.
+constexpr float kColumnGap = 2;
 
 void printHeader(EasyPrint& sheetPrinter, const QuizSheet& sheet, float printWidth) {
     sheetPrinter.PrintPicture(leftMargin, 12, *sheet.logo, 0, 0);
@@ -44,6 +48,16 @@ float setBodyFont(EasyPrint& sheetPrinter) {
 
 void printLine(EasyPrint& sheetPrinter, float x, float y, QString text, float indent) {
     sheetPrinter.PrintLeft(x, y, text, indent, kWidestLine);
+}
+
+// Two answers side by side. An answer of the left column that reaches the right one (an option
+// may be 28 characters, wider than the column) pushes its neighbour to the right rather than
+// being printed over by it.
+void printAnswerPair(EasyPrint& sheetPrinter, float y, QString left, const QString& right) {
+    sheetPrinter.PrintLeft(kQuestionX, y, left, kAnswerIndent, kWidestLine);
+    const float leftEnd = kQuestionX + kAnswerIndent + sheetPrinter.TextWidth(left);
+    printLine(sheetPrinter, std::max(kRightColumnX, leftEnd + kColumnGap - kAnswerIndent), y, right,
+              kAnswerIndent);
 }
 
 } // namespace
@@ -100,11 +114,9 @@ QString printQuizSheet(EasyPrint& sheetPrinter, const QuizSheet& sheet) {
                           QString::fromStdString(record.questionText()),
                       0);
             y = y + lineStep;
-            printLine(sheetPrinter, kQuestionX, top + y, answer(0, "A. "), kAnswerIndent);
-            printLine(sheetPrinter, kRightColumnX, top + y, answer(1, "B. "), kAnswerIndent);
+            printAnswerPair(sheetPrinter, top + y, answer(0, "A. "), answer(1, "B. "));
             y = y + lineStep;
-            printLine(sheetPrinter, kQuestionX, top + y, answer(2, "C. "), kAnswerIndent);
-            printLine(sheetPrinter, kRightColumnX, top + y, answer(3, "D. "), kAnswerIndent);
+            printAnswerPair(sheetPrinter, top + y, answer(2, "C. "), answer(3, "D. "));
             y = y + lineStep;
             printLine(sheetPrinter, kQuestionX, top + y, QString(), kAnswerIndent);
             y = y + lineStep;

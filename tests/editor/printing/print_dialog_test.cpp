@@ -344,14 +344,40 @@ private Q_SLOTS:
         QVERIFY(questionEnd > 32 + 130 - 5);
         QVERIFY(pdf.find(u"FINE"_s).text.isEmpty());
         QVERIFY((u"1. "_s + longQuestion).startsWith(pdf.lineStartingWith(u"1."_s)));
-        // An answer is cut too, and never wraps: its words all stand on its own line.
+        // An answer is cut too, and never wraps: the rest of the sheet is its own two lines.
         const auto a = pdf.find(u"A."_s);
+        const auto c = pdf.find(u"C."_s);
+        double answerEnd = 0;
         for (const auto& word : pdf.words) {
             if (word.yMin > first.yMin + 0.1) {
-                QVERIFY(qAbs(word.yMin - a.yMin) < 0.1 || word.yMin > a.yMin + 1);
+                QVERIFY(qAbs(word.yMin - a.yMin) < 0.1 || qAbs(word.yMin - c.yMin) < 0.1);
+            }
+            if (qAbs(word.yMin - a.yMin) < 0.1 && word.xMin < pdf.find(u"B."_s).xMin) {
+                answerEnd = std::max(answerEnd, word.xMax);
             }
         }
-        QVERIFY(pdf.find(u"D."_s).xMin < 37 + 130);
+        QVERIFY(answerEnd <= 37 + 130 + kTolerance);
+    }
+
+    void aLongAnswerPushesItsNeighbourRightInsteadOfRunningIntoIt() {
+        std::string plain;
+        lists::QuestionRecord record;
+        const char* answers[] = {"Pomodoro e mozzarella fresca", "Cioccolato", "Sale", "Pepe"};
+        record.items[lists::QuestionText] = lists::Item::ofText("Che cosa c'è sulla pizza?");
+        for (std::size_t k = 0; k < 4; ++k) {
+            record.items[lists::Answer1 + k] = lists::Item::ofText(answers[k]);
+        }
+        record.items[lists::CorrectAnswer] = lists::Item::ofNumber(1);
+        record.items[lists::Level] = lists::Item::ofNumber(1);
+        QVERIFY(lists::appendRecord(plain, record).ok());
+        writeList(plain);
+        openDialog(1)->cmdStampa->click();
+        const auto pdf = pdftext::read(pdfPath());
+        const double leftEnd = pdf.find(u"fresca"_s).xMax;
+        QVERIFY(leftEnd > 70);
+        const double pushed = pdf.find(u"B."_s).xMin;
+        QVERIFY2(pushed > leftEnd + 1.5 && pushed < leftEnd + 2.5, qPrintable(u"%1"_s.arg(pushed)));
+        QVERIFY(qAbs(pdf.find(u"D."_s).xMin - 70) < kTolerance);
     }
 
     void theWorkingCopyLivesWhileTheDialogIsOpen_data() {
