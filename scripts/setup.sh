@@ -8,6 +8,7 @@ BRIVO_PACKAGES=(
     librlottie-dev libgl-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     fonts-dejavu-core fonts-liberation2 fonts-wine
+    poppler-utils
 )
 
 brivo_install_missing() {
