@@ -164,7 +164,7 @@ void EasyPrint::setFontSize(int lFontSize) {
         throw PrinterError::invalidValue();
     }
     m_font.setPointSize(lFontSize);
-    m_metrics.reset();
+    fontChanged();
 }
 
 int EasyPrint::FontSize() const {
@@ -174,23 +174,23 @@ int EasyPrint::FontSize() const {
 void EasyPrint::setFontName(const QString& sFontName) {
     if (printerHasFont(sFontName)) {
         m_font.setFamily(sFontName);
-        m_metrics.reset();
+        fontChanged();
     }
 }
 
 void EasyPrint::setFontBold(bool bFontBold) {
     m_font.setBold(bFontBold);
-    m_metrics.reset();
+    fontChanged();
 }
 
 void EasyPrint::setFontItalic(bool bFontItalic) {
     m_font.setItalic(bFontItalic);
-    m_metrics.reset();
+    fontChanged();
 }
 
 void EasyPrint::setFontUnderline(bool bFontUnderline) {
     m_font.setUnderline(bFontUnderline);
-    m_metrics.reset();
+    fontChanged();
 }
 
 void EasyPrint::setForeColor(qint32 Color) {
@@ -349,6 +349,9 @@ QString EasyPrint::clipped(const QString& text, int WidthMax, Align align) const
         return text;
     }
     const float widest = static_cast<float>(WidthMax);
+    if (surelyFits(text, widest)) {
+        return text;
+    }
     return printtext::clip(
         text, align == Align::Right ? printtext::ClipFrom::Start : printtext::ClipFrom::End,
         [&](const QString& piece) { return TextWidth(piece) <= widest; });
@@ -459,15 +462,48 @@ void EasyPrint::PrintPicture(float StartX, float StartY, const SvgPicture& objPi
 }
 
 float EasyPrint::TextWidth(const QString& sText) const {
+    // A text is often measured twice in a row: clipped, then placed.
+    if (m_lastMeasured && m_lastMeasured->first == sText) {
+        return m_lastMeasured->second;
+    }
     const QFontMetricsF& fm = metrics();
-    if (!breaksLines(sText)) {
-        return static_cast<float>(fm.horizontalAdvance(sText) / m_dotsPerMm);
-    }
     qreal widest = 0;
-    for (const QString& line : printtext::printerLines(sText)) {
-        widest = std::max(widest, fm.horizontalAdvance(line));
+    if (!breaksLines(sText)) {
+        widest = fm.horizontalAdvance(sText);
+    } else {
+        for (const QString& line : printtext::printerLines(sText)) {
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        }
     }
-    return static_cast<float>(widest / m_dotsPerMm);
+    const float width = static_cast<float>(widest / m_dotsPerMm);
+    m_lastMeasured.emplace(sText, width);
+    return width;
+}
+
+bool EasyPrint::surelyFits(const QString& text, float widest) const {
+    // No character of the font is wider than its widest one; a character it lacks comes from
+    // another font, so the bound holds only for text the font has.
+    const QFontMetricsF& fm = metrics();
+    if (static_cast<double>(text.size()) * fm.maxWidth() / m_dotsPerMm > widest) {
+        return false;
+    }
+    return std::all_of(text.begin(), text.end(), [&](QChar c) {
+        const char16_t code = c.unicode();
+        if (code >= m_latinInFont.size()) {
+            return fm.inFont(c);
+        }
+        if (!m_latinKnown[code]) {
+            m_latinKnown[code] = true;
+            m_latinInFont[code] = fm.inFont(c);
+        }
+        return bool(m_latinInFont[code]);
+    });
+}
+
+void EasyPrint::fontChanged() {
+    m_metrics.reset();
+    m_lastMeasured.reset();
+    m_latinKnown.reset();
 }
 
 float EasyPrint::TextHeight(const QString& sText) const {
@@ -606,7 +642,7 @@ void EasyPrint::readLayout() {
     layout.setUnits(QPageLayout::Millimeter);
     m_printableCorner = {layout.minimumMargins().left(), layout.minimumMargins().top()};
     m_dotsPerMm = m_printer.resolution() / kMmPerInch;
-    m_metrics.reset();
+    fontChanged();
 }
 
 const QFontMetricsF& EasyPrint::metrics() const {

@@ -10,8 +10,10 @@
 #include <QRectF>
 #include <QString>
 
+#include <bitset>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -188,6 +190,9 @@ private:
     void placeLine(QString& line, float XPos, float YPos, float Rientro, int WidthMax, Align align,
                    qsizetype k, bool singlePiece);
     QString clipped(const QString& text, int WidthMax, Align align) const;
+    // True when `text` cannot be wider than `widest` mm, known without measuring it.
+    bool surelyFits(const QString& text, float widest) const;
+    void fontChanged();
     // The printer prints at its current position and moves to the start of the next line.
     void printPiece(const QString& text);
     void drawLine(QPointF from, QPointF to);
@@ -232,6 +237,10 @@ private:
     std::optional<QFont> m_stepFont;
     std::optional<QPen> m_stepPen;
     mutable std::optional<QFontMetricsF> m_metrics;
+    mutable std::optional<std::pair<QString, float>> m_lastMeasured;
+    // Which Latin-1 characters the font has, as they are asked about.
+    mutable std::bitset<256> m_latinKnown;
+    mutable std::bitset<256> m_latinInFont;
 };
 
 } // namespace editor
