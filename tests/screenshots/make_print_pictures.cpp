@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -27,7 +28,9 @@ int main(int argc, char** argv) {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
     QDir().mkpath(out);
     const QString bin = QCoreApplication::applicationDirPath();
-    const QString list = QDir(bin).filePath(QStringLiteral("domande.dom"));
+    QTemporaryDir work;
+    const QString list = work.filePath(QStringLiteral("cultura-generale.dom"));
+    QFile::copy(QDir(bin).filePath(QStringLiteral("domande.dom")), list);
     const std::string key = loadListCipherKeyOrExplain(QStringLiteral("Stampa..."));
     const auto plain = lists::readListPlain(list.toStdString(), key);
     if (key.empty() || !plain) {
@@ -40,7 +43,6 @@ int main(int argc, char** argv) {
     }
     const int count = static_cast<int>(reader.recordsRead());
 
-    QTemporaryDir work;
     const QString pdf = work.filePath(QStringLiteral("foglio.pdf"));
     ScriptedPrompts prompts;
     editor::frmExPrint dialog(prompts, list, count, key, work.path(), [&] {
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
         std::cerr << box.title.toStdString() << ": " << box.text.toStdString() << "\n";
     }
     QProcess::execute(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                      {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
                        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                        QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf,
                        QDir(out).filePath(QStringLiteral("print"))});
