@@ -11,6 +11,7 @@
 #include "lists/working_copy.h"
 #include "platform/fonts.h"
 #include "printing/pdf_words.h"
+#include "printing/test_lists.h"
 #include "support/doubles.h"
 
 #include <QDir>
@@ -32,12 +33,12 @@
 #include <cstring>
 
 using namespace editor;
+using namespace testlists;
 using namespace Qt::StringLiterals;
+using pdftext::kTolerance;
 
 namespace {
 
-constexpr double kTolerance = 0.5; // mm
-const std::string kKey = "QuizGateKey93MRT8bn";
 const QString kCupsd = u"/usr/sbin/cupsd"_s;
 const QString kQueue = u"brivo-test"_s;
 
@@ -183,19 +184,7 @@ private Q_SLOTS:
 
     void aListPrintedThroughTheDialogReachesTheDefaultPrinter() {
         QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), kQueue);
-        std::string plain;
-        for (int n = 1; n <= 13; ++n) {
-            lists::QuestionRecord record;
-            record.items[lists::QuestionText] =
-                lists::Item::ofText(u"Domanda numero %1?"_s.arg(n).toStdString());
-            for (std::size_t k = 0; k < 4; ++k) {
-                record.items[lists::Answer1 + k] =
-                    lists::Item::ofText(u"Risposta %1"_s.arg(k + 1).toStdString());
-            }
-            record.items[lists::CorrectAnswer] = lists::Item::ofNumber(1);
-            record.items[lists::Level] = lists::Item::ofNumber(1);
-            QVERIFY(lists::appendRecord(plain, record).ok());
-        }
+        const std::string plain = plainList(13);
         const QString list = path(u"lista.dom"_s);
         QVERIFY(lists::storePlainBytesAsList(plain, list.toStdString(), kKey).ok());
         QVERIFY(QDir().mkpath(path(u"scratch"_s)));

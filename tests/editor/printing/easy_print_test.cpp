@@ -15,10 +15,9 @@
 
 using namespace editor;
 using namespace Qt::StringLiterals;
+using pdftext::kTolerance;
 
 namespace {
-
-constexpr double kTolerance = 0.5; // mm
 
 // The unprintable margins of the CUPS queue in the end-to-end test.
 const QMarginsF kPrinterMargins(6.35, 12.7, 6.35, 12.7);

@@ -16,6 +16,8 @@
 namespace pdftext {
 
 inline constexpr double kPointsPerMm = 72.0 / 25.4;
+// How near a printed position must be to where the layout puts it, mm.
+inline constexpr double kTolerance = 0.5;
 
 struct Word {
     int page = 0; // from 0

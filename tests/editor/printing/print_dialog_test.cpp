@@ -5,6 +5,7 @@
 #include "lists/working_copy.h"
 #include "platform/fonts.h"
 #include "printing/pdf_words.h"
+#include "printing/test_lists.h"
 #include "support/doubles.h"
 
 #include <QApplication>
@@ -25,35 +26,13 @@
 #include <memory>
 
 using namespace editor;
+using namespace testlists;
 using namespace Qt::StringLiterals;
+using pdftext::kTolerance;
 
 namespace {
 
-constexpr double kTolerance = 0.5; // mm
-const std::string kKey = "QuizGateKey93MRT8bn";
 const QString kWorkingCopy = u"789787845893s.tmp"_s;
-
-QString question(int n) {
-    return u"Quale città italiana è la numero %1 della lista?"_s.arg(n);
-}
-
-// The plain text of a list of `count` questions: question n has the answers "Risposta n.1"
-// to "Risposta n.4".
-std::string plainList(int count) {
-    std::string plain;
-    for (int n = 1; n <= count; ++n) {
-        lists::QuestionRecord record;
-        record.items[lists::QuestionText] = lists::Item::ofText(question(n).toStdString());
-        for (std::size_t k = 0; k < 4; ++k) {
-            record.items[lists::Answer1 + k] =
-                lists::Item::ofText(u"Risposta %1.%2"_s.arg(n).arg(k + 1).toStdString());
-        }
-        record.items[lists::CorrectAnswer] = lists::Item::ofNumber(1);
-        record.items[lists::Level] = lists::Item::ofNumber(n % 15 + 1);
-        (void)lists::appendRecord(plain, record);
-    }
-    return plain;
-}
 
 } // namespace
 
@@ -317,18 +296,13 @@ private Q_SLOTS:
     }
 
     void everyLineIsCutAt130Millimetres() {
-        lists::QuestionRecord record;
         const QString longQuestion =
             u"Una domanda lunghissima, "_s.repeated(12) + u"FINE"_s; // far wider than 130 mm
         const QString longAnswer = u"Una risposta che non va mai a capo "_s.repeated(6);
-        record.items[lists::QuestionText] = lists::Item::ofText(longQuestion.toStdString());
-        for (std::size_t k = 0; k < 4; ++k) {
-            record.items[lists::Answer1 + k] = lists::Item::ofText(longAnswer.toStdString());
-        }
-        record.items[lists::CorrectAnswer] = lists::Item::ofNumber(1);
-        record.items[lists::Level] = lists::Item::ofNumber(1);
         std::string plain;
-        QVERIFY(lists::appendRecord(plain, record).ok());
+        QVERIFY(lists::appendRecord(
+                    plain, record(longQuestion, {longAnswer, longAnswer, longAnswer, longAnswer}))
+                    .ok());
         writeList(plain);
         auto dialog = openDialog(1);
         dialog->cmdStampa->click();
@@ -361,15 +335,10 @@ private Q_SLOTS:
 
     void aLongAnswerPushesItsNeighbourRightInsteadOfRunningIntoIt() {
         std::string plain;
-        lists::QuestionRecord record;
-        const char* answers[] = {"Pomodoro e mozzarella fresca", "Cioccolato", "Sale", "Pepe"};
-        record.items[lists::QuestionText] = lists::Item::ofText("Che cosa c'è sulla pizza?");
-        for (std::size_t k = 0; k < 4; ++k) {
-            record.items[lists::Answer1 + k] = lists::Item::ofText(answers[k]);
-        }
-        record.items[lists::CorrectAnswer] = lists::Item::ofNumber(1);
-        record.items[lists::Level] = lists::Item::ofNumber(1);
-        QVERIFY(lists::appendRecord(plain, record).ok());
+        QVERIFY(lists::appendRecord(plain, record(u"Che cosa c'è sulla pizza?"_s,
+                                                  {u"Pomodoro e mozzarella fresca"_s,
+                                                   u"Cioccolato"_s, u"Sale"_s, u"Pepe"_s}))
+                    .ok());
         writeList(plain);
         openDialog(1)->cmdStampa->click();
         const auto pdf = pdftext::read(pdfPath());
