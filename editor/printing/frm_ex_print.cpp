@@ -208,6 +208,9 @@ void frmExPrint::buildControls(const QString& listPath) {
     connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
         if (on) {
             option1Chosen();
+            // Ready for the count to be typed over.
+            Text3->setFocus();
+            Text3->selectAll();
         }
     });
     connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
