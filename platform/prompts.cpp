@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 Prompts::Answer QtPrompts::message(const QString& text, const QString& title, Icon icon,
                                    Buttons buttons, Answer defaultAnswer) {
@@ -45,4 +46,21 @@ QString QtPrompts::input(const QString& prompt, const QString& title, const QStr
 QString QtPrompts::openFile(const QString& title, const QString& filter,
                             const QString& initialFolder) {
     return QFileDialog::getOpenFileName(m_parent, title, initialFolder, filter);
+}
+
+QString QtPrompts::saveFile(const QString& title, const QString& filter,
+                            const QString& initialFolder) {
+    QFileDialog dialog(m_parent, title, initialFolder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A name typed without its extension gets the one the filter promises.
+    const QRegularExpressionMatch suffix =
+        QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+    if (suffix.hasMatch()) {
+        dialog.setDefaultSuffix(suffix.captured(1));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front();
 }

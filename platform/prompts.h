@@ -25,6 +25,10 @@ public:
     // or empty text when cancelled.
     virtual QString openFile(const QString& title, const QString& filter,
                              const QString& initialFolder = {}) = 0;
+    // A file to write: the platform's save dialog, which asks before an existing file is
+    // replaced. Returns the chosen path, or empty text when cancelled.
+    virtual QString saveFile(const QString& title, const QString& filter,
+                             const QString& initialFolder = {}) = 0;
 };
 
 // The question-list filter of every list dialog.
@@ -40,6 +44,8 @@ public:
                    Answer defaultAnswer) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFile(const QString& title, const QString& filter,
+                     const QString& initialFolder) override;
+    QString saveFile(const QString& title, const QString& filter,
                      const QString& initialFolder) override;
 
 private:

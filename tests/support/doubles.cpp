@@ -38,10 +38,9 @@ QString ScriptedPrompts::input(const QString& prompt, const QString& title,
     return text;
 }
 
-QString ScriptedPrompts::openFile(const QString& title, const QString& filter,
-                                  const QString& initialFolder) {
-    boxes.push_back(
-        {Box::Kind::OpenFile, title, title, Icon::Question, Buttons::Ok, filter, initialFolder});
+QString ScriptedPrompts::fileBox(Box::Kind kind, const QString& title, const QString& filter,
+                                 const QString& initialFolder) {
+    boxes.push_back({kind, title, title, Icon::Question, Buttons::Ok, filter, initialFolder});
     if (onBox) {
         onBox(boxes.back());
     }
@@ -51,6 +50,16 @@ QString ScriptedPrompts::openFile(const QString& title, const QString& filter,
     QString path = files.front();
     files.pop_front();
     return path;
+}
+
+QString ScriptedPrompts::openFile(const QString& title, const QString& filter,
+                                  const QString& initialFolder) {
+    return fileBox(Box::Kind::OpenFile, title, filter, initialFolder);
+}
+
+QString ScriptedPrompts::saveFile(const QString& title, const QString& filter,
+                                  const QString& initialFolder) {
+    return fileBox(Box::Kind::SaveFile, title, filter, initialFolder);
 }
 
 QStringList RecordingSoundPlayer::names() const {

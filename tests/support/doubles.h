@@ -21,7 +21,7 @@
 class ScriptedPrompts final : public Prompts {
 public:
     struct Box {
-        enum class Kind { Message, Input, OpenFile } kind;
+        enum class Kind { Message, Input, OpenFile, SaveFile } kind;
         QString text; // message text, input prompt or dialog title
         QString title;
         Icon icon = Icon::Information;
@@ -36,6 +36,8 @@ public:
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFile(const QString& title, const QString& filter,
                      const QString& initialFolder) override;
+    QString saveFile(const QString& title, const QString& filter,
+                     const QString& initialFolder) override;
 
     std::vector<Box> boxes;
     std::deque<Answer> answers;
@@ -43,6 +45,10 @@ public:
     std::deque<QString> files;
     // Runs when a box is shown, before it is answered: what a player does while it is up.
     std::function<void(const Box&)> onBox;
+
+private:
+    QString fileBox(Box::Kind kind, const QString& title, const QString& filter,
+                    const QString& initialFolder);
 };
 
 class RecordingSoundPlayer final : public SoundPlayer {
