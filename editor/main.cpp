@@ -1,4 +1,5 @@
 #include "editor/authoring/form1.h"
+#include "editor/printing/frm_ex_print.h"
 #include "lists/working_copy.h"
 #include "platform/command_line.h"
 #include "platform/first_paint_probe.h"
@@ -8,6 +9,7 @@
 #include "platform/single_window.h"
 
 #include <QApplication>
+#include <QPrinter>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +45,13 @@ int main(int argc, char** argv) {
     }
 
     QtPrompts prompts;
-    editor::Form1 window({prompts, std::move(key), scratch, {}, {}});
+    const auto print = [&prompts, key, scratch](QWidget& parent, const QString& listPath,
+                                                int questionCount) {
+        editor::frmExPrint dialog(prompts, listPath, questionCount, key, scratch,
+                                  editor::systemPrinter, &parent);
+        dialog.exec();
+    };
+    editor::Form1 window({prompts, key, scratch, {}, print});
     prompts.setParent(&window);
     // The installed-package test watches for the first painted window, then stops.
     FirstPaintProbe probe;

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 Prompts::Answer QtPrompts::message(const QString& text, const QString& title, Icon icon,
                                    Buttons buttons, Answer defaultAnswer) {
@@ -49,14 +50,16 @@ QString QtPrompts::openFile(const QString& title, const QString& filter,
 
 namespace {
 
-// A list typed without its extension gets it, as the filter promises.
+// A name typed without its extension gets the one the filter promises.
 QString chooseFile(QWidget* parent, const QString& title, const QString& filter,
                    const QString& initialFolder, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, title, initialFolder, filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
-    if (filter == kListFilter) {
-        dialog.setDefaultSuffix(QStringLiteral("dom"));
+    const QRegularExpressionMatch suffix =
+        QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+    if (suffix.hasMatch()) {
+        dialog.setDefaultSuffix(suffix.captured(1));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};

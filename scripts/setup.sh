@@ -11,11 +11,12 @@ BRIVO_PACKAGES=(
     scdoc gzip
 )
 
-# What the tests need beyond the build: the desktop's validators, and the tools that build,
-# check and unpack the Debian package.
+# What the tests need beyond the build: the desktop's validators, the tools that build, check
+# and unpack the Debian package, and poppler to read printed sheets back.
 BRIVO_TEST_PACKAGES=(
     desktop-file-utils appstream libxml2-utils shared-mime-info
     dpkg-dev file binutils lintian
+    poppler-utils
 )
 
 brivo_install_missing() {

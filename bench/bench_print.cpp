@@ -1,0 +1,224 @@
+// The quiz-sheet printout of a list into a PDF, through EasyPrint and the print dialog's
+// routine, against a bare QPainter drawing the same strings at the same places into a PDF: what
+// the printing class, its clipping and its page model cost over drawing the text itself.
+//
+//   bench_print LIST.dom [benchmark options]      (the key comes from brivo.ini beside it)
+#include "editor/printing/easy_print.h"
+#include "editor/printing/print_text_rules.h"
+#include "editor/printing/quiz_sheet.h"
+#include "lists/cipher_key.h"
+#include "lists/file_io.h"
+#include "lists/record.h"
+#include "lists/working_copy.h"
+#include "platform/fonts.h"
+#include "platform/prompts.h"
+#include "platform/svg_picture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Boxes would stop the run; the printout shows none when all goes well.
+class CountingPrompts final : public Prompts {
+public:
+    Answer message(const QString&, const QString&, Icon, Buttons) override {
+        ++boxes;
+        return Answer::Ok;
+    }
+    QString input(const QString&, const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    int boxes = 0;
+};
+
+struct Run {
+    std::filesystem::path workingCopy;
+    QString logo;
+    QString pdf;
+    long long questions = 0;
+};
+Run gRun;
+
+const QString kTitle = QStringLiteral("Test: <INSERIRE TITOLO TEST>");
+const QString kDate = QStringLiteral("martedì, 22 dicembre 2026");
+
+std::unique_ptr<QPrinter> pdfPrinter() {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(gRun.pdf);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setFullPage(true);
+    return printer;
+}
+
+void quizSheet(benchmark::State& state) {
+    SvgPicture logo;
+    logo.setFile(gRun.logo);
+    CountingPrompts prompts;
+    for (auto _ : state) {
+        const auto printer = pdfPrinter();
+        editor::EasyPrint sheet(*printer, prompts);
+        sheet.setPaperSize(9);
+        sheet.setOrientation(1);
+        const QString failure =
+            editor::printQuizSheet(sheet, {gRun.workingCopy, kTitle, kDate, gRun.questions, &logo});
+        if (!failure.isEmpty() || prompts.boxes > 0) {
+            state.SkipWithError("the printout failed");
+        }
+    }
+}
+
+// What the bare painter draws: strings at baselines in printer dots, page by page.
+struct Text {
+    QPointF baseline;
+    QString text;
+    int font; // 0 title, 1 date, 2 body
+};
+struct Page {
+    std::vector<Text> texts;
+};
+
+// The sheet's layout worked out once, outside the timing: the places and the strings as the
+// printout prints them, clipped.
+std::vector<Page> bareLayout(const QPrinter& printer, const std::vector<QFont>& fonts) {
+    const double dots = printer.resolution() / 25.4;
+    std::vector<QFontMetricsF> metrics;
+    for (const QFont& font : fonts) {
+        metrics.emplace_back(font, &printer);
+    }
+    const auto width = [&](const QString& text, int font) {
+        return metrics[static_cast<std::size_t>(font)].horizontalAdvance(text) / dots;
+    };
+    std::vector<Page> pages(1);
+    const auto place = [&](double x, double y, QString text, int font) {
+        pages.back().texts.push_back(
+            {QPointF(x, y + metrics[static_cast<std::size_t>(font)].ascent() / dots) * dots,
+             std::move(text), font});
+    };
+    const auto clipped = [&](const QString& text) {
+        return editor::printtext::clip(
+            text, editor::printtext::ClipFrom::End,
+            [&](const QString& piece) { return width(piece, 2) <= 130; });
+    };
+    place(44, 24, kTitle, 0);
+    place(195 - width(kDate, 1), 34, kDate, 1);
+    const double lineStep = static_cast<float>(width(QStringLiteral("Abc"), 2));
+    double top = 50;
+    double limit = 230;
+    double y = 0;
+    const std::string plain = *lists::readWholeFile(gRun.workingCopy);
+    lists::RecordReader reader(plain);
+    lists::RawRecord raw;
+    for (long long n = 1; n <= gRun.questions && *reader.next(raw); ++n) {
+        if (y + 4 * lineStep > limit) {
+            pages.emplace_back();
+            y = 0;
+            top = 20;
+            limit = 260;
+        }
+        const auto record = lists::decodeRecord(raw);
+        const auto answer = [&](std::size_t k, const char* letter) {
+            return clipped(QLatin1String(letter) + QString::fromStdString(record.answer(k)));
+        };
+        place(32, top + y,
+              clipped(QString::number(n) + QStringLiteral(". ") +
+                      QString::fromStdString(record.questionText())),
+              2);
+        y += lineStep;
+        for (std::size_t pair = 0; pair < 2; ++pair) {
+            const QString left = answer(2 * pair, pair == 0 ? "A. " : "C. ");
+            place(37, top + y, left, 2);
+            place(std::max(70.0, 37 + width(left, 2) + 2), top + y,
+                  answer(2 * pair + 1, pair == 0 ? "B. " : "D. "), 2);
+            y += lineStep;
+        }
+        y += lineStep;
+    }
+    return pages;
+}
+
+void barePainter(benchmark::State& state) {
+    QFont title(QStringLiteral("Tahoma"), 20, QFont::Bold);
+    QFont date = title;
+    date.setPointSize(10);
+    date.setItalic(true);
+    const std::vector<QFont> fonts = {title, date, QFont(QStringLiteral("Tahoma"), 8)};
+    const std::vector<Page> pages = bareLayout(*pdfPrinter(), fonts);
+    for (auto _ : state) {
+        const auto printer = pdfPrinter();
+        const double dots = printer->resolution() / 25.4;
+        QPainter painter(printer.get());
+        QSvgRenderer(gRun.logo).render(
+            &painter, QRectF(QPointF(15, 12) * dots, QSizeF(26.458, 26.458) * dots));
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(QRectF(15 * dots, 40 * dots, 180 * dots, 0));
+        painter.drawRect(QRectF(15 * dots, 41 * dots, 180 * dots, 0));
+        bool first = true;
+        for (const Page& page : pages) {
+            if (!first) {
+                printer->newPage();
+            }
+            first = false;
+            int font = -1;
+            for (const Text& text : page.texts) {
+                if (text.font != font) {
+                    font = text.font;
+                    painter.setFont(fonts[static_cast<std::size_t>(font)]);
+                }
+                painter.drawText(text.baseline, text.text);
+            }
+        }
+        painter.end();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    fonts::loadProgramFonts();
+    benchmark::Initialize(&argc, argv);
+    if (argc < 2) {
+        std::cerr << "usage: bench_print LIST.dom [benchmark options]\n";
+        return 2;
+    }
+    const QString bin = QCoreApplication::applicationDirPath();
+    const auto key = lists::loadListCipherKey(
+        QDir(bin).filePath(QString::fromUtf8(lists::kCipherKeyFileName)).toStdString());
+    QTemporaryDir work;
+    gRun.workingCopy =
+        QDir(work.path()).filePath(QStringLiteral("789787845893s.tmp")).toStdString();
+    gRun.pdf = QDir(work.path()).filePath(QStringLiteral("sheet.pdf"));
+    gRun.logo = QDir(bin).filePath(QStringLiteral("pictures/stampa_logo.svg"));
+    if (!key || !lists::cryptFileToWorkingCopy(argv[1], gRun.workingCopy, *key,
+                                               lists::ShortFileRule::EditorTreatsAsEmpty)) {
+        std::cerr << "cannot read " << argv[1] << "\n";
+        return 1;
+    }
+    const std::string plain = *lists::readWholeFile(gRun.workingCopy);
+    lists::RecordReader reader(plain);
+    lists::RawRecord raw;
+    while (*reader.next(raw)) {
+    }
+    gRun.questions = static_cast<long long>(reader.recordsRead());
+
+    benchmark::RegisterBenchmark("quiz_sheet", quizSheet)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("bare_painter", barePainter)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The text rules of the printing class, apart from the printer so that they can be tested as
+// tables: how a text with carriage returns is cut into lines, and how a line is clipped to a
+// width.
+namespace editor::printtext {
+
+// The number of carriage returns in `text`: a text with n of them prints as n + 1 lines.
+qsizetype carriageReturns(const QString& text);
+
+// Line `k` (from 0) of a multi-line text, found by walking from the start: each line runs to
+// the next carriage return or the end; one line feed right after a carriage return is skipped;
+// what is left is stripped of leading and trailing spaces before the next line is looked for,
+// and the line itself is returned stripped of them. A line feed elsewhere stays in its line.
+// Beyond the last line the result is empty.
+QString line(const QString& text, qsizetype k);
+
+// Spaces only, as the printing class strips them; tabs and line feeds stay.
+QString trimSpaces(const QString& text);
+
+// The lines the printer itself makes of a text it prints or measures: it breaks at CR LF, at a
+// lone CR and at a lone LF.
+QStringList printerLines(const QString& text);
+
+enum class ClipFrom { End, Start };
+
+// The longest part of `text` that `fits`, losing characters from its end or from its start,
+// as removing one character at a time until it fits would find (an empty text always fits).
+// The width of a text grows with every character added, so the answer is found by halving;
+// a character outside the basic plane is never cut in two.
+template <class Fits> QString clip(const QString& text, ClipFrom from, Fits fits) {
+    if (text.isEmpty() || fits(text)) {
+        return text;
+    }
+    // Where a character starts, and the end: the places the text may be cut.
+    std::vector<qsizetype> cuts;
+    cuts.reserve(static_cast<std::size_t>(text.size()) + 1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text.at(i).isLowSurrogate() || i == 0 || !text.at(i - 1).isHighSurrogate()) {
+            cuts.push_back(i);
+        }
+    }
+    cuts.push_back(text.size());
+    const auto piece = [&](std::size_t cut) {
+        return from == ClipFrom::End ? text.left(cuts[cut]) : text.mid(cuts[cut]);
+    };
+    // End: the longest prefix that fits; `good` fits, `bad` does not (the whole text).
+    // Start: the shortest cut from the start whose rest fits.
+    std::size_t good = from == ClipFrom::End ? 0 : cuts.size() - 1;
+    std::size_t bad = from == ClipFrom::End ? cuts.size() - 1 : 0;
+    while (good > bad ? good - bad > 1 : bad - good > 1) {
+        const std::size_t middle = (good + bad) / 2;
+        (fits(piece(middle)) ? good : bad) = middle;
+    }
+    return piece(good);
+}
+
+} // namespace editor::printtext

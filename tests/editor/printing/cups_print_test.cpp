@@ -1,0 +1,226 @@
+// End to end through a real CUPS server that the test starts itself, from a configuration of
+// its own: a queue on a file: device with the generic PDF driver, made the default printer; the
+// print dialog prints a list to it as any user would, and the PDF that CUPS wrote is read back.
+//
+// Nothing here waits for time to pass. cupsd is started on demand on a socket the test is
+// already listening on, so the first request waits in the socket's queue until the server
+// takes it; and the queue's "file" is a FIFO that the test reads, so the end of the job is the
+// end of that file.
+#include "editor/printing/frm_ex_print.h"
+#include "lists/record.h"
+#include "lists/working_copy.h"
+#include "platform/fonts.h"
+#include "printing/pdf_words.h"
+#include "printing/test_lists.h"
+#include "support/doubles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+using namespace editor;
+using namespace testlists;
+using namespace Qt::StringLiterals;
+using pdftext::kTolerance;
+
+namespace {
+
+const QString kCupsd = u"/usr/sbin/cupsd"_s;
+const QString kQueue = u"brivo-test"_s;
+
+bool writeText(const QString& path, const QString& text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+// A listening socket at `path`, or -1.
+int listenAt(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (static_cast<std::size_t>(name.size()) >= sizeof(address.sun_path)) {
+        return -1;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(fd, 64) != 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return -1;
+    }
+    // Above the descriptor it is handed over as, so that handing it over clears close-on-exec.
+    const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    ::close(fd);
+    return high;
+}
+
+// Everything written to the FIFO at `fd` until its writer closes it; empty after `timeoutMs`
+// without a byte.
+QByteArray readUntilClosed(int fd, int timeoutMs) {
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, timeoutMs) <= 0) {
+            return {};
+        }
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, n);
+        } else if (n == 0 || errno != EAGAIN) {
+            return bytes;
+        }
+    }
+}
+
+} // namespace
+
+class CupsPrintTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_cupsd;
+    int m_listening = -1;
+    QStringList m_failures;
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+
+    bool run(const QString& program, const QStringList& arguments) {
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(program, arguments);
+        const bool ok = tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit &&
+                        tool.exitCode() == 0;
+        if (!ok) {
+            m_failures << program + u": "_s + QString::fromLocal8Bit(tool.readAll());
+        }
+        return ok;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (!QFile::exists(kCupsd)) {
+            QSKIP("cupsd is not installed (package cups)");
+        }
+        if (::geteuid() != 0) {
+            QSKIP("cupsd runs its filters as another user, which needs root");
+        }
+        fonts::loadProgramFonts();
+        QVERIFY(m_folder.isValid());
+        // The server's filters run as another user, who must reach the spool folder.
+        QVERIFY(QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                           QFile::ExeOwner | QFile::ReadOther |
+                                                           QFile::ExeOther | QFile::ReadGroup |
+                                                           QFile::ExeGroup));
+        for (const char* folder : {"etc/ppd", "spool/tmp", "cache", "state", "log"}) {
+            QVERIFY(QDir(m_folder.path()).mkpath(QLatin1String(folder)));
+        }
+        QVERIFY(writeText(path(u"etc/cups-files.conf"_s),
+                          u"FileDevice Yes\nServerRoot %1\nRequestRoot %2\nTempDir %3\n"
+                          u"CacheDir %4\nStateDir %5\nErrorLog %6\nAccessLog %7\nPageLog %8\n"
+                          u"SystemGroup root\n"_s.arg(
+                              path(u"etc"_s), path(u"spool"_s), path(u"spool/tmp"_s),
+                              path(u"cache"_s), path(u"state"_s), path(u"log/error_log"_s),
+                              path(u"log/access_log"_s), path(u"log/page_log"_s))));
+        QVERIFY(writeText(path(u"etc/cupsd.conf"_s),
+                          u"LogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+                          u"<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                          u"<Policy default>\n  <Limit All>\n    Order allow,deny\n"
+                          u"    Allow all\n  </Limit>\n</Policy>\n"_s));
+        QCOMPARE(::mkfifo(QFile::encodeName(path(u"sheet.pdf"_s)).constData(), 0600), 0);
+
+        const QString socket = path(u"cups.sock"_s);
+        m_listening = listenAt(socket);
+        QVERIFY(m_listening >= 0);
+        // Started on demand with the socket as its descriptor 3; the shell's exec keeps its
+        // process number, which the server checks.
+        const int listening = m_listening;
+        m_cupsd.setChildProcessModifier([listening] { ::dup2(listening, 3); });
+        m_cupsd.setStandardInputFile(QProcess::nullDevice());
+        m_cupsd.setStandardOutputFile(path(u"log/cupsd.out"_s));
+        m_cupsd.setStandardErrorFile(path(u"log/cupsd.out"_s), QIODevice::Append);
+        m_cupsd.start(u"/bin/sh"_s,
+                      {u"-c"_s,
+                       u"LISTEN_FDS=1 LISTEN_PID=$$; export LISTEN_FDS LISTEN_PID; "
+                       u"exec \"$0\" -l -c \"$1\" -s \"$2\""_s,
+                       kCupsd, path(u"etc/cupsd.conf"_s), path(u"etc/cups-files.conf"_s)});
+        QVERIFY(m_cupsd.waitForStarted());
+
+        // This process and every tool below speak to that server only.
+        qputenv("CUPS_SERVER", QFile::encodeName(socket));
+        QVERIFY2(run(u"lpadmin"_s,
+                     {u"-p"_s, kQueue, u"-E"_s, u"-v"_s, u"file://"_s + path(u"sheet.pdf"_s),
+                      u"-m"_s, u"lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"_s}),
+                 qPrintable(m_failures.join(u'\n')));
+        QVERIFY2(run(u"lpadmin"_s, {u"-d"_s, kQueue}), qPrintable(m_failures.join(u'\n')));
+    }
+
+    void cleanupTestCase() {
+        if (m_cupsd.state() != QProcess::NotRunning) {
+            m_cupsd.terminate();
+            m_cupsd.waitForFinished(30000);
+        }
+        if (m_listening >= 0) {
+            ::close(m_listening);
+        }
+    }
+
+    void aListPrintedThroughTheDialogReachesTheDefaultPrinter() {
+        QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), kQueue);
+        const std::string plain = plainList(13);
+        const QString list = path(u"lista.dom"_s);
+        QVERIFY(lists::storePlainBytesAsList(plain, list.toStdString(), kKey).ok());
+        QVERIFY(QDir().mkpath(path(u"scratch"_s)));
+
+        // The job's output is read from the moment the server opens it.
+        const int sheet =
+            ::open(QFile::encodeName(path(u"sheet.pdf"_s)).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(sheet >= 0);
+        ScriptedPrompts prompts;
+        frmExPrint dialog(prompts, list, 13, kKey, path(u"scratch"_s));
+        dialog.show();
+        dialog.cmdStampa->click();
+        QVERIFY(prompts.boxes.empty());
+        QVERIFY(dialog.isHidden());
+        const QByteArray pdf = readUntilClosed(sheet, 120000);
+        ::close(sheet);
+        // The generic driver may wrap the PDF in printer job language, which poppler skips.
+        QVERIFY2(pdf.left(1024).contains("%PDF-"), qPrintable(QString::fromLatin1(pdf.left(64))));
+        QFile saved(path(u"printed.pdf"_s));
+        QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(pdf) == pdf.size());
+        saved.close();
+
+        // The queue has unprintable margins; the sheet is placed from the paper's edge anyway.
+        const auto document = pdftext::read(saved.fileName());
+        QCOMPARE(document.pages, 2);
+        const auto title = document.find(u"Test:"_s, 0);
+        QVERIFY(qAbs(title.xMin - 44) < kTolerance);
+        QVERIFY(qAbs(title.yMin - 24) < kTolerance);
+        const auto first = document.find(u"1."_s, 0);
+        QVERIFY(qAbs(first.xMin - 32) < kTolerance);
+        QVERIFY(qAbs(first.yMin - 50) < kTolerance);
+        QVERIFY(qAbs(document.find(u"B."_s, 0).xMin - 70) < kTolerance);
+        const auto thirteenth = document.find(u"13."_s, 1);
+        QVERIFY(qAbs(thirteenth.yMin - 20) < kTolerance);
+    }
+};
+
+QTEST_MAIN(CupsPrintTest)
+#include "cups_print_test.moc"

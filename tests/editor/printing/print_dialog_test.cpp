@@ -1,0 +1,489 @@
+#include "editor/printing/easy_print.h"
+#include "editor/printing/frm_ex_print.h"
+#include "editor/printing/quiz_sheet.h"
+#include "lists/record.h"
+#include "lists/working_copy.h"
+#include "platform/fonts.h"
+#include "printing/pdf_words.h"
+#include "printing/test_lists.h"
+#include "support/doubles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace editor;
+using namespace testlists;
+using namespace Qt::StringLiterals;
+using pdftext::kTolerance;
+
+namespace {
+
+const QString kWorkingCopy = u"789787845893s.tmp"_s;
+
+} // namespace
+
+class PrintDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    bool m_noPrinter = false;
+
+    QString listPath() const { return m_folder.filePath(u"lista.dom"_s); }
+    QString scratchFolder() const { return m_folder.filePath(u"scratch"_s); }
+    QString pdfPath() const { return m_folder.filePath(u"foglio.pdf"_s); }
+    bool workingCopyExists() const {
+        return QFile::exists(QDir(scratchFolder()).filePath(kWorkingCopy));
+    }
+
+    void writeList(const std::string& plain) {
+        QVERIFY(lists::storePlainBytesAsList(plain, listPath().toStdString(), kKey).ok());
+    }
+
+    std::unique_ptr<frmExPrint> openDialog(int questionCount) {
+        auto dialog = std::make_unique<frmExPrint>(
+            *m_prompts, listPath(), questionCount, kKey, scratchFolder(),
+            [this]() -> std::unique_ptr<QPrinter> {
+                if (m_noPrinter) {
+                    return nullptr;
+                }
+                auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+                printer->setOutputFormat(QPrinter::PdfFormat);
+                printer->setOutputFileName(pdfPath());
+                return printer;
+            });
+        dialog->show();
+        return dialog;
+    }
+
+    // Prints a list of `count` questions, all of them or the first `firstN`, and reads it back.
+    pdftext::Document printList(int count, int firstN = -1) {
+        writeList(plainList(count));
+        auto dialog = openDialog(count);
+        if (firstN >= 0) {
+            dialog->Option1->click();
+            dialog->Text3->setText(QString::number(firstN));
+        }
+        dialog->cmdStampa->click();
+        return pdftext::read(pdfPath());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        fonts::loadProgramFonts();
+        QVERIFY(m_folder.isValid());
+    }
+    void init() {
+        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_noPrinter = false;
+        QFile::remove(pdfPath());
+        QDir(scratchFolder()).removeRecursively();
+        QDir().mkpath(scratchFolder());
+    }
+
+    void theDialogShowsTheListAndStartsWithAllQuestions() {
+        writeList(plainList(40));
+        auto dialog = openDialog(40);
+        QCOMPARE(dialog->windowTitle(), u"Stampa..."_s);
+        QVERIFY(dialog->isModal());
+        QCOMPARE(dialog->size(), QSize(391, 175));
+        QCOMPARE(dialog->Label1->text(), u"Lista da Stampare:"_s);
+        QCOMPARE(dialog->Text1->text(), listPath());
+        QVERIFY(dialog->Text1->isReadOnly());
+        QCOMPARE(dialog->Label3->text(), u"Intestazione foglio:"_s);
+        QCOMPARE(dialog->Text2->text(), u"Test: <INSERIRE TITOLO TEST>"_s);
+        QCOMPARE(dialog->Frame2->title(), u"Stampa..."_s);
+        QCOMPARE(dialog->Option1->text(), u"Le prime              domande (2 pagine)"_s);
+        QCOMPARE(dialog->Option2->text(), u"Tutte le 40 domande (3 pagine)"_s);
+        QVERIFY(dialog->Option2->isChecked());
+        QCOMPARE(dialog->Text3->text(), u"15"_s);
+        QVERIFY(!dialog->Text3->isEnabled());
+        QCOMPARE(dialog->printCount(), 40);
+        QCOMPARE(dialog->cmdStampa->text(), u"Stampa"_s);
+        QCOMPARE(dialog->Command1->text(), u"Annulla"_s);
+        QCOMPARE(dialog->cmdStampa->geometry(), QRect(299, 100, 75, 27));
+        QCOMPARE(dialog->Text3->geometry(), QRect(73, 15, 29, 21));
+        QCOMPARE(dialog->focusWidget(), dialog->cmdStampa);
+        // The preview button sits in the free space above "Stampa".
+        const QRect preview = dialog->cmdAnteprima->geometry();
+        QVERIFY(preview.bottom() < dialog->cmdStampa->geometry().top());
+        QVERIFY(preview.top() > dialog->Text2->geometry().bottom());
+        QCOMPARE(dialog->sheetPrinter().PaperSize(), 9);
+    }
+
+    void theAllQuestionsCaptionCountsThePages_data() {
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("12") << 12 << "Tutte le 12 domande (1 pagine)";
+        QTest::newRow("13") << 13 << "Tutte le 13 domande (2 pagine)";
+        QTest::newRow("26") << 26 << "Tutte le 26 domande (2 pagine)";
+        QTest::newRow("27") << 27 << "Tutte le 27 domande (3 pagine)";
+    }
+    void theAllQuestionsCaptionCountsThePages() {
+        QFETCH(int, questions);
+        QFETCH(QString, caption);
+        writeList(plainList(questions));
+        QCOMPARE(openDialog(questions)->Option2->text(), caption);
+    }
+
+    void theFirstNChoiceEnablesItsCount() {
+        writeList(plainList(40));
+        auto dialog = openDialog(40);
+        dialog->Option1->click();
+        QVERIFY(dialog->Text3->isEnabled());
+        QCOMPARE(dialog->printCount(), 15);
+        dialog->Text3->setText(u"20"_s);
+        QCOMPARE(dialog->Option1->text(), u"Le prime              domande (2 pagine)"_s);
+        dialog->Text3->setText(u"30"_s);
+        QCOMPARE(dialog->Option1->text(), u"Le prime              domande (3 pagine)"_s);
+        QCOMPARE(dialog->printCount(), 30);
+        dialog->Text3->setText(u"otto"_s);
+        QCOMPARE(dialog->Option1->text(), u"Le prime              domande (1 pagine)"_s);
+        QCOMPARE(dialog->printCount(), 0);
+        dialog->Text3->setText(u" 7 domande"_s);
+        QCOMPARE(dialog->printCount(), 7);
+        dialog->Option2->click();
+        QVERIFY(!dialog->Text3->isEnabled());
+        QCOMPARE(dialog->printCount(), 40);
+        QVERIFY(m_prompts->boxes.empty());
+    }
+
+    void aCountAboveTheListsSizeIsRefusedAndReplaced_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("one too many") << "41";
+        QTest::newRow("more digits than a number holds") << "99999999999999999999999";
+    }
+    void aCountAboveTheListsSizeIsRefusedAndReplaced() {
+        QFETCH(QString, typed);
+        writeList(plainList(40));
+        auto dialog = openDialog(40);
+        dialog->Option1->click();
+        dialog->Text3->setText(typed);
+        QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
+        const auto& box = m_prompts->boxes.front();
+        QCOMPARE(box.text,
+                 u"Il numero massimo di domande disponibili per questa lista di domande è 40."_s);
+        QCOMPARE(box.title, u"Attenzione:"_s);
+        QCOMPARE(box.icon, Prompts::Icon::Critical);
+        QCOMPARE(box.buttons, Prompts::Buttons::Ok);
+        QCOMPARE(dialog->Text3->text(), u"40"_s);
+        QCOMPARE(dialog->Option1->text(), u"Le prime              domande (3 pagine)"_s);
+        QCOMPARE(dialog->printCount(), 40);
+    }
+
+    void theSheetHeaderStandsWhereTheLayoutPutsIt() {
+        // The test runs with an Italian time language (LC_TIME).
+        QCOMPARE(sheetDate(QDate(2026, 12, 22), QLocale::system()), u"martedì, 22 dicembre 2026"_s);
+        const QString before = sheetDate(QDate::currentDate(), QLocale::system());
+        const auto pdf = printList(40);
+        const QString after = sheetDate(QDate::currentDate(), QLocale::system());
+
+        const auto title = pdf.find(u"Test:"_s, 0);
+        QVERIFY(qAbs(title.xMin - 44) < kTolerance);
+        QVERIFY(qAbs(title.yMin - 24) < kTolerance);
+        QCOMPARE(pdf.lineStartingWith(u"Test:"_s, 0), u"Test: <INSERIRE TITOLO TEST>"_s);
+
+        const QString weekday = before.section(u' ', 0, 0);
+        const auto dateStart = pdf.find(weekday, 0);
+        const QString date = pdf.lineStartingWith(weekday, 0);
+        QVERIFY2(date == before || date == after, qPrintable(date));
+        QVERIFY(qAbs(dateStart.yMin - 34) < kTolerance);
+        const auto dateEnd = pdf.find(date.section(u' ', -1), 0);
+        QVERIFY(qAbs(dateEnd.xMax - 195) < kTolerance);
+
+        const QImage page = pdftext::renderPage(pdfPath());
+        // The logo at its own size, a 100-dot picture at 96 dots per inch, from (15, 12).
+        const QRectF logo = pdftext::inkBox(page, {10, 8, 33, 31}, 240);
+        QVERIFY(qAbs(logo.left() - (15 + 0.53)) < kTolerance);
+        QVERIFY(qAbs(logo.top() - (12 + 0.53)) < kTolerance);
+        QVERIFY(qAbs(logo.width() - 25.4) < kTolerance);
+        // The double rule at 40 and 41 mm, across the text width.
+        for (const double x : {16.0, 100.0, 194.0}) {
+            QVERIFY(qGray(page.pixel(QPoint(int(x * 10), 400))) < 250);
+            QVERIFY(qGray(page.pixel(QPoint(int(x * 10), 410))) < 250);
+            QCOMPARE(qGray(page.pixel(QPoint(int(x * 10), 405))), 255);
+        }
+        QCOMPARE(qGray(page.pixel(QPoint(140, 400))), 255);
+        QCOMPARE(qGray(page.pixel(QPoint(1960, 400))), 255);
+    }
+
+    void questionsAndAnswersStandInTheirColumnsPageAfterPage() {
+        const auto pdf = printList(40);
+        QCOMPARE(pdf.pages, 3);
+        const auto first = pdf.find(u"1."_s, 0);
+        QVERIFY(qAbs(first.xMin - 32) < kTolerance);
+        QVERIFY(qAbs(first.yMin - 50) < kTolerance);
+        QCOMPARE(pdf.lineStartingWith(u"1."_s, 0), u"1. "_s + question(1));
+        const auto a = pdf.find(u"A."_s, 0);
+        const auto b = pdf.find(u"B."_s, 0);
+        const auto c = pdf.find(u"C."_s, 0);
+        const auto d = pdf.find(u"D."_s, 0);
+        const double lineStep = a.yMin - first.yMin;
+        QVERIFY(qAbs(lineStep - 4.544) < 0.05); // "Abc" in Tahoma 8
+        QVERIFY(qAbs(a.xMin - 37) < kTolerance);
+        QVERIFY(qAbs(b.xMin - 70) < kTolerance);
+        QVERIFY(qAbs(b.yMin - a.yMin) < 0.01);
+        QVERIFY(qAbs(c.xMin - 37) < kTolerance);
+        QVERIFY(qAbs(d.xMin - 70) < kTolerance);
+        QVERIFY(qAbs(c.yMin - (50 + 2 * lineStep)) < kTolerance);
+        QCOMPARE(pdf.lineStartingWith(u"C."_s, 0), u"C. Risposta 1.3 D. Risposta 1.4"_s);
+        QVERIFY(qAbs(pdf.find(u"2."_s, 0).yMin - (50 + 4 * lineStep)) < kTolerance);
+
+        // Twelve on the first page, fourteen on the next, each later page starting at 20 mm.
+        QCOMPARE(pdf.find(u"12."_s).page, 0);
+        const auto thirteenth = pdf.find(u"13."_s);
+        QCOMPARE(thirteenth.page, 1);
+        QVERIFY(qAbs(thirteenth.xMin - 32) < kTolerance);
+        QVERIFY(qAbs(thirteenth.yMin - 20) < kTolerance);
+        QCOMPARE(pdf.find(u"26."_s).page, 1);
+        QCOMPARE(pdf.find(u"27."_s).page, 2);
+        QVERIFY(pdf.find(u"Test:"_s, 1).text.isEmpty()); // no header on later pages
+        for (const auto& word : pdf.words) {
+            QVERIFY2(word.yMax <= 280, qPrintable(word.text));
+        }
+    }
+
+    void thePrintedPagesMatchTheEstimate_data() {
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("12") << 12 << 1;
+        QTest::newRow("13") << 13 << 2;
+        QTest::newRow("26") << 26 << 2;
+        QTest::newRow("27") << 27 << 3;
+        QTest::newRow("an empty list prints the header alone") << 0 << 1;
+    }
+    void thePrintedPagesMatchTheEstimate() {
+        QFETCH(int, questions);
+        QFETCH(int, pages);
+        const auto pdf = printList(questions);
+        QCOMPARE(pdf.pages, pages);
+        QVERIFY(!pdf.find(u"Test:"_s, 0).text.isEmpty());
+        QCOMPARE(pdf.find(u"%1."_s.arg(questions)).text.isEmpty(), questions == 0);
+    }
+
+    void theFirstFiveOfFortyPrintOnOnePage() {
+        const auto pdf = printList(40, 5);
+        QCOMPARE(pdf.pages, 1);
+        QCOMPARE(pdf.lineStartingWith(u"5."_s), u"5. "_s + question(5));
+        QVERIFY(pdf.find(u"6."_s).text.isEmpty());
+    }
+
+    void theUntouchedCountOfFifteenPrintsAShortListWhole() {
+        writeList(plainList(5));
+        auto dialog = openDialog(5);
+        dialog->Option1->click();
+        QCOMPARE(dialog->Option1->text(), u"Le prime              domande (2 pagine)"_s);
+        QCOMPARE(dialog->printCount(), 15);
+        dialog->cmdStampa->click();
+        const auto pdf = pdftext::read(pdfPath());
+        QVERIFY(!pdf.find(u"5."_s).text.isEmpty());
+        QVERIFY(m_prompts->boxes.empty());
+    }
+
+    void everyLineIsCutAt130Millimetres() {
+        const QString longQuestion =
+            u"Una domanda lunghissima, "_s.repeated(12) + u"FINE"_s; // far wider than 130 mm
+        const QString longAnswer = u"Una risposta che non va mai a capo "_s.repeated(6);
+        std::string plain;
+        QVERIFY(lists::appendRecord(
+                    plain, record(longQuestion, {longAnswer, longAnswer, longAnswer, longAnswer}))
+                    .ok());
+        writeList(plain);
+        auto dialog = openDialog(1);
+        dialog->cmdStampa->click();
+        const auto pdf = pdftext::read(pdfPath());
+        const auto first = pdf.find(u"1."_s);
+        double questionEnd = 0;
+        for (const auto& word : pdf.words) {
+            if (qAbs(word.yMin - first.yMin) < 0.1) {
+                questionEnd = std::max(questionEnd, word.xMax);
+            }
+        }
+        QVERIFY(questionEnd <= 32 + 130 + kTolerance);
+        QVERIFY(questionEnd > 32 + 130 - 5);
+        QVERIFY(pdf.find(u"FINE"_s).text.isEmpty());
+        QVERIFY((u"1. "_s + longQuestion).startsWith(pdf.lineStartingWith(u"1."_s)));
+        // An answer is cut too, and never wraps: the rest of the sheet is its own two lines.
+        const auto a = pdf.find(u"A."_s);
+        const auto c = pdf.find(u"C."_s);
+        double answerEnd = 0;
+        for (const auto& word : pdf.words) {
+            if (word.yMin > first.yMin + 0.1) {
+                QVERIFY(qAbs(word.yMin - a.yMin) < 0.1 || qAbs(word.yMin - c.yMin) < 0.1);
+            }
+            if (qAbs(word.yMin - a.yMin) < 0.1 && word.xMin < pdf.find(u"B."_s).xMin) {
+                answerEnd = std::max(answerEnd, word.xMax);
+            }
+        }
+        QVERIFY(answerEnd <= 37 + 130 + kTolerance);
+    }
+
+    void aLongAnswerPushesItsNeighbourRightInsteadOfRunningIntoIt() {
+        std::string plain;
+        QVERIFY(lists::appendRecord(plain, record(u"Che cosa c'è sulla pizza?"_s,
+                                                  {u"Pomodoro e mozzarella fresca"_s,
+                                                   u"Cioccolato"_s, u"Sale"_s, u"Pepe"_s}))
+                    .ok());
+        writeList(plain);
+        openDialog(1)->cmdStampa->click();
+        const auto pdf = pdftext::read(pdfPath());
+        const double leftEnd = pdf.find(u"fresca"_s).xMax;
+        QVERIFY(leftEnd > 70);
+        const double pushed = pdf.find(u"B."_s).xMin;
+        QVERIFY2(pushed > leftEnd + 1.5 && pushed < leftEnd + 2.5, qPrintable(u"%1"_s.arg(pushed)));
+        QVERIFY(qAbs(pdf.find(u"D."_s).xMin - 70) < kTolerance);
+    }
+
+    void theWorkingCopyLivesWhileTheDialogIsOpen_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Stampa") << "Stampa";
+        QTest::newRow("Annulla") << "Annulla";
+        QTest::newRow("the close box") << "close";
+        QTest::newRow("a failed print") << "failed";
+    }
+    void theWorkingCopyLivesWhileTheDialogIsOpen() {
+        QFETCH(QString, way);
+        const std::string plain = plainList(3);
+        writeList(plain);
+        auto dialog = openDialog(3);
+        QVERIFY(workingCopyExists());
+        QFile copy(dialog->workingCopyPath());
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll().toStdString(), plain);
+        QCOMPARE(copy.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        if (way == u"Stampa"_s) {
+            dialog->cmdStampa->click();
+        } else if (way == u"Annulla"_s) {
+            dialog->Command1->click();
+        } else if (way == u"close"_s) {
+            dialog->close();
+        } else {
+            QFile::remove(dialog->workingCopyPath()); // the copy vanishes under the dialog
+            dialog->cmdStampa->click();
+            QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
+            QVERIFY(
+                m_prompts->boxes.front().text.startsWith(u"Il foglio non è stato stampato:\n"_s));
+            QCOMPARE(m_prompts->boxes.front().icon, Prompts::Icon::Critical);
+        }
+        QVERIFY(dialog->isHidden());
+        QVERIFY(!workingCopyExists());
+        QCOMPARE(QFile::exists(pdfPath()), way == u"Stampa"_s);
+    }
+
+    void aDamagedRecordStopsThePrintBeforeAnythingIsSent() {
+        writeList(plainList(3) + "\"Una domanda senza fine,\"A\",\"B\"");
+        auto dialog = openDialog(4);
+        dialog->cmdStampa->click();
+        QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
+        QVERIFY(m_prompts->boxes.front().text.startsWith(u"Il foglio non è stato stampato:\n"_s));
+        QCOMPARE(m_prompts->boxes.front().title, u"Stampa..."_s);
+        QVERIFY(!QFile::exists(pdfPath()));
+        QVERIFY(dialog->isHidden());
+        QVERIFY(!workingCopyExists());
+    }
+
+    void aListThatCannotBeReadIsReportedAndTheDialogClosesAtOnce() {
+        frmExPrint dialog(*m_prompts, m_folder.filePath(u"nessuna.dom"_s), 0, kKey,
+                          scratchFolder());
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
+        QVERIFY(m_prompts->boxes.front().text.startsWith(
+            u"Impossibile leggere la lista da stampare:\n"_s));
+        QCOMPARE(m_prompts->boxes.front().icon, Prompts::Icon::Critical);
+        QVERIFY(!workingCopyExists());
+    }
+
+    void theDialogIsModalOverTheEditorWindow() {
+        writeList(plainList(3));
+        QWidget editorWindow;
+        editorWindow.show();
+        frmExPrint dialog(
+            *m_prompts, listPath(), 3, kKey, scratchFolder(),
+            [] { return std::unique_ptr<QPrinter>(); }, &editorWindow);
+        bool modalWhileOpen = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            modalWhileOpen = QApplication::activeModalWidget() == &dialog;
+            dialog.Command1->click();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QVERIFY(modalWhileOpen);
+        QCOMPARE(dialog.parentWidget(), &editorWindow);
+        QVERIFY(!workingCopyExists());
+    }
+
+    void withoutAPrinterTheSheetCanBeSavedAsPdf() {
+        m_noPrinter = true;
+        writeList(plainList(3));
+        auto dialog = openDialog(3);
+        const QString chosen = m_folder.filePath(u"salvato.pdf"_s);
+        m_prompts->answers = {Prompts::Answer::Yes};
+        m_prompts->files = {chosen};
+        dialog->cmdStampa->click();
+        QCOMPARE(m_prompts->boxes.size(), std::size_t{2});
+        const auto& asked = m_prompts->boxes[0];
+        QCOMPARE(asked.text, u"Su questo computer non è installata nessuna stampante.\n"
+                             u"Salvare il foglio come documento PDF?"_s);
+        QCOMPARE(asked.title, u"Stampa..."_s);
+        QCOMPARE(asked.icon, Prompts::Icon::Question);
+        QCOMPARE(asked.buttons, Prompts::Buttons::YesNo);
+        const auto& save = m_prompts->boxes[1];
+        QCOMPARE(save.kind, ScriptedPrompts::Box::Kind::SaveFile);
+        QCOMPARE(save.title, u"Salva il foglio come PDF"_s);
+        QCOMPARE(save.defaultText, u"Documento PDF (*.pdf)"_s);
+        QCOMPARE(pdftext::read(chosen).lineStartingWith(u"3."_s), u"3. "_s + question(3));
+        QVERIFY(dialog->isHidden());
+    }
+
+    void decliningToSaveKeepsTheDialogOpen_data() {
+        QTest::addColumn<bool>("saveDialogCancelled");
+        QTest::newRow("No to the question") << false;
+        QTest::newRow("the save dialog cancelled") << true;
+    }
+    void decliningToSaveKeepsTheDialogOpen() {
+        QFETCH(bool, saveDialogCancelled);
+        m_noPrinter = true;
+        writeList(plainList(3));
+        auto dialog = openDialog(3);
+        m_prompts->answers = {saveDialogCancelled ? Prompts::Answer::Yes : Prompts::Answer::No};
+        dialog->cmdStampa->click();
+        QCOMPARE(m_prompts->boxes.size(), std::size_t{saveDialogCancelled ? 2u : 1u});
+        QVERIFY(dialog->isVisible());
+        QVERIFY(workingCopyExists());
+    }
+
+    void thePreviewShowsTheSameSheet() {
+        writeList(plainList(40));
+        auto dialog = openDialog(40);
+        int previewPages = -1;
+        QTimer::singleShot(0, dialog.get(), [&] {
+            auto* preview = dialog->findChild<QPrintPreviewDialog*>();
+            if (preview) {
+                previewPages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+                preview->reject();
+            }
+        });
+        dialog->cmdAnteprima->click();
+        QCOMPARE(previewPages, 3);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!QFile::exists(pdfPath()));
+        QVERIFY(m_prompts->boxes.empty());
+    }
+};
+
+QTEST_MAIN(PrintDialogTest)
+#include "print_dialog_test.moc"
