@@ -2,6 +2,7 @@
 #include "platform/animation_area.h"
 #include "platform/clock.h"
 #include "platform/first_paint_probe.h"
+#include "platform/fonts.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "platform/random_source.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     installItalianTranslations();
+    fonts::loadProgramFonts();
 
     std::string key = loadListCipherKeyOrExplain(Form1::windowCaption());
     if (key.empty()) {

@@ -4,6 +4,7 @@
 #include "game/settings/game_settings.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
+#include "platform/fitted_label.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/sound_player.h"
@@ -47,6 +48,10 @@ const QColor kGreen(0, 255, 0);
 const QColor kRed(255, 0, 0);
 const QColor kGold(255, 204, 51);
 
+// How far a text may shrink to fit its banner before it is cut short.
+constexpr qreal kSmallestQuestionPoints = 7;
+constexpr qreal kSmallestOptionPoints = 6;
+
 QFont boardFont(qreal points, bool bold) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(points);
@@ -61,6 +66,27 @@ void setTextColour(QLabel* label, const QColor& colour) {
     palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(96, 100, 140));
     label->setPalette(palette);
+}
+
+// A board label: transparent, white, plain text, at its place in twips; sized to its text
+// when no width is given.
+template <class Label = QLabel>
+Label* makeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                 int width, int height) {
+    auto* label = new Label(parent);
+    label->setText(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    setTextColour(label, kWhite);
+    label->setFont(boardFont(8.25, false));
+    if (width > 0) {
+        label->setGeometry(twips::rect(left, top, width, height));
+    } else {
+        label->move(twips::px(left), twips::px(top));
+        label->adjustSize();
+    }
+    return label;
 }
 
 } // namespace
@@ -94,23 +120,6 @@ Form1::Form1(GameServices services, QWidget* parent)
 }
 
 Form1::~Form1() = default;
-
-QLabel* Form1::makeLabel(QWidget* parent, const QString& name, const QString& text, int left,
-                         int top, int width, int height) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    setTextColour(label, kWhite);
-    label->setFont(boardFont(8.25, false));
-    if (width > 0) {
-        label->setGeometry(twips::rect(left, top, width, height));
-    } else {
-        label->move(twips::px(left), twips::px(top));
-        label->adjustSize();
-    }
-    return label;
-}
 
 SvgPicture* Form1::makePicture(QWidget* parent, const QString& name, const QString& picture,
                                int left, int top, int width, int height) {
@@ -169,9 +178,7 @@ void Form1::buildBoard() {
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
 
-    const auto bigLabel = [&](const QString& name, const QString& text, QRect place,
-                              const QColor& colour) {
-        QLabel* label = makeLabel(Picture1, name, text, 0, 0, 1, 1);
+    const auto bigLabel = [&](QLabel* label, QRect place, const QColor& colour) {
         label->setGeometry(place);
         label->setFont(boardFont(24, true));
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -180,16 +187,22 @@ void Form1::buildBoard() {
         label->hide();
         return label;
     };
+    const auto panelLabel = [&](const QString& name, const QString& text) {
+        return makeLabel(Picture1, name, text, 0, 0, 1, 1);
+    };
     // Wider and taller than the board was drawn for, about the same centre: at 24 points the
-    // question needs three lines of the panel's width, and must never lose its last words.
-    definitiva = bigLabel(QStringLiteral("definitiva"),
-                          QStringLiteral("E' la tua risposta    definitiva?   La accendiamo?"),
-                          twips::rect(300, 360, 5595, 1935), kCyan);
-    risposta = bigLabel(QStringLiteral("risposta"), QStringLiteral("La risposta è..."),
+    // question needs three lines of the panel's width, and must never lose its last words. Its
+    // closing question keeps a line of its own rather than being split after "La".
+    auto* finalQuestion = makeLabel<FittedLabel>(
+        Picture1, QStringLiteral("definitiva"),
+        QStringLiteral("E' la tua risposta    definitiva?   La accendiamo?"), 0, 0, 1, 1);
+    finalQuestion->setSentencesOnOwnLines(true);
+    definitiva = bigLabel(finalQuestion, twips::rect(300, 360, 5595, 1935), kCyan);
+    risposta = bigLabel(panelLabel(QStringLiteral("risposta"), QStringLiteral("La risposta è...")),
                         twips::rect(120, 840, 5895, 615), kCyan);
-    esatta = bigLabel(QStringLiteral("esatta"), QStringLiteral("ESATTA!!!"),
+    esatta = bigLabel(panelLabel(QStringLiteral("esatta"), QStringLiteral("ESATTA!!!")),
                       twips::rect(120, 1440, 5895, 615), kGreen);
-    sbagliata = bigLabel(QStringLiteral("sbagliata"), QStringLiteral("SBAGLIATA."),
+    sbagliata = bigLabel(panelLabel(QStringLiteral("sbagliata"), QStringLiteral("SBAGLIATA.")),
                          twips::rect(120, 1440, 5895, 615), kRed);
 
     const auto button = [&](const QString& name, const QString& caption, QRect place) {
@@ -226,9 +239,11 @@ void Form1::buildBoard() {
         connect(Shape1[k], &FilledShape::changed, this, [this, k] { followBar(k); });
     }
 
-    domanda = makeLabel(Frame1, QStringLiteral("domanda"),
-                        QStringLiteral("Clicca su \"Nuova Partita\" per iniziare..."), 1365, 4440,
-                        5145, 855);
+    auto* question = makeLabel<FittedLabel>(
+        Frame1, QStringLiteral("domanda"),
+        QStringLiteral("Clicca su \"Nuova Partita\" per iniziare..."), 1365, 4440, 5145, 855);
+    question->setMinimumPointSize(kSmallestQuestionPoints);
+    domanda = question;
     domanda->setFont(boardFont(9.75, true));
     domanda->setAlignment(Qt::AlignCenter);
     domanda->setWordWrap(true);
@@ -247,8 +262,10 @@ void Form1::buildBoard() {
         setTextColour(Label1[k], kGold);
         Label1[k]->hide();
         Label1[k]->setEnabled(false);
-        posss[k] = makeLabel(Frame1, QStringLiteral("posss(%1)").arg(k), QString(), optionLefts[k],
-                             optionTops[k], optionWidths[k], 255);
+        auto* option = makeLabel<FittedLabel>(Frame1, QStringLiteral("posss(%1)").arg(k), QString(),
+                                              optionLefts[k], optionTops[k], optionWidths[k], 255);
+        option->setMinimumPointSize(kSmallestOptionPoints);
+        posss[k] = option;
         posss[k]->setFont(boardFont(9, true));
         posss[k]->setEnabled(false);
         posss[k]->setCursor(Qt::PointingHandCursor);
@@ -295,7 +312,7 @@ void Form1::buildBoard() {
     esci->setToolTip(QStringLiteral("Ritirati"));
     esci->setCursor(Qt::PointingHandCursor);
 
-    nome = makeLabel(Frame1, QStringLiteral("nome"), QString(), 8550, 435, 0, 0);
+    nome = makeLabel<FittedLabel>(Frame1, QStringLiteral("nome"), QString(), 8550, 435, 0, 0);
     nome->setFont(boardFont(14.25, false));
     nome->setAlignment(Qt::AlignCenter);
     setTextColour(nome, kGold);

@@ -167,8 +167,6 @@ private:
     void buildBoard();
     void buildMenus();
     void buildTimers();
-    QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
-                      int width, int height);
     SvgPicture* makePicture(QWidget* parent, const QString& name, const QString& picture, int left,
                             int top, int width, int height);
     QTimer* makeTimer(const QString& name, int intervalMs);

@@ -1,5 +1,6 @@
 #include "game/core/form1.h"
 
+#include "platform/fonts.h"
 #include "platform/settings_store.h"
 #include "platform/svg_picture.h"
 #include "support/doubles.h"
@@ -76,6 +77,8 @@ class GameWindowTest : public QObject {
     }
 
 private Q_SLOTS:
+    // The windows are measured in the fonts the game itself loads.
+    void initTestCase() { QVERIFY(fonts::loadProgramFonts()); }
     void init() {
         folder = std::make_unique<QTemporaryDir>();
         QDir(folder->path()).mkpath(QStringLiteral("bin/sounds"));

@@ -4,6 +4,7 @@
 
 #include "lists/record.h"
 #include "lists/working_copy.h"
+#include "platform/fonts.h"
 #include "platform/settings_store.h"
 #include "platform/svg_picture.h"
 #include "support/doubles.h"
@@ -122,6 +123,8 @@ class GameFlowTest : public QObject {
     }
 
 private Q_SLOTS:
+    // The windows are measured in the fonts the game itself loads.
+    void initTestCase() { QVERIFY(fonts::loadProgramFonts()); }
     void init() {
         folder = std::make_unique<QTemporaryDir>();
         QDir(folder->path()).mkpath(QStringLiteral("bin/sounds"));

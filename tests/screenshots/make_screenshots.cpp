@@ -4,6 +4,7 @@
 #include "game/lifelines/poll_window.h"
 #include "lists/working_copy.h"
 #include "platform/animation_area.h"
+#include "platform/fonts.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "support/doubles.h"
@@ -25,6 +26,7 @@ using namespace tessaro;
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    fonts::loadProgramFonts();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
     QDir().mkpath(out);
     const QString bin = QCoreApplication::applicationDirPath();

@@ -1,4 +1,5 @@
 #include "game/lifelines/poll_window.h"
+#include "platform/fonts.h"
 #include "platform/svg_picture.h"
 
 #include <QApplication>
@@ -46,6 +47,8 @@ int openPollWindows() {
 class PollWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The windows are measured in the fonts the game itself loads.
+    void initTestCase() { QVERIFY(fonts::loadProgramFonts()); }
     void theWindowOpensWithOnlyTheWaitingNotice_data() {
         QTest::addColumn<bool>("soundOff");
         QTest::addColumn<int>("revealAfter");
