@@ -337,13 +337,13 @@ void Form1::buildBoard() {
     telefonf->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     telefonf->hide();
 
-    // The studio area and its panel lie over the background; the bars lie behind the texts.
-    film->raise();
-    Picture1->raise();
-    for (QLabel* label : posss) {
-        label->raise();
+    // Labels, pictures and bars are drawn on their container, beneath the controls that are
+    // windows of their own (the studio area, its panel, the panel's buttons and bar), whatever
+    // order they were made in: the phone call's text never covers SI and NO.
+    for (QWidget* windowed :
+         std::initializer_list<QWidget*>{film, Picture1, ProgressBar1, Command1, Command2}) {
+        windowed->raise();
     }
-    telefonf->raise();
 }
 
 void Form1::buildMenus() {

@@ -126,6 +126,9 @@ PollWindow::PollWindow(const QString& programFolder, const lifelines::Poll& poll
     Percc[5] = makeLabel(this, QStringLiteral("Percc(5)"), waitingText(),
                          twips::rect(240, 1620, 2025, 960), Qt::AlignHCenter | Qt::AlignTop);
 
+    // "Chiudi" is a window of its own: it lies above every label, picture and cover.
+    Command1->raise();
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(soundOff ? 3000 : 2000);

@@ -249,6 +249,28 @@ private Q_SLOTS:
         QVERIFY(children.indexOf(window->film) < children.indexOf(window->Picture1));
     }
 
+    // Labels, pictures and bars are drawn on their container; panels, buttons, the progress bar
+    // and the studio area are windows of their own and lie above all of them, in every
+    // container of the board, whatever the order they were made in.
+    void labelsAndPicturesLieBeneathEveryWindowedControl() {
+        auto window = makeWindow();
+        const auto windowless = [](QObject* child) {
+            return qobject_cast<QLabel*>(child) || qobject_cast<SvgPicture*>(child) ||
+                   qobject_cast<FilledShape*>(child);
+        };
+        for (QWidget* container :
+             std::initializer_list<QWidget*>{window->Frame1, window->Picture1}) {
+            bool windowedSeen = false;
+            for (QObject* child : container->children()) { // bottom of the stack first
+                if (!child->isWidgetType()) {
+                    continue;
+                }
+                QVERIFY2(!(windowedSeen && windowless(child)), qPrintable(child->objectName()));
+                windowedSeen = windowedSeen || !windowless(child);
+            }
+        }
+    }
+
     void theSuspenseLastsItsLimitPlusTwoTicks_data() {
         QTest::addColumn<QString>("limit");
         QTest::addColumn<int>("ticks");

@@ -112,6 +112,13 @@ class GameFlowTest : public QObject {
         window->Command1->click();
     }
 
+    // A click as the window system delivers it: to whatever lies under the pointer in the
+    // middle of `control`. The window must be on screen.
+    void clickInTheMiddleOf(QWidget* control) {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          control->mapTo(window.get(), control->rect().center()));
+    }
+
     QStringList messages() const {
         QStringList texts;
         for (const auto& box : prompts.boxes) {
@@ -428,6 +435,32 @@ private Q_SLOTS:
         answer(rightOption()); // a right answer brings the studio back
         QVERIFY(window->telefonf->isHidden());
         QVERIFY(!window->film->isHidden());
+    }
+
+    // The call's text lies beneath the confirmation panel, as every label lies beneath every
+    // button: after a call, SI and NO still take clicks in their middle.
+    void afterAPhoneCallSiAndNoTakeClicksInTheirMiddle() {
+        makeWindow(listPath("lista.dom"));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        startGame();
+        prompts.answers = {Prompts::Answer::Yes};
+        prompts.inputs = {QStringLiteral("Zia Pina")};
+        window->telefonata->clicked();
+        window->telefon->stop();
+        while (window->state().callShown < window->state().callText.size()) {
+            window->telefonTick();
+        }
+        QVERIFY(!window->telefonf->isHidden());
+
+        clickInTheMiddleOf(window->posss[static_cast<std::size_t>(rightOption())]);
+        QVERIFY(!window->Command2->isHidden());
+        clickInTheMiddleOf(window->Command2);
+        QVERIFY(window->Picture1->isHidden());
+        clickInTheMiddleOf(window->posss[static_cast<std::size_t>(rightOption())]);
+        clickInTheMiddleOf(window->Command1);
+        QCOMPARE(window->state().levelIndex, 1);
+        QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 2.0"));
     }
 
     void theAudienceVotesInAWindowOfItsOwn() {

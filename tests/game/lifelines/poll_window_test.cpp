@@ -161,12 +161,13 @@ private Q_SLOTS:
                 topFirst.prepend(child->objectName());
             }
         }
-        QCOMPARE(
-            topFirst,
-            (QStringList{u"Percc(5)"_s, u"Shape2"_s, u"Label1(4)"_s, u"Percc(4)"_s, u"Shape1(0)"_s,
-                         u"Shape1(1)"_s, u"Shape1(2)"_s, u"Shape1(3)"_s, u"perc(0)"_s, u"perc(1)"_s,
-                         u"perc(2)"_s, u"perc(3)"_s, u"Percc(0)"_s, u"Percc(1)"_s, u"Percc(2)"_s,
-                         u"Percc(3)"_s, u"Image1(0)"_s, u"Image1(1)"_s, u"Command1"_s}));
+        // "Chiudi" is a button, and buttons lie above every label, picture and cover.
+        QCOMPARE(topFirst,
+                 (QStringList{u"Command1"_s, u"Percc(5)"_s, u"Shape2"_s, u"Label1(4)"_s,
+                              u"Percc(4)"_s, u"Shape1(0)"_s, u"Shape1(1)"_s, u"Shape1(2)"_s,
+                              u"Shape1(3)"_s, u"perc(0)"_s, u"perc(1)"_s, u"perc(2)"_s,
+                              u"perc(3)"_s, u"Percc(0)"_s, u"Percc(1)"_s, u"Percc(2)"_s,
+                              u"Percc(3)"_s, u"Image1(0)"_s, u"Image1(1)"_s}));
     }
 
     void chiudiClosesTheWindow() {
