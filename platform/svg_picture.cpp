@@ -1,8 +1,10 @@
 #include "platform/svg_picture.h"
 
+#include <QAccessibleWidget>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
@@ -67,6 +69,55 @@ QPixmap drawnPicture(const QString& file, QSize pixels) {
     return pixmap;
 }
 
+// A disabled picture: the same art without its colours, and fainter.
+QPixmap greyed(const QPixmap& picture) {
+    QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(line[x]);
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 11 / 20);
+        }
+    }
+    QPixmap result = QPixmap::fromImage(image);
+    result.setDevicePixelRatio(picture.devicePixelRatio());
+    return result;
+}
+
+// What a screen reader sees of a pressable picture: a button, pressed as a click would.
+class PressablePictureAccessible final : public QAccessibleWidget {
+public:
+    explicit PressablePictureAccessible(SvgPicture* picture)
+        : QAccessibleWidget(picture, QAccessible::Button) {}
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        auto* picture = static_cast<SvgPicture*>(widget());
+        if (picture->isEnabled() && picture->isVisible()) {
+            // Pressed from the assistive technology: the keyboard goes on from here.
+            picture->setFocus(Qt::OtherFocusReason);
+            Q_EMIT picture->clicked();
+        }
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        return action == pressAction() ? QStringList{QStringLiteral("Space")} : QStringList();
+    }
+};
+
+QAccessibleInterface* pressablePictureFactory(const QString& className, QObject* object) {
+    if (className != u"SvgPicture") {
+        return nullptr;
+    }
+    auto* picture = qobject_cast<SvgPicture*>(object);
+    return picture && picture->isPressable() ? new PressablePictureAccessible(picture) : nullptr;
+}
+
 } // namespace
 
 SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent) {
@@ -76,29 +127,86 @@ SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent) {
 void SvgPicture::setFile(const QString& path) {
     m_file = path;
     m_cache = QPixmap();
+    m_greyed = QPixmap();
     update();
 }
 
+void SvgPicture::setPressable(bool pressable) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(pressablePictureFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    m_pressable = pressable;
+    setFocusPolicy(pressable ? Qt::TabFocus : Qt::NoFocus);
+}
+
 void SvgPicture::paintEvent(QPaintEvent*) {
-    if (m_file.isEmpty()) {
-        return;
-    }
+    QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (m_cache.size() != pixels) {
+    if (!m_file.isEmpty() && m_cache.size() != pixels) {
         m_cache = drawnPicture(m_file, pixels);
-        if (m_cache.isNull()) {
-            return;
-        }
         m_cache.setDevicePixelRatio(ratio);
+        m_greyed = QPixmap();
     }
-    QPainter(this).drawPixmap(0, 0, m_cache);
+    if (!m_cache.isNull()) {
+        if (isEnabled()) {
+            painter.drawPixmap(0, 0, m_cache);
+        } else {
+            if (m_greyed.isNull()) {
+                m_greyed = greyed(m_cache);
+            }
+            painter.drawPixmap(0, 0, m_greyed);
+        }
+    }
+    if (showsFocusRing()) {
+        // The studio's gold, as on the rims of its buttons.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(255, 217, 90), 2));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
+        const qreal radius = ring.height() / 2;
+        painter.drawRoundedRect(ring, radius, radius);
+    }
 }
 
 void SvgPicture::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         Q_EMIT clicked();
     }
+}
+
+void SvgPicture::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
+        if (m_pressable && !event->isAutoRepeat()) {
+            Q_EMIT clicked();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SvgPicture::focusInEvent(QFocusEvent* event) {
+    // Focus that comes back with the window, or after a menu, keeps the ring as it was.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        m_keyboardFocus = reason != Qt::MouseFocusReason;
+    }
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void SvgPicture::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 FilledShape::FilledShape(QWidget* parent) : QWidget(parent) {

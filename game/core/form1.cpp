@@ -1,7 +1,9 @@
 #include "game/core/form1.h"
 
+#include "game/core/prize_ladder.h"
 #include "game/lifelines/waits.h"
 #include "game/settings/game_settings.h"
+#include "platform/accessibility.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
 #include "platform/fitted_label.h"
@@ -23,6 +25,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 #include <cmath>
@@ -115,6 +118,7 @@ Form1::Form1(GameServices services, QWidget* parent)
     buildBoard();
     buildMenus();
     buildTimers();
+    buildKeyboard();
     // A fixed single border: the window keeps the size of its board and menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -204,6 +208,10 @@ void Form1::buildBoard() {
                       twips::rect(120, 1440, 5895, 615), kGreen);
     sbagliata = bigLabel(panelLabel(QStringLiteral("sbagliata"), QStringLiteral("SBAGLIATA.")),
                          twips::rect(120, 1440, 5895, 615), kRed);
+    // The final question, the suspense and the verdict are news a screen reader tells at once.
+    for (QLabel* news : {definitiva, risposta, esatta, sbagliata}) {
+        accessibility::announceWhenShown(news);
+    }
 
     const auto button = [&](const QString& name, const QString& caption, QRect place) {
         auto* b = new QPushButton(caption, Picture1);
@@ -211,6 +219,9 @@ void Form1::buildBoard() {
         b->setGeometry(place);
         b->setFont(boardFont(12, true));
         b->setCursor(Qt::PointingHandCursor);
+        // Reached by Tab, never by a click, and pressed by Enter as well as Space.
+        b->setFocusPolicy(Qt::TabFocus);
+        b->setAutoDefault(true);
         // The studio's own buttons: gold-rimmed like the answer banners, not desktop grey.
         b->setStyleSheet(QStringLiteral(
             "QPushButton { color: white; border: 2px solid #d9a93a; border-radius: 6px;"
@@ -219,6 +230,7 @@ void Form1::buildBoard() {
             "QPushButton:hover { border-color: #ffd95a;"
             " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3b4cc0, stop:1 #16206e); "
             "}"
+            "QPushButton:focus { border: 3px solid #ffd95a; }"
             "QPushButton:pressed { background: #0a0f3a; }"));
         b->hide();
         return b;
@@ -272,6 +284,19 @@ void Form1::buildBoard() {
         // The option text itself is what a screen reader says; the description names the place.
         posss[k]->setAccessibleDescription(QStringLiteral("Risposta ") + letters[k].left(1));
     }
+    // Each whole banner, drawn in the background art, takes the click and the keyboard for its
+    // option; it lies over the option's letter and text and draws nothing but the focus ring.
+    constexpr int bannerLefts[4] = {660, 3960, 660, 3960};
+    constexpr int bannerTops[4] = {5670, 5670, 6195, 6195};
+    constexpr int bannerWidths[4] = {3150, 3105, 3150, 3105};
+    for (std::size_t k = 0; k < 4; ++k) {
+        banner[k] = new SvgPicture(Frame1);
+        banner[k]->setObjectName(QStringLiteral("banner(%1)").arg(k));
+        banner[k]->setGeometry(twips::rect(bannerLefts[k], bannerTops[k], bannerWidths[k], 435));
+        banner[k]->setPressable(true);
+        banner[k]->setCursor(Qt::PointingHandCursor);
+        followOption(k);
+    }
 
     lire = makePicture(Frame1, QStringLiteral("lire"), QStringLiteral("lire.svg"), 7395, 1710, 2355,
                        3840);
@@ -279,6 +304,14 @@ void Form1::buildBoard() {
                        3840);
     lire->setAccessibleName(QStringLiteral("Montepremi in lire"));
     euro->setAccessibleName(QStringLiteral("Montepremi in euro"));
+    // A screen reader reads the ladder step by step with its prize, the question in play marked.
+    const auto stepInPlay = [this] {
+        return m_state.gameStatus == u"in gioco" ? 14 - m_state.levelIndex : -1;
+    };
+    accessibility::describeAsList(
+        lire, [this] { return ladderSteps(false); }, stepInPlay);
+    accessibility::describeAsList(
+        euro, [this] { return ladderSteps(true); }, stepInPlay);
     constexpr int lightTops[15] = {5295, 5055, 4800, 4545, 4290, 4050, 3810, 3570,
                                    3315, 3075, 2820, 2580, 2325, 2085, 1830};
     for (std::size_t k = 0; k < 15; ++k) {
@@ -294,13 +327,14 @@ void Form1::buildBoard() {
                               const QString& spoken) {
         SvgPicture* picture = makePicture(Frame1, name, svg, left, 1170, 780, 480);
         picture->setEnabled(false);
+        picture->setPressable(true);
         picture->setAccessibleName(spoken);
         picture->setToolTip(spoken);
         picture->setCursor(Qt::PointingHandCursor);
         return picture;
     };
     cinquanta = lifeline(QStringLiteral("cinquanta"), QStringLiteral("cinquanta.svg"), 7320,
-                         QStringLiteral("Aiuto cinquanta e cinquanta"));
+                         QStringLiteral("Aiuto 50:50"));
     telefonata = lifeline(QStringLiteral("telefonata"), QStringLiteral("telefonata.svg"), 8175,
                           QStringLiteral("Aiuto telefonata a casa"));
     pubblico = lifeline(QStringLiteral("pubblico"), QStringLiteral("pubblico.svg"), 9045,
@@ -308,6 +342,7 @@ void Form1::buildBoard() {
     esci = makePicture(Frame1, QStringLiteral("esci"), QStringLiteral("esci.svg"), 8160, 5550, 780,
                        465);
     esci->setEnabled(false);
+    esci->setPressable(true);
     esci->setAccessibleName(QStringLiteral("Ritirati"));
     esci->setToolTip(QStringLiteral("Ritirati"));
     esci->setCursor(Qt::PointingHandCursor);
@@ -408,6 +443,10 @@ void Form1::buildTimers() {
     connect(Timer3, &QTimer::timeout, this, &Form1::timer3Tick);
     connect(crono, &QTimer::timeout, this, &Form1::cronoTick);
     connect(assegno, &QTimer::timeout, this, &Form1::assegnoTick);
+    for (QPushButton* button : {Command1, Command2}) {
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { keepKeyboardOnChosenOption(button); });
+    }
     connect(Command1, &QPushButton::clicked, this, &Form1::judgeAnswer);
     connect(Command2, &QPushButton::clicked, this, &Form1::withdrawAnswer);
     connect(esci, &SvgPicture::clicked, this, &Form1::walkAway);
@@ -418,6 +457,71 @@ void Form1::buildTimers() {
     for (QLabel* option : posss) {
         option->installEventFilter(this);
     }
+}
+
+void Form1::buildKeyboard() {
+    for (std::size_t k = 0; k < 4; ++k) {
+        connect(banner[k], &SvgPicture::clicked, this, [this, k] { pressOption(k); });
+        // The letters A to D choose an option from anywhere on the board.
+        auto* letter = new QShortcut(QKeySequence(Qt::Key_A + static_cast<int>(k)), this);
+        connect(letter, &QShortcut::activated, this, [this, k] {
+            if (banner[k]->isEnabled() && !banner[k]->isHidden()) {
+                banner[k]->setFocus(Qt::ShortcutFocusReason);
+                pressOption(k);
+            }
+        });
+    }
+    // Tab goes along the board: the options, SI and NO, the lifelines, the door.
+    const std::array<QWidget*, 10> order = {banner[0], banner[1], banner[2],  banner[3], Command1,
+                                            Command2,  cinquanta, telefonata, pubblico,  esci};
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        setTabOrder(order[k - 1], order[k]);
+    }
+}
+
+void Form1::followOption(std::size_t k) {
+    // The banner can be pressed exactly when its option can be chosen, and says what it holds.
+    banner[k]->setVisible(!posss[k]->isHidden());
+    banner[k]->setEnabled(posss[k]->isEnabled());
+    banner[k]->setAccessibleName(QStringLiteral("Risposta %1: %2")
+                                     .arg(QChar(u'A' + static_cast<char16_t>(k)))
+                                     .arg(posss[k]->text()));
+}
+
+void Form1::pressOption(std::size_t k) {
+    // A banner pressed while it has the focus was pressed from the keyboard (the board's
+    // controls take no focus from a click): the keyboard goes on to "NO", the safe answer.
+    m_keyboardPlay = banner[k]->hasFocus();
+    chooseOption(static_cast<int>(k));
+    if (m_keyboardPlay && !Command2->isHidden()) {
+        Command2->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Form1::keepKeyboardOnChosenOption(const QPushButton* pressed) {
+    // SI or NO pressed from the keyboard: before the button goes, the focus returns to the
+    // option chosen, and the next question brings it to the first option.
+    m_keyboardPlay = pressed->hasFocus();
+    const int chosen = m_state.indice.toInt();
+    if (m_keyboardPlay && chosen >= 0 && chosen < 4) {
+        banner[static_cast<std::size_t>(chosen)]->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QStringList Form1::ladderSteps(bool inEuro) const {
+    QStringList steps;
+    for (int step = 15; step >= 1; --step) {
+        QString name =
+            QStringLiteral("Domanda %1: %2").arg(step).arg(prizes::stepPrize(step, inEuro));
+        if (prizes::isGuaranteed(step)) {
+            name += QStringLiteral(", garantita");
+        }
+        if (m_state.gameStatus == u"in gioco" && m_state.levelIndex == step - 1) {
+            name += QStringLiteral(", domanda in corso");
+        }
+        steps << name;
+    }
+    return steps;
 }
 
 void Form1::followBar(std::size_t k) {

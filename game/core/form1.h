@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <array>
@@ -183,12 +184,20 @@ private:
     void playStudio();
     void playTier(const QString& name);
     bool lifelineAvailable() const;
+    // Keyboard play: the banners follow their options, a press from the keyboard moves the
+    // focus on to where the player goes next.
+    void buildKeyboard();
+    void followOption(std::size_t k);
+    void pressOption(std::size_t k);
+    void keepKeyboardOnChosenOption(const QPushButton* pressed);
+    QStringList ladderSteps(bool euro) const;
 
     GameServices m_services;
     GameState m_state;
     bool m_ending = false;
     bool m_judging = false;
-    int m_generation = 0; // counts the games started, so a wait knows when its game is gone
+    bool m_keyboardPlay = false; // the last press on the board came from the keyboard
+    int m_generation = 0;        // counts the games started, so a wait knows when its game is gone
     SingleWindow<HelpWindow> m_help;
     SingleWindow<InfoWindow> m_info;
     PollWindowSlot m_poll;
@@ -212,6 +221,8 @@ public:
     std::array<FilledShape*, 4> Shape1{};
     std::array<QLabel*, 4> Label1{};
     std::array<QLabel*, 4> posss{};
+    // The whole banner of each option: what a click or the keyboard presses to choose it.
+    std::array<SvgPicture*, 4> banner{};
     SvgPicture* lire = nullptr;
     SvgPicture* euro = nullptr;
     std::array<SvgPicture*, 15> lucina{};

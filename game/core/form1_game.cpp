@@ -64,6 +64,14 @@ QString Form1::welcomePrompt() {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ShowToParent ||
+        event->type() == QEvent::HideToParent) {
+        for (std::size_t k = 0; k < posss.size(); ++k) {
+            if (watched == posss[k]) {
+                followOption(k);
+            }
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         for (std::size_t k = 0; k < posss.size(); ++k) {
@@ -355,11 +363,15 @@ void Form1::showQuestion() {
         Label1[k]->setEnabled(true);
         posss[k]->setEnabled(true);
         posss[k]->setText(firstLetterUp(text));
+        followOption(k);
     }
     m_state.difficoltaw = QString::number(level);
     m_state.giusta = QString::number(m_state.correctOptions[index]);
     if (m_state.startupComplete == 1) {
         playTier(prizes::questionSound(level));
+    }
+    if (m_keyboardPlay) {
+        banner[0]->setFocus(Qt::OtherFocusReason); // a new question starts at its first option
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/fonts.h"
 #include "platform/svg_picture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -62,7 +63,8 @@ private Q_SLOTS:
         window.show();
         QCOMPARE(window.objectName(), u"PollWindow"_s);
         QCOMPARE(window.windowTitle(), u"Il pubblico..."_s);
-        QVERIFY(window.windowFlags().testFlag(Qt::Tool));
+        // A dialog over the game, whose caption window managers draw at its full size.
+        QCOMPARE(window.windowType(), Qt::Dialog);
         QVERIFY(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(window.size(), QSize(168, 312));
@@ -76,6 +78,9 @@ private Q_SLOTS:
         QCOMPARE(window.Percc[5]->text(),
                  u"ATTENDERE PREGO... Aspetta che tutto il pubblico abbia votato."_s);
         QVERIFY(!window.Command1->isVisible());
+        for (std::size_t k = 0; k < 4; ++k) {
+            QVERIFY(!window.Percc[k]->isVisible()); // not even a screen reader learns them yet
+        }
         QVERIFY(window.Timer1->isActive());
         QCOMPARE(window.Timer1->interval(), revealAfter);
 
@@ -89,6 +94,7 @@ private Q_SLOTS:
     void theFirstTickRevealsTheChartAndLaterTicksChangeNothing() {
         PollWindow window(kFolder, pollOf({97, 0, 1, 2}), false);
         window.show();
+        const QStringList spoken = {u"A: 97%"_s, u"B: 0%"_s, u"C: 1%"_s, u"D: 2%"_s};
         for (int tick = 0; tick < 2; ++tick) {
             window.revealTick();
             QVERIFY(!window.Shape2->isVisible());
@@ -96,6 +102,12 @@ private Q_SLOTS:
             QVERIFY(window.Command1->isVisible());
             QCOMPARE(window.Command1->text(), u"Chiudi"_s);
             QVERIFY(window.Timer1->isActive());
+            for (std::size_t k = 0; k < 4; ++k) {
+                QVERIFY(window.Percc[k]->isVisible());
+                QAccessibleInterface* share =
+                    QAccessible::queryAccessibleInterface(window.Percc[k]);
+                QCOMPARE(share->text(QAccessible::Name), spoken[int(k)]);
+            }
         }
     }
 
@@ -175,6 +187,13 @@ private Q_SLOTS:
         window->show();
         window->revealTick();
         QTest::mouseClick(window->Command1, Qt::LeftButton);
+        QVERIFY(closedAndDeleted(window));
+    }
+
+    void escapeClosesTheWindowAsChiudiDoes() {
+        QPointer<PollWindow> window = new PollWindow(kFolder, pollOf({97, 0, 1, 2}), false);
+        window->show();
+        QTest::keyClick(window.data(), Qt::Key_Escape);
         QVERIFY(closedAndDeleted(window));
     }
 
