@@ -159,6 +159,7 @@ QAccessible::State ItemAccessible::state() const {
 
 QAccessibleInterface* factory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
+
     if (!widget) {
         return nullptr;
     }
@@ -181,11 +182,10 @@ void enrol(QWidget* widget) {
         registry().notifications.remove(widget);
         registry().lists.remove(widget);
     });
-    // A screen reader that already looked at it saw it as a plain control: forget that view.
-    if (QAccessible::isActive()) {
-        if (QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(widget)) {
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(seen));
-        }
+    // Whatever looked at it before (a change of name already does) saw a plain control:
+    // forget that view, so the next look sees it as registered.
+    if (QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(widget)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(seen));
     }
 }
 

@@ -139,6 +139,11 @@ void SvgPicture::setPressable(bool pressable) {
     Q_UNUSED(factoryInstalled);
     m_pressable = pressable;
     setFocusPolicy(pressable ? Qt::TabFocus : Qt::NoFocus);
+    // Whatever looked at the picture before (a change of name already does) saw a plain one:
+    // forget that view.
+    if (QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(this)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(seen));
+    }
 }
 
 void SvgPicture::paintEvent(QPaintEvent*) {

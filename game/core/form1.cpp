@@ -326,8 +326,8 @@ void Form1::buildBoard() {
     const auto lifeline = [&](const QString& name, const QString& svg, int left,
                               const QString& spoken) {
         SvgPicture* picture = makePicture(Frame1, name, svg, left, 1170, 780, 480);
-        picture->setEnabled(false);
         picture->setPressable(true);
+        picture->setEnabled(false);
         picture->setAccessibleName(spoken);
         picture->setToolTip(spoken);
         picture->setCursor(Qt::PointingHandCursor);
@@ -341,8 +341,8 @@ void Form1::buildBoard() {
                         QStringLiteral("Aiuto del pubblico"));
     esci = makePicture(Frame1, QStringLiteral("esci"), QStringLiteral("esci.svg"), 8160, 5550, 780,
                        465);
-    esci->setEnabled(false);
     esci->setPressable(true);
+    esci->setEnabled(false);
     esci->setAccessibleName(QStringLiteral("Ritirati"));
     esci->setToolTip(QStringLiteral("Ritirati"));
     esci->setCursor(Qt::PointingHandCursor);

@@ -463,6 +463,34 @@ private Q_SLOTS:
         QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 2.0"));
     }
 
+    // The whole banner drawn round an option takes the click, not only the text inside it.
+    void aClickAnywhereOnItsBannerChoosesAnOption_data() {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("A at its left tip") << 0 << QStringLiteral("left");
+        QTest::newRow("B on its letter") << 1 << QStringLiteral("letter");
+        QTest::newRow("C at its top edge") << 2 << QStringLiteral("top");
+        QTest::newRow("D at its right tip") << 3 << QStringLiteral("right");
+    }
+    void aClickAnywhereOnItsBannerChoosesAnOption() {
+        QFETCH(int, option);
+        QFETCH(QString, where);
+        makeWindow(listPath("lista.dom"));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        startGame();
+        const auto k = static_cast<std::size_t>(option);
+        const QRect banner = window->banner[k]->geometry();
+        const QPoint inFrame = where == u"left"    ? QPoint(banner.left() + 6, banner.center().y())
+                               : where == u"right" ? QPoint(banner.right() - 6, banner.center().y())
+                               : where == u"top"   ? QPoint(banner.center().x(), banner.top() + 2)
+                                                   : window->Label1[k]->geometry().center();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          window->Frame1->mapTo(window.get(), inFrame));
+        QVERIFY(!window->Picture1->isHidden());
+        QCOMPARE(window->state().indice, QString::number(option));
+    }
+
     void theAudienceVotesInAWindowOfItsOwn() {
         makeWindow(listPath("lista.dom"));
         startGame();

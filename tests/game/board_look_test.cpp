@@ -10,6 +10,8 @@
 #include "support/doubles.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -52,9 +54,9 @@ double luminance(const QColor& colour) {
 
 } // namespace
 
-// The texts of the board as the player reads them: in the game's own fonts, whole whenever
-// they can be, never spilling out of their places.
-class BoardTextTest : public QObject {
+// The board as the player sees it: texts in the game's own fonts, whole whenever they can be,
+// never spilling out of their places; pictures that show whether they can be used.
+class BoardLookTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> folder;
@@ -88,6 +90,13 @@ private Q_SLOTS:
         for (int level = 1; level <= 15; ++level) {
             plain += "\"domanda\",\"a\",\"b\",\"c\",\"d\",1," + std::to_string(level) + "\r\n";
         }
+        // A 50:50 picture in plain red, so its greyed look shows.
+        QDir(folder->path()).mkpath(QStringLiteral("pictures"));
+        QFile svg(folder->filePath(QStringLiteral("pictures/cinquanta.svg")));
+        QVERIFY(svg.open(QIODevice::WriteOnly));
+        svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='52' height='32'>"
+                  "<rect width='52' height='32' fill='#ff0000'/></svg>");
+        svg.close();
         const QString list = folder->filePath(QStringLiteral("lista.dom"));
         QVERIFY(lists::storePlainBytesAsList(plain, list.toStdString(), kKey).ok());
         store->write(QStringLiteral("Brivo1.0"), QStringLiteral("Brivo"),
@@ -231,6 +240,23 @@ private Q_SLOTS:
         }
     }
 
+    // On the idle board the lifelines cannot be used, and look it: grey and faint.
+    void aDisabledLifelineLooksDisabled() {
+        const auto centre = [&] {
+            const QImage image = window->cinquanta->grab().toImage();
+            return image.pixelColor(image.width() / 2, image.height() / 2);
+        };
+        QVERIFY(!window->cinquanta->isEnabled());
+        const QColor idle = centre();
+        QVERIFY(idle.red() > 40 && idle.alpha() < 255); // drawn, but faint
+        QCOMPARE(idle.red(), idle.green());
+        QCOMPARE(idle.green(), idle.blue());
+        prompts.inputs = {QStringLiteral("Anna")};
+        window->newGameCommand();
+        QVERIFY(window->cinquanta->isEnabled());
+        QCOMPARE(centre(), QColor(255, 0, 0));
+    }
+
     void theFinalQuestionKeepsItsClosingQuestionOnALineOfItsOwn() {
         QLabel* definitiva = window->definitiva;
         QCOMPARE(definitiva->text(),
@@ -274,5 +300,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(BoardTextTest)
-#include "board_text_test.moc"
+QTEST_MAIN(BoardLookTest)
+#include "board_look_test.moc"
