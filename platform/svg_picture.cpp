@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmapCache>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -69,14 +70,15 @@ QPixmap drawnPicture(const QString& file, QSize pixels) {
     return pixmap;
 }
 
-// A disabled picture: the same art without its colours, and fainter.
+// A disabled picture: the same art without its colours, dimmed. It stays as opaque as the
+// art, so nothing beneath it shows through (under a lifeline lies its "used" picture).
 QPixmap greyed(const QPixmap& picture) {
     QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const int grey = qGray(line[x]);
-            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 11 / 20);
+            const int grey = 60 + qGray(line[x]) * 9 / 20;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
         }
     }
     QPixmap result = QPixmap::fromImage(image);
@@ -166,13 +168,28 @@ void SvgPicture::paintEvent(QPaintEvent*) {
         }
     }
     if (showsFocusRing()) {
-        // The studio's gold, as on the rims of its buttons.
+        // The studio's gold, brighter than the rims of the art and with a glow about it.
+        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+        QPainterPath ring;
+        if (m_pointedRing) {
+            const qreal tip = box.height() * 0.32;
+            ring.moveTo(box.left(), box.center().y());
+            ring.lineTo(box.left() + tip, box.top());
+            ring.lineTo(box.right() - tip, box.top());
+            ring.lineTo(box.right(), box.center().y());
+            ring.lineTo(box.right() - tip, box.bottom());
+            ring.lineTo(box.left() + tip, box.bottom());
+            ring.closeSubpath();
+        } else {
+            ring.addRoundedRect(box, box.height() / 2, box.height() / 2);
+        }
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(255, 217, 90), 2));
         painter.setBrush(Qt::NoBrush);
-        const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
-        const qreal radius = ring.height() / 2;
-        painter.drawRoundedRect(ring, radius, radius);
+        painter.setPen(
+            QPen(QColor(255, 200, 60, 110), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(ring);
+        painter.setPen(QPen(QColor(255, 236, 150), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(ring);
     }
 }
 

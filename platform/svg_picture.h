@@ -22,6 +22,9 @@ public:
 
     void setPressable(bool pressable);
     bool isPressable() const { return m_pressable; }
+    // The focus ring runs round the control with pointed ends, as the answer banners are
+    // drawn, rather than round ones.
+    void setPointedRing(bool pointed) { m_pointedRing = pointed; }
     // Whether the focus ring is drawn: the picture has the focus, and the keyboard put it there.
     bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
 
@@ -40,6 +43,7 @@ private:
     QPixmap m_cache;
     QPixmap m_greyed; // m_cache as a disabled picture shows it
     bool m_pressable = false;
+    bool m_pointedRing = false;
     bool m_keyboardFocus = false;
 };
 

@@ -286,14 +286,16 @@ void Form1::buildBoard() {
     }
     // Each whole banner, drawn in the background art, takes the click and the keyboard for its
     // option; it lies over the option's letter and text and draws nothing but the focus ring.
-    constexpr int bannerLefts[4] = {660, 3960, 660, 3960};
-    constexpr int bannerTops[4] = {5670, 5670, 6195, 6195};
-    constexpr int bannerWidths[4] = {3150, 3105, 3150, 3105};
+    // A few pixels larger than the banner, so the ring runs round its rim.
+    constexpr int bannerLefts[4] = {615, 3915, 615, 3915};
+    constexpr int bannerTops[4] = {5625, 5625, 6150, 6150};
+    constexpr int bannerWidths[4] = {3240, 3195, 3240, 3195};
     for (std::size_t k = 0; k < 4; ++k) {
         banner[k] = new SvgPicture(Frame1);
         banner[k]->setObjectName(QStringLiteral("banner(%1)").arg(k));
-        banner[k]->setGeometry(twips::rect(bannerLefts[k], bannerTops[k], bannerWidths[k], 435));
+        banner[k]->setGeometry(twips::rect(bannerLefts[k], bannerTops[k], bannerWidths[k], 510));
         banner[k]->setPressable(true);
+        banner[k]->setPointedRing(true);
         banner[k]->setCursor(Qt::PointingHandCursor);
         followOption(k);
     }

@@ -240,7 +240,8 @@ private Q_SLOTS:
         }
     }
 
-    // On the idle board the lifelines cannot be used, and look it: grey and faint.
+    // On the idle board the lifelines cannot be used, and look it: grey and dim, yet opaque, so
+    // the crossed-out "used" picture beneath does not show through.
     void aDisabledLifelineLooksDisabled() {
         const auto centre = [&] {
             const QImage image = window->cinquanta->grab().toImage();
@@ -248,7 +249,8 @@ private Q_SLOTS:
         };
         QVERIFY(!window->cinquanta->isEnabled());
         const QColor idle = centre();
-        QVERIFY(idle.red() > 40 && idle.alpha() < 255); // drawn, but faint
+        QVERIFY(idle.red() > 40 && idle.red() < 150);
+        QCOMPARE(idle.alpha(), 255);
         QCOMPARE(idle.red(), idle.green());
         QCOMPARE(idle.green(), idle.blue());
         prompts.inputs = {QStringLiteral("Anna")};

@@ -7,6 +7,7 @@
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
+#include "platform/svg_picture.h"
 #include "support/doubles.h"
 
 #include <QAction>
@@ -69,6 +70,11 @@ int main(int argc, char** argv) {
             window.judgeAnswer();
         }
         save(window, "question.png");
+        // The gold ring where the keyboard is, as Tab puts it there.
+        window.activateWindow();
+        window.banner[1]->setFocus(Qt::TabFocusReason);
+        save(window, "keyboard.png");
+        window.banner[1]->clearFocus();
         const auto answerRight = [&] {
             window.chooseOption(
                 window.state().correctOptions[std::size_t(window.state().levelIndex)] - 1);
