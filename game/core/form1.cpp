@@ -485,9 +485,9 @@ void Form1::followOption(std::size_t k) {
     // The banner can be pressed exactly when its option can be chosen, and says what it holds.
     banner[k]->setVisible(!posss[k]->isHidden());
     banner[k]->setEnabled(posss[k]->isEnabled());
-    banner[k]->setAccessibleName(QStringLiteral("Risposta %1: %2")
-                                     .arg(QChar(u'A' + static_cast<char16_t>(k)))
-                                     .arg(posss[k]->text()));
+    const QString place = QStringLiteral("Risposta ") + QChar(u'A' + static_cast<char16_t>(k));
+    const QString text = posss[k]->text();
+    banner[k]->setAccessibleName(text.isEmpty() ? place : place + QStringLiteral(": ") + text);
 }
 
 void Form1::pressOption(std::size_t k) {
