@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/first_paint_probe.h"
+#include "platform/fonts.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "platform/random_source.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("example.brivo.tessaro"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     installItalianTranslations();
+    fonts::loadProgramFonts();
 
     std::string key = loadListCipherKeyOrExplain(Form1::windowCaption(), options->configFile);
     if (key.empty()) {

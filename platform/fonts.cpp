@@ -12,9 +12,11 @@ namespace fonts {
 namespace {
 
 // Debian's fonts-wine package: metric-compatible with the fonts the layouts were measured for.
+// Only the regular face: the package's bold face has strokes as thin as the regular one, so
+// bold texts drawn with it look light and loosely set; without it, bold Tahoma is emboldened
+// from the regular face, which reads as bold and is no wider than the layouts expect.
 constexpr std::array kBundledFonts = {
     "/usr/share/wine/fonts/tahoma.ttf",
-    "/usr/share/wine/fonts/tahomabd.ttf",
 };
 
 // Designed-for family -> what stands in for it, best first.

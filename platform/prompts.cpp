@@ -1,9 +1,23 @@
 #include "platform/prompts.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
+
+int QtPrompts::widthForCaption(const QString& title) {
+    // Window managers draw the caption bold and a little larger than the text, beside an icon
+    // and three buttons; a box narrower than that shows its title cut in the middle.
+    QFont caption = QApplication::font();
+    caption.setBold(true);
+    caption.setPointSizeF(caption.pointSizeF() * 1.2);
+    constexpr int kIconAndButtons = 150;
+    return QFontMetrics(caption).horizontalAdvance(title) + kIconAndButtons;
+}
 
 Prompts::Answer QtPrompts::message(const QString& text, const QString& title, Icon icon,
                                    Buttons buttons, Answer defaultAnswer) {
@@ -40,6 +54,11 @@ QString QtPrompts::input(const QString& prompt, const QString& title, const QStr
     dialog.setLabelText(prompt);
     dialog.setWindowTitle(title);
     dialog.setTextValue(defaultText);
+    // The dialog's layout sets its least size: widen the field it is built round.
+    if (auto* field = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        field->setMinimumWidth(widthForCaption(title) - margins.left() - margins.right());
+    }
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 

@@ -53,6 +53,9 @@ public:
     QString saveFile(const QString& title, const QString& filter,
                      const QString& initialFolder) override;
 
+    // The least width of an input box whose title is to show whole in its caption.
+    static int widthForCaption(const QString& title);
+
 private:
     QWidget* m_parent;
 };

@@ -5,8 +5,13 @@
 #include <QWidget>
 
 // A picture control: an SVG file drawn to fill the control, cached as a pixmap at the screen's
-// device pixel ratio. Clickable while enabled; a disabled picture looks the same but ignores
+// device pixel ratio. Clickable while enabled; a disabled picture is drawn greyed and ignores
 // clicks. A missing file draws nothing.
+//
+// A pressable picture is also a button for the keyboard and for assistive technology: Tab
+// reaches it (a click does not give it the focus, so the mouse player's board looks as ever),
+// Enter or Space presses it, a gold ring shows while the keyboard is on it, and a screen reader
+// sees a button with a press action.
 class SvgPicture : public QWidget {
     Q_OBJECT
 public:
@@ -15,16 +20,31 @@ public:
     void setFile(const QString& path);
     const QString& file() const { return m_file; }
 
+    void setPressable(bool pressable);
+    bool isPressable() const { return m_pressable; }
+    // The focus ring runs round the control with pointed ends, as the answer banners are
+    // drawn, rather than round ones.
+    void setPointedRing(bool pointed) { m_pointedRing = pointed; }
+    // Whether the focus ring is drawn: the picture has the focus, and the keyboard put it there.
+    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
+
 Q_SIGNALS:
     void clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString m_file;
     QPixmap m_cache;
+    QPixmap m_greyed; // m_cache as a disabled picture shows it
+    bool m_pressable = false;
+    bool m_pointedRing = false;
+    bool m_keyboardFocus = false;
 };
 
 // A filled rectangle with a border, as the game's highlight bars and covers.

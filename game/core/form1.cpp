@@ -1,9 +1,12 @@
 #include "game/core/form1.h"
 
+#include "game/core/prize_ladder.h"
 #include "game/lifelines/waits.h"
 #include "game/settings/game_settings.h"
+#include "platform/accessibility.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
+#include "platform/fitted_label.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/sound_player.h"
@@ -22,6 +25,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 #include <cmath>
@@ -47,6 +51,10 @@ const QColor kGreen(0, 255, 0);
 const QColor kRed(255, 0, 0);
 const QColor kGold(255, 204, 51);
 
+// How far a text may shrink to fit its banner before it is cut short.
+constexpr qreal kSmallestQuestionPoints = 7;
+constexpr qreal kSmallestOptionPoints = 6;
+
 QFont boardFont(qreal points, bool bold) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(points);
@@ -61,6 +69,27 @@ void setTextColour(QLabel* label, const QColor& colour) {
     palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(96, 100, 140));
     label->setPalette(palette);
+}
+
+// A board label: transparent, white, plain text, at its place in twips; sized to its text
+// when no width is given.
+template <class Label = QLabel>
+Label* makeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                 int width, int height) {
+    auto* label = new Label(parent);
+    label->setText(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    setTextColour(label, kWhite);
+    label->setFont(boardFont(8.25, false));
+    if (width > 0) {
+        label->setGeometry(twips::rect(left, top, width, height));
+    } else {
+        label->move(twips::px(left), twips::px(top));
+        label->adjustSize();
+    }
+    return label;
 }
 
 } // namespace
@@ -89,28 +118,12 @@ Form1::Form1(GameServices services, QWidget* parent)
     buildBoard();
     buildMenus();
     buildTimers();
+    buildKeyboard();
     // A fixed single border: the window keeps the size of its board and menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 Form1::~Form1() = default;
-
-QLabel* Form1::makeLabel(QWidget* parent, const QString& name, const QString& text, int left,
-                         int top, int width, int height) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    setTextColour(label, kWhite);
-    label->setFont(boardFont(8.25, false));
-    if (width > 0) {
-        label->setGeometry(twips::rect(left, top, width, height));
-    } else {
-        label->move(twips::px(left), twips::px(top));
-        label->adjustSize();
-    }
-    return label;
-}
 
 SvgPicture* Form1::makePicture(QWidget* parent, const QString& name, const QString& picture,
                                int left, int top, int width, int height) {
@@ -169,9 +182,7 @@ void Form1::buildBoard() {
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
 
-    const auto bigLabel = [&](const QString& name, const QString& text, QRect place,
-                              const QColor& colour) {
-        QLabel* label = makeLabel(Picture1, name, text, 0, 0, 1, 1);
+    const auto bigLabel = [&](QLabel* label, QRect place, const QColor& colour) {
         label->setGeometry(place);
         label->setFont(boardFont(24, true));
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -180,17 +191,27 @@ void Form1::buildBoard() {
         label->hide();
         return label;
     };
+    const auto panelLabel = [&](const QString& name, const QString& text) {
+        return makeLabel(Picture1, name, text, 0, 0, 1, 1);
+    };
     // Wider and taller than the board was drawn for, about the same centre: at 24 points the
-    // question needs three lines of the panel's width, and must never lose its last words.
-    definitiva = bigLabel(QStringLiteral("definitiva"),
-                          QStringLiteral("E' la tua risposta    definitiva?   La accendiamo?"),
-                          twips::rect(300, 360, 5595, 1935), kCyan);
-    risposta = bigLabel(QStringLiteral("risposta"), QStringLiteral("La risposta è..."),
+    // question needs three lines of the panel's width, and must never lose its last words. Its
+    // closing question keeps a line of its own rather than being split after "La".
+    auto* finalQuestion = makeLabel<FittedLabel>(
+        Picture1, QStringLiteral("definitiva"),
+        QStringLiteral("E' la tua risposta    definitiva?   La accendiamo?"), 0, 0, 1, 1);
+    finalQuestion->setSentencesOnOwnLines(true);
+    definitiva = bigLabel(finalQuestion, twips::rect(300, 360, 5595, 1935), kCyan);
+    risposta = bigLabel(panelLabel(QStringLiteral("risposta"), QStringLiteral("La risposta è...")),
                         twips::rect(120, 840, 5895, 615), kCyan);
-    esatta = bigLabel(QStringLiteral("esatta"), QStringLiteral("ESATTA!!!"),
+    esatta = bigLabel(panelLabel(QStringLiteral("esatta"), QStringLiteral("ESATTA!!!")),
                       twips::rect(120, 1440, 5895, 615), kGreen);
-    sbagliata = bigLabel(QStringLiteral("sbagliata"), QStringLiteral("SBAGLIATA."),
+    sbagliata = bigLabel(panelLabel(QStringLiteral("sbagliata"), QStringLiteral("SBAGLIATA.")),
                          twips::rect(120, 1440, 5895, 615), kRed);
+    // The final question, the suspense and the verdict are news a screen reader tells at once.
+    for (QLabel* news : {definitiva, risposta, esatta, sbagliata}) {
+        accessibility::announceWhenShown(news);
+    }
 
     const auto button = [&](const QString& name, const QString& caption, QRect place) {
         auto* b = new QPushButton(caption, Picture1);
@@ -198,6 +219,9 @@ void Form1::buildBoard() {
         b->setGeometry(place);
         b->setFont(boardFont(12, true));
         b->setCursor(Qt::PointingHandCursor);
+        // Reached by Tab, never by a click, and pressed by Enter as well as Space.
+        b->setFocusPolicy(Qt::TabFocus);
+        b->setAutoDefault(true);
         // The studio's own buttons: gold-rimmed like the answer banners, not desktop grey.
         b->setStyleSheet(QStringLiteral(
             "QPushButton { color: white; border: 2px solid #d9a93a; border-radius: 6px;"
@@ -206,6 +230,7 @@ void Form1::buildBoard() {
             "QPushButton:hover { border-color: #ffd95a;"
             " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3b4cc0, stop:1 #16206e); "
             "}"
+            "QPushButton:focus { border: 3px solid #ffd95a; }"
             "QPushButton:pressed { background: #0a0f3a; }"));
         b->hide();
         return b;
@@ -226,9 +251,11 @@ void Form1::buildBoard() {
         connect(Shape1[k], &FilledShape::changed, this, [this, k] { followBar(k); });
     }
 
-    domanda = makeLabel(Frame1, QStringLiteral("domanda"),
-                        QStringLiteral("Clicca su \"Nuova Partita\" per iniziare..."), 1365, 4440,
-                        5145, 855);
+    auto* question = makeLabel<FittedLabel>(
+        Frame1, QStringLiteral("domanda"),
+        QStringLiteral("Clicca su \"Nuova Partita\" per iniziare..."), 1365, 4440, 5145, 855);
+    question->setMinimumPointSize(kSmallestQuestionPoints);
+    domanda = question;
     domanda->setFont(boardFont(9.75, true));
     domanda->setAlignment(Qt::AlignCenter);
     domanda->setWordWrap(true);
@@ -247,13 +274,30 @@ void Form1::buildBoard() {
         setTextColour(Label1[k], kGold);
         Label1[k]->hide();
         Label1[k]->setEnabled(false);
-        posss[k] = makeLabel(Frame1, QStringLiteral("posss(%1)").arg(k), QString(), optionLefts[k],
-                             optionTops[k], optionWidths[k], 255);
+        auto* option = makeLabel<FittedLabel>(Frame1, QStringLiteral("posss(%1)").arg(k), QString(),
+                                              optionLefts[k], optionTops[k], optionWidths[k], 255);
+        option->setMinimumPointSize(kSmallestOptionPoints);
+        posss[k] = option;
         posss[k]->setFont(boardFont(9, true));
         posss[k]->setEnabled(false);
         posss[k]->setCursor(Qt::PointingHandCursor);
         // The option text itself is what a screen reader says; the description names the place.
         posss[k]->setAccessibleDescription(QStringLiteral("Risposta ") + letters[k].left(1));
+    }
+    // Each whole banner, drawn in the background art, takes the click and the keyboard for its
+    // option; it lies over the option's letter and text and draws nothing but the focus ring.
+    // A few pixels larger than the banner, so the ring runs round its rim.
+    constexpr int bannerLefts[4] = {615, 3915, 615, 3915};
+    constexpr int bannerTops[4] = {5625, 5625, 6150, 6150};
+    constexpr int bannerWidths[4] = {3240, 3195, 3240, 3195};
+    for (std::size_t k = 0; k < 4; ++k) {
+        banner[k] = new SvgPicture(Frame1);
+        banner[k]->setObjectName(QStringLiteral("banner(%1)").arg(k));
+        banner[k]->setGeometry(twips::rect(bannerLefts[k], bannerTops[k], bannerWidths[k], 510));
+        banner[k]->setPressable(true);
+        banner[k]->setPointedRing(true);
+        banner[k]->setCursor(Qt::PointingHandCursor);
+        followOption(k);
     }
 
     lire = makePicture(Frame1, QStringLiteral("lire"), QStringLiteral("lire.svg"), 7395, 1710, 2355,
@@ -262,6 +306,14 @@ void Form1::buildBoard() {
                        3840);
     lire->setAccessibleName(QStringLiteral("Montepremi in lire"));
     euro->setAccessibleName(QStringLiteral("Montepremi in euro"));
+    // A screen reader reads the ladder step by step with its prize, the question in play marked.
+    const auto stepInPlay = [this] {
+        return m_state.gameStatus == u"in gioco" ? 14 - m_state.levelIndex : -1;
+    };
+    accessibility::describeAsList(
+        lire, [this] { return ladderSteps(false); }, stepInPlay);
+    accessibility::describeAsList(
+        euro, [this] { return ladderSteps(true); }, stepInPlay);
     constexpr int lightTops[15] = {5295, 5055, 4800, 4545, 4290, 4050, 3810, 3570,
                                    3315, 3075, 2820, 2580, 2325, 2085, 1830};
     for (std::size_t k = 0; k < 15; ++k) {
@@ -276,6 +328,7 @@ void Form1::buildBoard() {
     const auto lifeline = [&](const QString& name, const QString& svg, int left,
                               const QString& spoken) {
         SvgPicture* picture = makePicture(Frame1, name, svg, left, 1170, 780, 480);
+        picture->setPressable(true);
         picture->setEnabled(false);
         picture->setAccessibleName(spoken);
         picture->setToolTip(spoken);
@@ -283,19 +336,20 @@ void Form1::buildBoard() {
         return picture;
     };
     cinquanta = lifeline(QStringLiteral("cinquanta"), QStringLiteral("cinquanta.svg"), 7320,
-                         QStringLiteral("Aiuto cinquanta e cinquanta"));
+                         QStringLiteral("Aiuto 50:50"));
     telefonata = lifeline(QStringLiteral("telefonata"), QStringLiteral("telefonata.svg"), 8175,
                           QStringLiteral("Aiuto telefonata a casa"));
     pubblico = lifeline(QStringLiteral("pubblico"), QStringLiteral("pubblico.svg"), 9045,
                         QStringLiteral("Aiuto del pubblico"));
     esci = makePicture(Frame1, QStringLiteral("esci"), QStringLiteral("esci.svg"), 8160, 5550, 780,
                        465);
+    esci->setPressable(true);
     esci->setEnabled(false);
     esci->setAccessibleName(QStringLiteral("Ritirati"));
     esci->setToolTip(QStringLiteral("Ritirati"));
     esci->setCursor(Qt::PointingHandCursor);
 
-    nome = makeLabel(Frame1, QStringLiteral("nome"), QString(), 8550, 435, 0, 0);
+    nome = makeLabel<FittedLabel>(Frame1, QStringLiteral("nome"), QString(), 8550, 435, 0, 0);
     nome->setFont(boardFont(14.25, false));
     nome->setAlignment(Qt::AlignCenter);
     setTextColour(nome, kGold);
@@ -320,13 +374,13 @@ void Form1::buildBoard() {
     telefonf->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     telefonf->hide();
 
-    // The studio area and its panel lie over the background; the bars lie behind the texts.
-    film->raise();
-    Picture1->raise();
-    for (QLabel* label : posss) {
-        label->raise();
+    // Labels, pictures and bars are drawn on their container, beneath the controls that are
+    // windows of their own (the studio area, its panel, the panel's buttons and bar), whatever
+    // order they were made in: the phone call's text never covers SI and NO.
+    for (QWidget* windowed :
+         std::initializer_list<QWidget*>{film, Picture1, ProgressBar1, Command1, Command2}) {
+        windowed->raise();
     }
-    telefonf->raise();
 }
 
 void Form1::buildMenus() {
@@ -391,6 +445,10 @@ void Form1::buildTimers() {
     connect(Timer3, &QTimer::timeout, this, &Form1::timer3Tick);
     connect(crono, &QTimer::timeout, this, &Form1::cronoTick);
     connect(assegno, &QTimer::timeout, this, &Form1::assegnoTick);
+    for (QPushButton* button : {Command1, Command2}) {
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { keepKeyboardOnChosenOption(button); });
+    }
     connect(Command1, &QPushButton::clicked, this, &Form1::judgeAnswer);
     connect(Command2, &QPushButton::clicked, this, &Form1::withdrawAnswer);
     connect(esci, &SvgPicture::clicked, this, &Form1::walkAway);
@@ -401,6 +459,71 @@ void Form1::buildTimers() {
     for (QLabel* option : posss) {
         option->installEventFilter(this);
     }
+}
+
+void Form1::buildKeyboard() {
+    for (std::size_t k = 0; k < 4; ++k) {
+        connect(banner[k], &SvgPicture::clicked, this, [this, k] { pressOption(k); });
+        // The letters A to D choose an option from anywhere on the board.
+        auto* letter = new QShortcut(QKeySequence(Qt::Key_A + static_cast<int>(k)), this);
+        connect(letter, &QShortcut::activated, this, [this, k] {
+            if (banner[k]->isEnabled() && !banner[k]->isHidden()) {
+                banner[k]->setFocus(Qt::ShortcutFocusReason);
+                pressOption(k);
+            }
+        });
+    }
+    // Tab goes along the board: the options, SI and NO, the lifelines, the door.
+    const std::array<QWidget*, 10> order = {banner[0], banner[1], banner[2],  banner[3], Command1,
+                                            Command2,  cinquanta, telefonata, pubblico,  esci};
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        setTabOrder(order[k - 1], order[k]);
+    }
+}
+
+void Form1::followOption(std::size_t k) {
+    // The banner can be pressed exactly when its option can be chosen, and says what it holds.
+    banner[k]->setVisible(!posss[k]->isHidden());
+    banner[k]->setEnabled(posss[k]->isEnabled());
+    const QString place = QStringLiteral("Risposta ") + QChar(u'A' + static_cast<char16_t>(k));
+    const QString text = posss[k]->text();
+    banner[k]->setAccessibleName(text.isEmpty() ? place : place + QStringLiteral(": ") + text);
+}
+
+void Form1::pressOption(std::size_t k) {
+    // A banner pressed while it has the focus was pressed from the keyboard (the board's
+    // controls take no focus from a click): the keyboard goes on to "NO", the safe answer.
+    m_keyboardPlay = banner[k]->hasFocus();
+    chooseOption(static_cast<int>(k));
+    if (m_keyboardPlay && !Command2->isHidden()) {
+        Command2->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void Form1::keepKeyboardOnChosenOption(const QPushButton* pressed) {
+    // SI or NO pressed from the keyboard: before the button goes, the focus returns to the
+    // option chosen, and the next question brings it to the first option.
+    m_keyboardPlay = pressed->hasFocus();
+    const int chosen = m_state.indice.toInt();
+    if (m_keyboardPlay && chosen >= 0 && chosen < 4) {
+        banner[static_cast<std::size_t>(chosen)]->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QStringList Form1::ladderSteps(bool inEuro) const {
+    QStringList steps;
+    for (int step = 15; step >= 1; --step) {
+        QString name =
+            QStringLiteral("Domanda %1: %2").arg(step).arg(prizes::stepPrize(step, inEuro));
+        if (prizes::isGuaranteed(step)) {
+            name += QStringLiteral(", garantita");
+        }
+        if (m_state.gameStatus == u"in gioco" && m_state.levelIndex == step - 1) {
+            name += QStringLiteral(", domanda in corso");
+        }
+        steps << name;
+    }
+    return steps;
 }
 
 void Form1::followBar(std::size_t k) {

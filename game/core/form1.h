@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <array>
@@ -168,8 +169,6 @@ private:
     void buildBoard();
     void buildMenus();
     void buildTimers();
-    QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
-                      int width, int height);
     SvgPicture* makePicture(QWidget* parent, const QString& name, const QString& picture, int left,
                             int top, int width, int height);
     QTimer* makeTimer(const QString& name, int intervalMs);
@@ -200,6 +199,13 @@ private:
     void playStudio();
     void playTier(const QString& name);
     bool lifelineAvailable() const;
+    // Keyboard play: the banners follow their options, a press from the keyboard moves the
+    // focus on to where the player goes next.
+    void buildKeyboard();
+    void followOption(std::size_t k);
+    void pressOption(std::size_t k);
+    void keepKeyboardOnChosenOption(const QPushButton* pressed);
+    QStringList ladderSteps(bool euro) const;
 
     GameServices m_services;
     GameState m_state;
@@ -207,7 +213,8 @@ private:
     bool m_judging = false;
     bool m_drawing = false;
     bool m_topPrizeOwed = false;
-    int m_generation = 0; // counts the boards put up, so a wait knows when its board is gone
+    bool m_keyboardPlay = false; // the last press on the board came from the keyboard
+    int m_generation = 0;        // counts the boards put up, so a wait knows when its board is gone
     SingleWindow<HelpWindow> m_help;
     SingleWindow<InfoWindow> m_info;
     PollWindowSlot m_poll;
@@ -231,6 +238,8 @@ public:
     std::array<FilledShape*, 4> Shape1{};
     std::array<QLabel*, 4> Label1{};
     std::array<QLabel*, 4> posss{};
+    // The whole banner of each option: what a click or the keyboard presses to choose it.
+    std::array<SvgPicture*, 4> banner{};
     SvgPicture* lire = nullptr;
     SvgPicture* euro = nullptr;
     std::array<SvgPicture*, 15> lucina{};

@@ -67,6 +67,14 @@ QString Form1::welcomePrompt() {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ShowToParent ||
+        event->type() == QEvent::HideToParent) {
+        for (std::size_t k = 0; k < posss.size(); ++k) {
+            if (watched == posss[k]) {
+                followOption(k);
+            }
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         for (std::size_t k = 0; k < posss.size(); ++k) {
@@ -101,17 +109,16 @@ QString Form1::askName() {
 }
 
 void Form1::setNome(const QString& text) {
-    // The name sits at its place in the right-hand column and grows to the right; a long one
-    // is moved left to stay on the board rather than run off its edge.
+    // The name sits at its place in the right-hand column and grows to the right. One that
+    // would cross the column's border moves left to stay inside it, and one wider than the
+    // column is cut at its end (the label keeps the whole name for the scores).
     nome->setText(text);
     nome->adjustSize();
-    const int columnLeft = twips::px(7230);
-    const int right = Frame1->width() - 4;
-    int left = twips::px(8550);
-    if (left + nome->width() > right) {
-        left = std::max(columnLeft, right - nome->width());
-        nome->resize(std::min(nome->width(), right - columnLeft), nome->height());
-    }
+    const int columnLeft = twips::px(7350);
+    const int columnRight = twips::px(9750);
+    const int width = std::min(nome->width(), columnRight - columnLeft);
+    nome->resize(width, nome->height());
+    const int left = std::min(twips::px(8550), columnRight - width);
     nome->move(left, nome->y());
 }
 
@@ -391,11 +398,15 @@ void Form1::showQuestion() {
         Label1[k]->setEnabled(true);
         posss[k]->setEnabled(true);
         posss[k]->setText(firstLetterUp(text));
+        followOption(k);
     }
     m_state.difficoltaw = QString::number(level);
     m_state.giusta = QString::number(m_state.correctOptions[index]);
     if (m_state.startupComplete == 1) {
         playTier(prizes::questionSound(level));
+    }
+    if (m_keyboardPlay) {
+        banner[0]->setFocus(Qt::OtherFocusReason); // a new question starts at its first option
     }
 }
 

@@ -15,4 +15,12 @@ QString wrongAnswerSound(int levelIndex);
 // What a player who failed question `question` 1..15 takes home.
 QString wrongAnswerMessage(int question, bool euro);
 
+// The prize of step `step` 1..15 in the currency given, as "500 Euro" or "1.000.000 Lire";
+// empty for any other step.
+QString stepPrize(int step, bool euro);
+// Whether a wrong answer after step `step` still pays it.
+inline bool isGuaranteed(int step) {
+    return step == 5 || step == 10;
+}
+
 } // namespace prizes

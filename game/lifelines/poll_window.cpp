@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -64,8 +65,10 @@ PollWindow::PollWindow(const QString& programFolder, const lifelines::Poll& poll
     : QWidget(parent) {
     setObjectName(QStringLiteral("PollWindow"));
     setWindowTitle(caption());
-    // Small and fixed in size, with a close button; no taskbar entry of its own.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // Small and fixed in size, with a close button; over the game window, with no taskbar
+    // entry of its own. A dialog rather than a tool window, whose small caption window
+    // managers draw too small to read.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twips::px(2520), twips::px(4680));
@@ -96,6 +99,11 @@ PollWindow::PollWindow(const QString& programFolder, const lifelines::Poll& poll
         Percc[k] =
             makeLabel(this, QStringLiteral("Percc(%1)").arg(k), QString::number(poll.shares[k]),
                       twips::rect(shareLefts[k], 495, shareWidths[k], 255), Qt::AlignCenter);
+        // A screen reader says whose share it is; it learns the votes when the eye does.
+        Percc[k]->setAccessibleName(QStringLiteral("%1: %2%")
+                                        .arg(QChar(u'A' + static_cast<char16_t>(k)))
+                                        .arg(poll.shares[k]));
+        Percc[k]->hide();
     }
 
     constexpr std::array<int, 4> barLefts = {570, 930, 1275, 1635};
@@ -126,6 +134,9 @@ PollWindow::PollWindow(const QString& programFolder, const lifelines::Poll& poll
     Percc[5] = makeLabel(this, QStringLiteral("Percc(5)"), waitingText(),
                          twips::rect(240, 1620, 2025, 960), Qt::AlignHCenter | Qt::AlignTop);
 
+    // "Chiudi" is a window of its own: it lies above every label, picture and cover.
+    Command1->raise();
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(soundOff ? 3000 : 2000);
@@ -136,7 +147,22 @@ PollWindow::PollWindow(const QString& programFolder, const lifelines::Poll& poll
 void PollWindow::revealTick() {
     Shape2->hide();
     Percc[5]->hide();
+    for (std::size_t k = 0; k < 4; ++k) {
+        Percc[k]->show();
+    }
+    const bool first = Command1->isHidden();
     Command1->show();
+    if (first) {
+        Command1->setFocus(Qt::OtherFocusReason); // the keyboard closes the window from here
+    }
+}
+
+void PollWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 PollWindow* PollWindowSlot::open(const QString& programFolder, const lifelines::Poll& poll,

@@ -34,8 +34,8 @@ public:
         return QStringLiteral("ATTENDERE PREGO... Aspetta che tutto il pubblico abbia votato.");
     }
 
-    // The reveal timer's handler: hides the cover and the notice and shows "Chiudi". The timer
-    // keeps running; later ticks change nothing.
+    // The reveal timer's handler: hides the cover and the notice and shows the shares and
+    // "Chiudi". The timer keeps running; later ticks change nothing.
     void revealTick();
 
     // Controls, by the game's own names, topmost first. Percc(0..3) are the shares of A..D,
@@ -48,6 +48,10 @@ public:
     std::array<SvgPicture*, 2> Image1{};
     QPushButton* Command1 = nullptr;
     QTimer* Timer1 = nullptr;
+
+protected:
+    // Escape closes the window, as "Chiudi" does.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Keeps at most one poll window open: opening a new one closes the one before.

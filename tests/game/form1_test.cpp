@@ -1,5 +1,6 @@
 #include "game/core/form1.h"
 
+#include "platform/fonts.h"
 #include "platform/settings_store.h"
 #include "platform/svg_picture.h"
 #include "support/doubles.h"
@@ -76,6 +77,8 @@ class GameWindowTest : public QObject {
     }
 
 private Q_SLOTS:
+    // The windows are measured in the fonts the game itself loads.
+    void initTestCase() { QVERIFY(fonts::loadProgramFonts()); }
     void init() {
         folder = std::make_unique<QTemporaryDir>();
         QDir(folder->path()).mkpath(QStringLiteral("bin/sounds"));
@@ -244,6 +247,28 @@ private Q_SLOTS:
         const QObjectList children = window->Frame1->children();
         QVERIFY(children.indexOf(window->Shape1[0]) < children.indexOf(window->posss[0]));
         QVERIFY(children.indexOf(window->film) < children.indexOf(window->Picture1));
+    }
+
+    // Labels, pictures and bars are drawn on their container; panels, buttons, the progress bar
+    // and the studio area are windows of their own and lie above all of them, in every
+    // container of the board, whatever the order they were made in.
+    void labelsAndPicturesLieBeneathEveryWindowedControl() {
+        auto window = makeWindow();
+        const auto windowless = [](QObject* child) {
+            return qobject_cast<QLabel*>(child) || qobject_cast<SvgPicture*>(child) ||
+                   qobject_cast<FilledShape*>(child);
+        };
+        for (QWidget* container :
+             std::initializer_list<QWidget*>{window->Frame1, window->Picture1}) {
+            bool windowedSeen = false;
+            for (QObject* child : container->children()) { // bottom of the stack first
+                if (!child->isWidgetType()) {
+                    continue;
+                }
+                QVERIFY2(!(windowedSeen && windowless(child)), qPrintable(child->objectName()));
+                windowedSeen = windowedSeen || !windowless(child);
+            }
+        }
     }
 
     void theSuspenseLastsItsLimitPlusTwoTicks_data() {

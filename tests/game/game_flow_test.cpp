@@ -5,6 +5,7 @@
 
 #include "lists/record.h"
 #include "lists/working_copy.h"
+#include "platform/fonts.h"
 #include "platform/settings_store.h"
 #include "platform/svg_picture.h"
 #include "support/doubles.h"
@@ -211,6 +212,13 @@ class GameFlowTest : public QObject {
         return places;
     }
 
+    // A click as the window system delivers it: to whatever lies under the pointer in the
+    // middle of `control`. The window must be on screen.
+    void clickInTheMiddleOf(QWidget* control) {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          control->mapTo(window.get(), control->rect().center()));
+    }
+
     QStringList messages() const {
         QStringList texts;
         for (const auto& box : prompts.boxes) {
@@ -222,6 +230,8 @@ class GameFlowTest : public QObject {
     }
 
 private Q_SLOTS:
+    // The windows are measured in the fonts the game itself loads.
+    void initTestCase() { QVERIFY(fonts::loadProgramFonts()); }
     void init() {
         folder = std::make_unique<QTemporaryDir>();
         QDir(folder->path()).mkpath(QStringLiteral("bin/sounds"));
@@ -827,6 +837,60 @@ private Q_SLOTS:
         answer(rightOption()); // a right answer brings the studio back
         QVERIFY(window->telefonf->isHidden());
         QVERIFY(!window->film->isHidden());
+    }
+
+    // The call's text lies beneath the confirmation panel, as every label lies beneath every
+    // button: after a call, SI and NO still take clicks in their middle.
+    void afterAPhoneCallSiAndNoTakeClicksInTheirMiddle() {
+        makeWindow(listPath("lista.dom"));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        startGame();
+        prompts.answers = {Prompts::Answer::Yes};
+        prompts.inputs = {QStringLiteral("Zia Pina")};
+        window->telefonata->clicked();
+        window->telefon->stop();
+        while (window->state().callShown < window->state().callText.size()) {
+            window->telefonTick();
+        }
+        QVERIFY(!window->telefonf->isHidden());
+
+        clickInTheMiddleOf(window->posss[static_cast<std::size_t>(rightOption())]);
+        QVERIFY(!window->Command2->isHidden());
+        clickInTheMiddleOf(window->Command2);
+        QVERIFY(window->Picture1->isHidden());
+        clickInTheMiddleOf(window->posss[static_cast<std::size_t>(rightOption())]);
+        clickInTheMiddleOf(window->Command1);
+        QCOMPARE(window->state().levelIndex, 1);
+        QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 2.0"));
+    }
+
+    // The whole banner drawn round an option takes the click, not only the text inside it.
+    void aClickAnywhereOnItsBannerChoosesAnOption_data() {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("A at its left tip") << 0 << QStringLiteral("left");
+        QTest::newRow("B on its letter") << 1 << QStringLiteral("letter");
+        QTest::newRow("C at its top edge") << 2 << QStringLiteral("top");
+        QTest::newRow("D at its right tip") << 3 << QStringLiteral("right");
+    }
+    void aClickAnywhereOnItsBannerChoosesAnOption() {
+        QFETCH(int, option);
+        QFETCH(QString, where);
+        makeWindow(listPath("lista.dom"));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        startGame();
+        const auto k = static_cast<std::size_t>(option);
+        const QRect banner = window->banner[k]->geometry();
+        const QPoint inFrame = where == u"left"    ? QPoint(banner.left() + 6, banner.center().y())
+                               : where == u"right" ? QPoint(banner.right() - 6, banner.center().y())
+                               : where == u"top"   ? QPoint(banner.center().x(), banner.top() + 2)
+                                                   : window->Label1[k]->geometry().center();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          window->Frame1->mapTo(window.get(), inFrame));
+        QVERIFY(!window->Picture1->isHidden());
+        QCOMPARE(window->state().indice, QString::number(option));
     }
 
     void theAudienceVotesInAWindowOfItsOwn() {

@@ -4,8 +4,10 @@
 #include "game/lifelines/poll_window.h"
 #include "lists/working_copy.h"
 #include "platform/animation_area.h"
+#include "platform/fonts.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
+#include "platform/svg_picture.h"
 #include "support/doubles.h"
 
 #include <QAction>
@@ -25,6 +27,7 @@ using namespace tessaro;
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    fonts::loadProgramFonts();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
     QDir().mkpath(out);
     const QString bin = QCoreApplication::applicationDirPath();
@@ -67,6 +70,11 @@ int main(int argc, char** argv) {
             window.judgeAnswer();
         }
         save(window, "question.png");
+        // The gold ring where the keyboard is, as Tab puts it there.
+        window.activateWindow();
+        window.banner[1]->setFocus(Qt::TabFocusReason);
+        save(window, "keyboard.png");
+        window.banner[1]->clearFocus();
         const auto answerRight = [&] {
             window.chooseOption(
                 window.state().correctOptions[std::size_t(window.state().levelIndex)] - 1);

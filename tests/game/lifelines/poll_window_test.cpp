@@ -1,6 +1,8 @@
 #include "game/lifelines/poll_window.h"
+#include "platform/fonts.h"
 #include "platform/svg_picture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -46,6 +48,8 @@ int openPollWindows() {
 class PollWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The windows are measured in the fonts the game itself loads.
+    void initTestCase() { QVERIFY(fonts::loadProgramFonts()); }
     void theWindowOpensWithOnlyTheWaitingNotice_data() {
         QTest::addColumn<bool>("soundOff");
         QTest::addColumn<int>("revealAfter");
@@ -59,7 +63,8 @@ private Q_SLOTS:
         window.show();
         QCOMPARE(window.objectName(), u"PollWindow"_s);
         QCOMPARE(window.windowTitle(), u"Il pubblico..."_s);
-        QVERIFY(window.windowFlags().testFlag(Qt::Tool));
+        // A dialog over the game, whose caption window managers draw at its full size.
+        QCOMPARE(window.windowType(), Qt::Dialog);
         QVERIFY(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(window.size(), QSize(168, 312));
@@ -73,6 +78,9 @@ private Q_SLOTS:
         QCOMPARE(window.Percc[5]->text(),
                  u"ATTENDERE PREGO... Aspetta che tutto il pubblico abbia votato."_s);
         QVERIFY(!window.Command1->isVisible());
+        for (std::size_t k = 0; k < 4; ++k) {
+            QVERIFY(!window.Percc[k]->isVisible()); // not even a screen reader learns them yet
+        }
         QVERIFY(window.Timer1->isActive());
         QCOMPARE(window.Timer1->interval(), revealAfter);
 
@@ -86,6 +94,7 @@ private Q_SLOTS:
     void theFirstTickRevealsTheChartAndLaterTicksChangeNothing() {
         PollWindow window(kFolder, pollOf({97, 0, 1, 2}), false);
         window.show();
+        const QStringList spoken = {u"A: 97%"_s, u"B: 0%"_s, u"C: 1%"_s, u"D: 2%"_s};
         for (int tick = 0; tick < 2; ++tick) {
             window.revealTick();
             QVERIFY(!window.Shape2->isVisible());
@@ -93,6 +102,12 @@ private Q_SLOTS:
             QVERIFY(window.Command1->isVisible());
             QCOMPARE(window.Command1->text(), u"Chiudi"_s);
             QVERIFY(window.Timer1->isActive());
+            for (std::size_t k = 0; k < 4; ++k) {
+                QVERIFY(window.Percc[k]->isVisible());
+                QAccessibleInterface* share =
+                    QAccessible::queryAccessibleInterface(window.Percc[k]);
+                QCOMPARE(share->text(QAccessible::Name), spoken[int(k)]);
+            }
         }
     }
 
@@ -158,12 +173,13 @@ private Q_SLOTS:
                 topFirst.prepend(child->objectName());
             }
         }
-        QCOMPARE(
-            topFirst,
-            (QStringList{u"Percc(5)"_s, u"Shape2"_s, u"Label1(4)"_s, u"Percc(4)"_s, u"Shape1(0)"_s,
-                         u"Shape1(1)"_s, u"Shape1(2)"_s, u"Shape1(3)"_s, u"perc(0)"_s, u"perc(1)"_s,
-                         u"perc(2)"_s, u"perc(3)"_s, u"Percc(0)"_s, u"Percc(1)"_s, u"Percc(2)"_s,
-                         u"Percc(3)"_s, u"Image1(0)"_s, u"Image1(1)"_s, u"Command1"_s}));
+        // "Chiudi" is a button, and buttons lie above every label, picture and cover.
+        QCOMPARE(topFirst,
+                 (QStringList{u"Command1"_s, u"Percc(5)"_s, u"Shape2"_s, u"Label1(4)"_s,
+                              u"Percc(4)"_s, u"Shape1(0)"_s, u"Shape1(1)"_s, u"Shape1(2)"_s,
+                              u"Shape1(3)"_s, u"perc(0)"_s, u"perc(1)"_s, u"perc(2)"_s,
+                              u"perc(3)"_s, u"Percc(0)"_s, u"Percc(1)"_s, u"Percc(2)"_s,
+                              u"Percc(3)"_s, u"Image1(0)"_s, u"Image1(1)"_s}));
     }
 
     void chiudiClosesTheWindow() {
@@ -171,6 +187,13 @@ private Q_SLOTS:
         window->show();
         window->revealTick();
         QTest::mouseClick(window->Command1, Qt::LeftButton);
+        QVERIFY(closedAndDeleted(window));
+    }
+
+    void escapeClosesTheWindowAsChiudiDoes() {
+        QPointer<PollWindow> window = new PollWindow(kFolder, pollOf({97, 0, 1, 2}), false);
+        window->show();
+        QTest::keyClick(window.data(), Qt::Key_Escape);
         QVERIFY(closedAndDeleted(window));
     }
 

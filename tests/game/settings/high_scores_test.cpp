@@ -1,6 +1,7 @@
 #include "game/settings/game_settings.h"
 #include "game/settings/high_scores.h"
 #include "game/settings/high_window.h"
+#include "platform/fonts.h"
 #include "platform/settings_store.h"
 #include "support/doubles.h"
 
@@ -81,6 +82,8 @@ class HighScoresTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The windows are measured in the fonts the game itself loads.
+    void initTestCase() { QVERIFY(fonts::loadProgramFonts()); }
     void init() {
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());

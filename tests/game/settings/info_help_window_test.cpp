@@ -1,5 +1,6 @@
 #include "game/settings/help_window.h"
 #include "game/settings/info_window.h"
+#include "platform/fonts.h"
 #include "platform/single_window.h"
 #include "support/doubles.h"
 
@@ -55,6 +56,8 @@ class InfoHelpWindowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The windows are measured in the fonts the game itself loads.
+    void initTestCase() { QVERIFY(fonts::loadProgramFonts()); }
     void init() {
         m_prompts = std::make_unique<ScriptedPrompts>();
         m_info = new InfoWindow(m_folder.path(), *m_prompts);
