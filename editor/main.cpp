@@ -9,10 +9,10 @@
 #include "platform/single_window.h"
 
 #include <QApplication>
-#include <QPrinter>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QStyleFactory>
 
 int main(int argc, char** argv) {

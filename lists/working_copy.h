@@ -20,8 +20,8 @@ inline constexpr std::string_view kMergeSecond = "file2.ss";
 inline constexpr std::string_view kDedupeScanned = "aa.s";
 inline constexpr std::string_view kDedupeUnique = "ppp.kk";
 inline constexpr std::string_view kEditorNames[] = {
-    kEditorWorkingCopy, kEditorWithoutDeleted, kEditorBeingDeletedFrom, kMergeFirst,
-    kMergeSecond,       kDedupeScanned,        kDedupeUnique};
+    kEditorWorkingCopy, kEditorWithoutDeleted, kEditorBeingDeletedFrom, kMergeFirst, kMergeSecond,
+    kDedupeScanned,     kDedupeUnique};
 } // namespace scratch
 
 // The editor treats a file of 0 or 1 bytes as an empty list; the game reads every byte.
