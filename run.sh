@@ -14,8 +14,4 @@ shift || true
 
 brivo_install_missing
 brivo_build
-if [ ! -x "$BUILD_DIR/bin/$program" ]; then
-    # Until the windowed programs exist, show what the list tool can do.
-    exec "$BUILD_DIR/bin/domande" --help
-fi
 exec "$BUILD_DIR/bin/$program" "$@"
