@@ -124,6 +124,12 @@ void Form1::setNome(const QString& text) {
 
 void Form1::newGameCommand() {
     payOwedTopPrize();
+    // The board is cleared for a game that starts: a cancelled name prompt leaves a verdict or
+    // a draw under way with its panel up, so options stay out of it.
+    m_state.playerName = askName();
+    if (m_state.playerName.isEmpty()) {
+        return;
+    }
     for (FilledShape* bar : Shape1) {
         bar->setColours(esattaColour(), esattaColour());
     }
@@ -132,15 +138,7 @@ void Form1::newGameCommand() {
                             static_cast<QWidget*>(Picture1)}) {
         widget->hide();
     }
-    if (m_state.firstNamePrompt) {
-        m_state.playerName = askName();
-        if (!m_state.playerName.isEmpty()) {
-            startNewGame();
-            m_state.firstNamePrompt = false;
-        }
-        return;
-    }
-    m_state.playerName = askName();
+    m_state.firstNamePrompt = false;
     startNewGame();
 }
 
@@ -411,7 +409,9 @@ void Form1::showQuestion() {
 }
 
 void Form1::chooseOption(int k) {
-    if (!Picture1->isHidden() || k < 0 || k > 3) {
+    // The panel keeps choices out of a wait; the victory's blink runs with the panel down, and
+    // the answer it celebrates is already judged.
+    if (!Picture1->isHidden() || m_judging || m_drawing || k < 0 || k > 3) {
         return;
     }
     m_state.indice = QString::number(k);

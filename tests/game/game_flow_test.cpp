@@ -763,6 +763,108 @@ private Q_SLOTS:
         }
     }
 
+    // During a wait the board belongs to the verdict or the draw under way. A new game whose
+    // name prompt is cancelled starts nothing and leaves the panel as it was, and an option
+    // cannot be chosen, also during the victory, when the panel is down over the animation.
+    void nothingChangesTheBoardOfAWaitWithoutReplacingIt_data() {
+        QTest::addColumn<Wait>("wait");
+        QTest::addColumn<bool>("cancelledNewGame"); // else: a click on an option, then on SI
+        for (const auto& [wait, name] :
+             {std::pair{Wait::Blink, "blink"}, std::pair{Wait::RightSuspense, "right suspense"},
+              std::pair{Wait::WrongSuspense, "wrong suspense"},
+              std::pair{Wait::VictoryBlink, "victory blink"}, std::pair{Wait::Draw, "draw"}}) {
+            QTest::newRow(QByteArray(name).append(", new game cancelled").constData())
+                << wait << true;
+            QTest::newRow(QByteArray(name).append(", an option and SI").constData())
+                << wait << false;
+        }
+    }
+    void nothingChangesTheBoardOfAWaitWithoutReplacingIt() {
+        QFETCH(Wait, wait);
+        QFETCH(bool, cancelledNewGame);
+        makeWindow(listPath("lista.dom"));
+        window->crono->setInterval(24 * 3600 * 1000);
+        startGame();
+        if (wait == Wait::VictoryBlink) {
+            window->state().levelIndex = 14;
+            window->showQuestion();
+        } else {
+            answer(rightOption());
+            answer(rightOption());
+        }
+        bool given = false;
+        bool panelBefore = false;
+        bool panelAfter = false;
+        bool confirmationOffered = false;
+        const auto giveOnce = [&] {
+            if (given) {
+                return;
+            }
+            given = true;
+            panelBefore = !window->Picture1->isHidden();
+            if (cancelledNewGame) {
+                prompts.inputs = {QString()};
+                window->starrt->trigger();
+            } else {
+                QTest::mouseClick(window->posss[0], Qt::LeftButton);
+                confirmationOffered = window->Command1->isVisibleTo(window.get());
+                if (confirmationOffered) {
+                    window->Command1->click();
+                }
+            }
+            panelAfter = !window->Picture1->isHidden();
+        };
+        const auto duringTick = [&](QTimer* timer) {
+            connect(timer, &QTimer::timeout, window.get(), giveOnce, Qt::SingleShotConnection);
+        };
+        const int right = rightOption();
+        switch (wait) {
+        case Wait::Blink:
+            duringTick(window->Timer3);
+            answer(right);
+            break;
+        case Wait::RightSuspense:
+        case Wait::WrongSuspense:
+            duringTick(window->Timer2);
+            answer(wait == Wait::RightSuspense ? right : (right + 1) % 4);
+            break;
+        case Wait::VictoryBlink:
+            connect(
+                window->Timer2, &QTimer::timeout, window.get(), [&] { duringTick(window->Timer3); },
+                Qt::SingleShotConnection);
+            answer(right);
+            break;
+        default:
+            QTimer::singleShot(0, window.get(), giveOnce);
+            startGame(QStringLiteral("Bruno"));
+            break;
+        }
+        QVERIFY(given);
+        QVERIFY(!confirmationOffered);
+        // "Nuova Partita" cuts the victory short: the prize is paid before the name is asked.
+        const bool paidAtOnce = wait == Wait::VictoryBlink && cancelledNewGame;
+        QCOMPARE(panelAfter, panelBefore && !paidAtOnce);
+        if (wait == Wait::VictoryBlink && !paidAtOnce) {
+            QVERIFY(window->assegno->isActive());
+            QVERIFY(window->Picture1->isHidden()); // the victory shows through
+            window->assegnoTick();
+        }
+        QCOMPARE(scoresOnDisk(QStringLiteral("Genera")),
+                 wait == Wait::WrongSuspense  ? QStringList{QStringLiteral("Anna 482")}
+                 : wait == Wait::VictoryBlink ? QStringList{QStringLiteral("Anna 23522")}
+                                              : QStringList());
+        const QMap<Wait, QString> question = {{Wait::Blink, QStringLiteral("Domanda 4.0")},
+                                              {Wait::RightSuspense, QStringLiteral("Domanda 4.0")},
+                                              {Wait::Draw, QStringLiteral("Domanda 1.0")}};
+        if (question.contains(wait)) {
+            QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
+            QCOMPARE(window->domanda->text(), question[wait]);
+            QVERIFY(window->Picture1->isHidden());
+        } else {
+            QCOMPARE(window->state().gameStatus, QStringLiteral("finita"));
+        }
+    }
+
     void fiftyFiftyRemovesTwoWrongOptionsOnlyOnYes() {
         makeWindow(listPath("lista.dom"));
         startGame();
