@@ -171,6 +171,7 @@ void Form1::startNewGame() {
         // No game starts on an empty board: a game that was running is over, and the player
         // is told why nothing began.
         if (m_state.gameStatus == u"in gioco") {
+            hideAnswerPanel();
             clearBoard();
         }
         film->play();
@@ -331,6 +332,11 @@ void Form1::loadNewListCommand() {
 
 Form1::Draw Form1::drawBehindPanel(int generation) {
     const FlagScope drawing(m_drawing);
+    // A final answer left open goes with the question the draw replaces.
+    for (QWidget* choice : {static_cast<QWidget*>(definitiva), static_cast<QWidget*>(Command1),
+                            static_cast<QWidget*>(Command2)}) {
+        choice->hide();
+    }
     Picture1->show();
     const bool drawn = loadGameQuestions();
     if (!resumeAfterWait(generation)) {

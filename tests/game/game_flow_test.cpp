@@ -471,6 +471,7 @@ private Q_SLOTS:
         if (playing) {
             startGame();
             answer(rightOption());
+            QTest::mouseClick(window->posss[0], Qt::LeftButton); // the final question is up
             QFile::remove(listPath("lista.dom"));
         } else {
             writeList("lista.dom", "");
@@ -494,6 +495,7 @@ private Q_SLOTS:
             QVERIFY(window->posss[k]->isHidden() ||
                     (!window->posss[k]->isEnabled() && window->posss[k]->text().isEmpty()));
             QVERIFY(window->Label1[k]->isHidden());
+            QVERIFY(window->Shape1[k]->isHidden());
         }
         for (SvgPicture* picture :
              {window->cinquanta, window->telefonata, window->pubblico, window->esci}) {
@@ -863,6 +865,39 @@ private Q_SLOTS:
         } else {
             QCOMPARE(window->state().gameStatus, QStringLiteral("finita"));
         }
+    }
+
+    // The panel shows the loading display while questions are drawn, never a confirmation
+    // left from the question the draw replaces.
+    void theLoadingPanelOffersNoFinalAnswer_data() {
+        QTest::addColumn<Command>("command");
+        QTest::newRow("new game") << Command::NewGame;
+        QTest::newRow("another list") << Command::LoadList;
+    }
+    void theLoadingPanelOffersNoFinalAnswer() {
+        QFETCH(Command, command);
+        writeList("altra.dom", listPlain(allLevels(), 1, "quesito"));
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        answer(rightOption());
+        QTest::mouseClick(window->posss[0], Qt::LeftButton);
+        QVERIFY(window->Command1->isVisibleTo(window.get()));
+        bool offered = true;
+        QTimer::singleShot(0, window.get(), [&] {
+            QVERIFY(!window->ProgressBar1->isHidden());
+            offered = window->Command1->isVisibleTo(window.get()) ||
+                      window->Command2->isVisibleTo(window.get()) ||
+                      window->definitiva->isVisibleTo(window.get());
+        });
+        give(command);
+        QVERIFY(!offered);
+        QCOMPARE(window->state().levelIndex, 0);
+        QVERIFY(highScoreWindows.isEmpty());
+        // The next load shows no SI or NO either.
+        QTimer::singleShot(0, window.get(),
+                           [&] { offered = window->Command1->isVisibleTo(window.get()); });
+        startGame(QStringLiteral("Bruno"));
+        QVERIFY(!offered);
     }
 
     void fiftyFiftyRemovesTwoWrongOptionsOnlyOnYes() {
