@@ -9,6 +9,22 @@ SettingsStore::SettingsStore(QString folder) : m_folder(std::move(folder)) {}
 
 SettingsStore::~SettingsStore() = default;
 
+SettingsStore::Batch::~Batch() {
+    if (--m_store.m_batches == 0) {
+        for (const auto& [name, settings] : m_store.m_files) {
+            settings->sync();
+        }
+    }
+}
+
+void SettingsStore::sync(QSettings& settings) {
+    // The file is written whole through a temporary file renamed over it, so each sync
+    // replaces one complete file by another.
+    if (m_batches == 0) {
+        settings.sync();
+    }
+}
+
 QString SettingsStore::userFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/brivo");
@@ -93,7 +109,7 @@ void SettingsStore::write(const QString& application, const QString& section, co
     settings.beginGroup(group(settings, section, true));
     settings.setValue(keyName(settings, key), value);
     settings.endGroup();
-    settings.sync();
+    sync(settings);
 }
 
 void SettingsStore::deleteKey(const QString& application, const QString& section,
@@ -106,7 +122,7 @@ void SettingsStore::deleteKey(const QString& application, const QString& section
     settings.beginGroup(path);
     settings.remove(keyName(settings, key));
     settings.endGroup();
-    settings.sync();
+    sync(settings);
 }
 
 void SettingsStore::deleteSection(const QString& application, const QString& section) {
@@ -116,5 +132,5 @@ void SettingsStore::deleteSection(const QString& application, const QString& sec
         return;
     }
     settings.remove(path);
-    settings.sync();
+    sync(settings);
 }
