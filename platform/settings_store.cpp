@@ -30,6 +30,37 @@ QString SettingsStore::userFolder() {
            QStringLiteral("/brivo");
 }
 
+namespace {
+
+// A file edited by hand may spell a section or key in more than one way ("[score]" beside
+// "[Score]"). They name one entry: every spelling is folded onto the first one met, level by
+// level, and where both spellings hold a value, the first one's is kept.
+void foldSpellings(QSettings& settings) {
+    std::map<QString, QString> spellings; // a path in lower case -> the spelling kept for it
+    bool folded = false;
+    for (const QString& key : settings.allKeys()) {
+        QString lowered;
+        QString kept;
+        for (const QString& part : key.split(QLatin1Char('/'))) {
+            lowered += QLatin1Char('/') + part.toLower();
+            const QString spelled = kept.isEmpty() ? part : kept + QLatin1Char('/') + part;
+            kept = spellings.try_emplace(lowered, spelled).first->second;
+        }
+        if (kept != key) {
+            if (!settings.contains(kept)) {
+                settings.setValue(kept, settings.value(key));
+            }
+            settings.remove(key);
+            folded = true;
+        }
+    }
+    if (folded) {
+        settings.sync();
+    }
+}
+
+} // namespace
+
 QSettings& SettingsStore::file(const QString& application) const {
     const QString name = application.toLower();
     auto& slot = m_files[name];
@@ -37,6 +68,7 @@ QSettings& SettingsStore::file(const QString& application) const {
         QDir().mkpath(m_folder);
         slot = std::make_unique<QSettings>(QDir(m_folder).filePath(name + QStringLiteral(".ini")),
                                            QSettings::IniFormat);
+        foldSpellings(*slot);
     }
     return *slot;
 }
