@@ -23,6 +23,7 @@
 
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 #include <tuple>
 
 using namespace tessaro;
@@ -415,11 +416,13 @@ private Q_SLOTS:
         QTest::newRow("missing") << QStringLiteral("assente.dom");
         QTest::newRow("empty") << QStringLiteral("vuota.dom");
         QTest::newRow("cut short") << QStringLiteral("rotta.dom");
+        QTest::newRow("a pipe, not a file") << QStringLiteral("tubo.dom");
     }
     void aMissingOrEmptyListIsReportedAndAnotherCanBeChosen() {
         QFETCH(QString, broken);
         writeList("vuota.dom", "");
         writeList("rotta.dom", listPlain(allLevels()) + "\"unterminated");
+        QCOMPARE(::mkfifo(QFile::encodeName(listPath("tubo.dom")).constData(), 0600), 0);
         makeWindow(folder->filePath(broken));
         prompts.files = {listPath("lista.dom")};
         startGame();
