@@ -196,6 +196,7 @@ private:
     void clearBoard();
     // A call is about the question it was made for, and ends with it.
     void hangUpCall();
+    void fitCallText();
     void playStudio();
     void playTier(const QString& name);
     bool lifelineAvailable() const;
