@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <utility>
 
 namespace tessaro {
 
@@ -47,7 +48,19 @@ QString firstLetterUp(const QString& text) {
     return text.left(1).toUpper() + text.mid(1);
 }
 
-// Marks a handler that is judging an answer or drawing questions, also when it leaves early.
+// Runs its action when it goes out of scope, on every path.
+template <class Action> class ScopeExit {
+public:
+    explicit ScopeExit(Action action) : m_action(std::move(action)) {}
+    ~ScopeExit() { m_action(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    Action m_action;
+};
+
+// Marks a handler that is judging an answer, also when it leaves early.
 class FlagScope {
 public:
     explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
@@ -210,7 +223,8 @@ void Form1::startNewGame() {
     film->load(m_state.skinAnimationPath);
     film->play();
     domanda->setEnabled(true);
-    loadnewlist->setEnabled(true);
+    m_listOffered = true;
+    loadnewlist->setEnabled(!m_drawing);
 }
 
 bool Form1::loadGameQuestions() {
@@ -331,7 +345,14 @@ void Form1::loadNewListCommand() {
 }
 
 Form1::Draw Form1::drawBehindPanel(int generation) {
-    const FlagScope drawing(m_drawing);
+    // The draw belongs to the game it was started for: another list waits for its end, and a
+    // draw begun inside this one leaves this one marked when it ends.
+    const bool outerDraw = std::exchange(m_drawing, true);
+    loadnewlist->setEnabled(false);
+    const ScopeExit endDraw([this, outerDraw] {
+        m_drawing = outerDraw;
+        loadnewlist->setEnabled(m_listOffered && !m_drawing);
+    });
     // A final answer left open goes with the question the draw replaces.
     for (QWidget* choice : {static_cast<QWidget*>(definitiva), static_cast<QWidget*>(Command1),
                             static_cast<QWidget*>(Command2)}) {

@@ -591,11 +591,12 @@ private Q_SLOTS:
             *row(name, "exit") << wait << Command::Exit << Board::Closed << annaTop
                                << QStringList();
         }
-        // Bruno's draw replaces Anna's game, abandoned without a score.
+        // Bruno's draw replaces Anna's game, abandoned without a score; another list waits for
+        // the end of the draw, which belongs to Bruno's game.
         *row("draw", "new game") << Wait::Draw << Command::NewGame << Board::CarlaAt1
                                  << QStringList() << QStringList();
-        *row("draw", "another list") << Wait::Draw << Command::LoadList << Board::OtherList
-                                     << QStringList() << QStringList();
+        *row("draw", "another list")
+            << Wait::Draw << Command::LoadList << Board::BrunoAt1 << QStringList() << QStringList();
         for (const auto& [command, commandName] : lifelinesAndDoor) {
             *row("draw", commandName)
                 << Wait::Draw << command << Board::BrunoAt1 << QStringList() << QStringList();
@@ -741,6 +742,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(state.gameStatus, QStringLiteral("in gioco"));
+        QVERIFY(window->loadnewlist->isEnabled());
         QVERIFY(window->Picture1->isHidden());
         QVERIFY(window->esatta->isHidden() && window->sbagliata->isHidden());
         QVERIFY(!window->posss[0]->isHidden() && window->posss[0]->isEnabled());
