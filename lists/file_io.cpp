@@ -53,8 +53,9 @@ mode_t modeForNewFile() {
 
 } // namespace
 
-Result<std::string> readWholeFile(const std::filesystem::path& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+Result<int> openRegularFile(const std::filesystem::path& path) {
+    // Without waiting: opening a pipe for reading would block until a writer came.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         return Error{describe(path, "open", errno)};
     }
@@ -64,6 +65,23 @@ Result<std::string> readWholeFile(const std::filesystem::path& path) {
     }
     if (!S_ISREG(st.st_mode)) {
         return Error{"cannot read " + path.string() + ": not a regular file"};
+    }
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return Error{describe(path, "open", errno)};
+    }
+    return fd.release();
+}
+
+Result<std::string> readWholeFile(const std::filesystem::path& path) {
+    auto opened = openRegularFile(path);
+    if (!opened) {
+        return opened.error();
+    }
+    FileDescriptor fd(*opened);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        return Error{describe(path, "read", errno)};
     }
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileSize) {
         return Error{"cannot read " + path.string() + ": the file is too large"};

@@ -14,6 +14,11 @@ inline constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{1} << 31;
 
 Result<std::string> readWholeFile(const std::filesystem::path& path);
 
+// Opens a regular file for reading and returns its descriptor, which the caller closes. A
+// pipe or a device under a list's name is refused at once: reading it would wait for a writer
+// or never end.
+Result<int> openRegularFile(const std::filesystem::path& path);
+
 // Writes a file readable by its owner only, replacing what it held. For plain text that must
 // not be readable by other users: working copies and scratch files.
 Result<void> writePrivateFile(const std::filesystem::path& path, std::string_view bytes);

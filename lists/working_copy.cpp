@@ -37,10 +37,11 @@ std::string failure(const std::filesystem::path& path, std::string_view action) 
 Result<void> cryptFileToWorkingCopyInPieces(const std::filesystem::path& source,
                                             const std::filesystem::path& workingCopy,
                                             std::string_view keyBytes, std::size_t chunkSize) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        return Error{failure(source, "open")};
+    auto opened = openRegularFile(source);
+    if (!opened) {
+        return opened.error();
     }
+    const int in = *opened;
     auto made = writePrivateFile(workingCopy, {});
     const int out = made ? ::open(workingCopy.c_str(), O_WRONLY | O_CLOEXEC) : -1;
     if (out < 0) {

@@ -9,10 +9,57 @@ SettingsStore::SettingsStore(QString folder) : m_folder(std::move(folder)) {}
 
 SettingsStore::~SettingsStore() = default;
 
+SettingsStore::Batch::~Batch() {
+    if (--m_store.m_batches == 0) {
+        for (const auto& [name, settings] : m_store.m_files) {
+            settings->sync();
+        }
+    }
+}
+
+void SettingsStore::sync(QSettings& settings) {
+    // The file is written whole through a temporary file renamed over it, so each sync
+    // replaces one complete file by another.
+    if (m_batches == 0) {
+        settings.sync();
+    }
+}
+
 QString SettingsStore::userFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/brivo");
 }
+
+namespace {
+
+// A file edited by hand may spell a section or key in more than one way ("[score]" beside
+// "[Score]"). They name one entry: every spelling is folded onto the first one met, level by
+// level, and where both spellings hold a value, the first one's is kept.
+void foldSpellings(QSettings& settings) {
+    std::map<QString, QString> spellings; // a path in lower case -> the spelling kept for it
+    bool folded = false;
+    for (const QString& key : settings.allKeys()) {
+        QString lowered;
+        QString kept;
+        for (const QString& part : key.split(QLatin1Char('/'))) {
+            lowered += QLatin1Char('/') + part.toLower();
+            const QString spelled = kept.isEmpty() ? part : kept + QLatin1Char('/') + part;
+            kept = spellings.try_emplace(lowered, spelled).first->second;
+        }
+        if (kept != key) {
+            if (!settings.contains(kept)) {
+                settings.setValue(kept, settings.value(key));
+            }
+            settings.remove(key);
+            folded = true;
+        }
+    }
+    if (folded) {
+        settings.sync();
+    }
+}
+
+} // namespace
 
 QSettings& SettingsStore::file(const QString& application) const {
     const QString name = application.toLower();
@@ -21,6 +68,7 @@ QSettings& SettingsStore::file(const QString& application) const {
         QDir().mkpath(m_folder);
         slot = std::make_unique<QSettings>(QDir(m_folder).filePath(name + QStringLiteral(".ini")),
                                            QSettings::IniFormat);
+        foldSpellings(*slot);
     }
     return *slot;
 }
@@ -93,7 +141,7 @@ void SettingsStore::write(const QString& application, const QString& section, co
     settings.beginGroup(group(settings, section, true));
     settings.setValue(keyName(settings, key), value);
     settings.endGroup();
-    settings.sync();
+    sync(settings);
 }
 
 void SettingsStore::deleteKey(const QString& application, const QString& section,
@@ -106,7 +154,7 @@ void SettingsStore::deleteKey(const QString& application, const QString& section
     settings.beginGroup(path);
     settings.remove(keyName(settings, key));
     settings.endGroup();
-    settings.sync();
+    sync(settings);
 }
 
 void SettingsStore::deleteSection(const QString& application, const QString& section) {
@@ -116,5 +164,5 @@ void SettingsStore::deleteSection(const QString& application, const QString& sec
         return;
     }
     settings.remove(path);
-    settings.sync();
+    sync(settings);
 }

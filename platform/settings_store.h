@@ -14,7 +14,7 @@ class QSettings;
 // Kept as one INI file per application in `folder` (the user's configuration folder, or a
 // temporary one in tests). QSettings keys are case-sensitive, so the store keeps the first
 // spelling it meets of each name and maps every other spelling onto it. Every write is synced
-// at once: the game may end at any moment without saving.
+// at once, or at the end of its batch: the game may end at any moment without saving.
 class SettingsStore {
 public:
     explicit SettingsStore(QString folder);
@@ -30,11 +30,26 @@ public:
     void deleteKey(const QString& application, const QString& section, const QString& key);
     void deleteSection(const QString& application, const QString& section);
 
+    // The writes and deletions made while a batch lives reach the disk together, when the
+    // outermost batch ends: a program killed in the middle of them leaves the file as it was.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store) : m_store(store) { ++m_store.m_batches; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore& m_store;
+    };
+
 private:
+    void sync(QSettings& settings);
     QSettings& file(const QString& application) const;
     QString group(QSettings& settings, const QString& section, bool create) const;
     QString keyName(QSettings& settings, const QString& key) const;
 
     QString m_folder;
     mutable std::map<QString, std::unique_ptr<QSettings>> m_files;
+    int m_batches = 0;
 };

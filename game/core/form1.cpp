@@ -54,6 +54,7 @@ const QColor kGold(255, 204, 51);
 // How far a text may shrink to fit its banner before it is cut short.
 constexpr qreal kSmallestQuestionPoints = 7;
 constexpr qreal kSmallestOptionPoints = 6;
+constexpr qreal kSmallestCallPoints = 6;
 
 QFont boardFont(qreal points, bool bold) {
     QFont font(QStringLiteral("Tahoma"));
@@ -69,6 +70,13 @@ void setTextColour(QLabel* label, const QColor& colour) {
     palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(96, 100, 140));
     label->setPalette(palette);
+}
+
+QFont callFont() {
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
 }
 
 // A board label: transparent, white, plain text, at its place in twips; sized to its text
@@ -365,14 +373,13 @@ void Form1::buildBoard() {
     Label2->setWordWrap(true);
     setTextColour(Label2, QColor(200, 200, 255));
 
-    telefonf = makeLabel(Frame1, QStringLiteral("telefonf"), QString(), 1800, 1185, 4125, 2670);
-    QFont callFont(QStringLiteral("Verdana"));
-    callFont.setPointSizeF(9.75);
-    callFont.setBold(true);
-    telefonf->setFont(callFont);
+    telefonf = makeLabel<FittedLabel>(Frame1, QStringLiteral("telefonf"), QString(), 1800, 1185,
+                                      4125, 2670);
+    telefonf->setFont(callFont());
     telefonf->setWordWrap(true);
     telefonf->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     telefonf->hide();
+    static_cast<FittedLabel*>(telefonf)->setMinimumPointSize(kSmallestCallPoints);
 
     // Labels, pictures and bars are drawn on their container, beneath the controls that are
     // windows of their own (the studio area, its panel, the panel's buttons and bar), whatever
@@ -538,6 +545,15 @@ void Form1::followBar(std::size_t k) {
     const bool lit = !bar->isHidden() && luminance > 128;
     setTextColour(posss[k], lit ? QColor(10, 10, 40) : kWhite);
     setTextColour(Label1[k], lit ? QColor(10, 10, 40) : kGold);
+}
+
+void Form1::fitCallText() {
+    // The whole call sets the size it is typed in: a long name shrinks it once, rather than a
+    // step at a time as the text grows, and its end still shows.
+    telefonf->setFont(callFont());
+    telefonf->setText(m_state.callText);
+    telefonf->setFont(static_cast<FittedLabel*>(telefonf)->drawnFont());
+    telefonf->setText(QString());
 }
 
 QColor Form1::esattaColour() const {

@@ -196,6 +196,7 @@ private:
     void clearBoard();
     // A call is about the question it was made for, and ends with it.
     void hangUpCall();
+    void fitCallText();
     void playStudio();
     void playTier(const QString& name);
     bool lifelineAvailable() const;
@@ -212,6 +213,7 @@ private:
     bool m_ending = false;
     bool m_judging = false;
     bool m_drawing = false;
+    bool m_listOffered = false; // "Carica Lista Domande" is offered once a game has started
     bool m_topPrizeOwed = false;
     bool m_keyboardPlay = false; // the last press on the board came from the keyboard
     int m_generation = 0;        // counts the boards put up, so a wait knows when its board is gone

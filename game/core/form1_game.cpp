@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <utility>
 
 namespace tessaro {
 
@@ -47,7 +48,19 @@ QString firstLetterUp(const QString& text) {
     return text.left(1).toUpper() + text.mid(1);
 }
 
-// Marks a handler that is judging an answer or drawing questions, also when it leaves early.
+// Runs its action when it goes out of scope, on every path.
+template <class Action> class ScopeExit {
+public:
+    explicit ScopeExit(Action action) : m_action(std::move(action)) {}
+    ~ScopeExit() { m_action(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    Action m_action;
+};
+
+// Marks a handler that is judging an answer, also when it leaves early.
 class FlagScope {
 public:
     explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
@@ -124,6 +137,12 @@ void Form1::setNome(const QString& text) {
 
 void Form1::newGameCommand() {
     payOwedTopPrize();
+    // The board is cleared for a game that starts: a cancelled name prompt leaves a verdict or
+    // a draw under way with its panel up, so options stay out of it.
+    m_state.playerName = askName();
+    if (m_state.playerName.isEmpty()) {
+        return;
+    }
     for (FilledShape* bar : Shape1) {
         bar->setColours(esattaColour(), esattaColour());
     }
@@ -132,15 +151,7 @@ void Form1::newGameCommand() {
                             static_cast<QWidget*>(Picture1)}) {
         widget->hide();
     }
-    if (m_state.firstNamePrompt) {
-        m_state.playerName = askName();
-        if (!m_state.playerName.isEmpty()) {
-            startNewGame();
-            m_state.firstNamePrompt = false;
-        }
-        return;
-    }
-    m_state.playerName = askName();
+    m_state.firstNamePrompt = false;
     startNewGame();
 }
 
@@ -173,6 +184,7 @@ void Form1::startNewGame() {
         // No game starts on an empty board: a game that was running is over, and the player
         // is told why nothing began.
         if (m_state.gameStatus == u"in gioco") {
+            hideAnswerPanel();
             clearBoard();
         }
         film->play();
@@ -211,7 +223,8 @@ void Form1::startNewGame() {
     film->load(m_state.skinAnimationPath);
     film->play();
     domanda->setEnabled(true);
-    loadnewlist->setEnabled(true);
+    m_listOffered = true;
+    loadnewlist->setEnabled(!m_drawing);
 }
 
 bool Form1::loadGameQuestions() {
@@ -332,7 +345,19 @@ void Form1::loadNewListCommand() {
 }
 
 Form1::Draw Form1::drawBehindPanel(int generation) {
-    const FlagScope drawing(m_drawing);
+    // The draw belongs to the game it was started for: another list waits for its end, and a
+    // draw begun inside this one leaves this one marked when it ends.
+    const bool outerDraw = std::exchange(m_drawing, true);
+    loadnewlist->setEnabled(false);
+    const ScopeExit endDraw([this, outerDraw] {
+        m_drawing = outerDraw;
+        loadnewlist->setEnabled(m_listOffered && !m_drawing);
+    });
+    // A final answer left open goes with the question the draw replaces.
+    for (QWidget* choice : {static_cast<QWidget*>(definitiva), static_cast<QWidget*>(Command1),
+                            static_cast<QWidget*>(Command2)}) {
+        choice->hide();
+    }
     Picture1->show();
     const bool drawn = loadGameQuestions();
     if (!resumeAfterWait(generation)) {
@@ -411,7 +436,9 @@ void Form1::showQuestion() {
 }
 
 void Form1::chooseOption(int k) {
-    if (!Picture1->isHidden() || k < 0 || k > 3) {
+    // The panel keeps choices out of a wait; the victory's blink runs with the panel down, and
+    // the answer it celebrates is already judged.
+    if (!Picture1->isHidden() || m_judging || m_drawing || k < 0 || k > 3) {
         return;
     }
     m_state.indice = QString::number(k);

@@ -69,6 +69,7 @@ void Form1::startPhoneCall() {
     const int correct = m_state.correctOptions[static_cast<std::size_t>(m_state.levelIndex)];
     m_state.callText =
         lifelines::composeCall(m_state.levelIndex, correct, name, m_services.random).text;
+    fitCallText();
     playTier(QStringLiteral("tele"));
 
     telefon->start();

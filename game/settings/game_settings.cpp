@@ -11,6 +11,7 @@ Values read(const SettingsStore& store, const QString& skinAnimationPath) {
 }
 
 void save(SettingsStore& store, const Values& values) {
+    const SettingsStore::Batch batch(store);
     store.write(kApplication, kSection, kLastList, values.lastListPath);
     store.write(kApplication, kSection, kCurrency, values.currencySetting);
     store.write(kApplication, kSection, kSound, values.soundSetting);

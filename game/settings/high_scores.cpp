@@ -119,6 +119,8 @@ QString HighScores::tableText(const ScoreTable& table) {
 HighScores::HighScores(SettingsStore& store, const Clock& clock) : m_store(store), m_clock(clock) {}
 
 int HighScores::record(const QString& nomeText, const QString& difficoltaw, long long cronoTicks) {
+    // Moving a table down is many writes: the file takes them all at once or none.
+    const SettingsStore::Batch batch(m_store);
     const int level = levelFrom(difficoltaw);
     const double encoded = encode(rawScore(level, cronoTicks));
     checkDate();
@@ -134,6 +136,7 @@ int HighScores::record(const QString& nomeText, const QString& difficoltaw, long
 }
 
 HighScores::Tables HighScores::refresh() {
+    const SettingsStore::Batch batch(m_store);
     checkDate();
     Tables tables;
     for (int rank = 1; rank <= 10; ++rank) {
@@ -163,6 +166,7 @@ HighScores::Tables HighScores::refresh() {
 }
 
 void HighScores::clearAll() {
+    const SettingsStore::Batch batch(m_store);
     m_store.write(kApplication, kTodaySection, QStringLiteral("ss"), QStringLiteral("12"));
     m_store.write(kApplication, kGeneralSection, QStringLiteral("s2"), QStringLiteral("11"));
     m_store.deleteSection(kApplication, kTodaySection);

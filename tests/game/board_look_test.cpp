@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -238,6 +239,40 @@ private Q_SLOTS:
             QVERIFY(lines[0].startsWith(QStringLiteral("Bartolomeo ")));
             QVERIFY(lines[0].endsWith(kEllipsis));
         }
+    }
+
+    // The friend's name goes into the call: a long one shrinks the whole call, chosen once so
+    // the text keeps its size while it is typed, and the suggestion and the call's end show.
+    void aLongCallShrinksSoItsEndShows_data() {
+        QTest::addColumn<int>("nameLength");
+        QTest::addColumn<bool>("shrunk");
+        QTest::newRow("a short name") << 8 << false;
+        QTest::newRow("150 characters") << 150 << true;
+    }
+    void aLongCallShrinksSoItsEndShows() {
+        QFETCH(int, nameLength);
+        QFETCH(bool, shrunk);
+        prompts.inputs = {QStringLiteral("Anna")};
+        window->newGameCommand();
+        QString name;
+        while (name.size() < nameLength) {
+            name += QStringLiteral("Zia Pina ");
+        }
+        prompts.answers = {Prompts::Answer::Yes};
+        prompts.inputs = {name.left(nameLength)};
+        window->startPhoneCall();
+        window->telefon->stop();
+        QLabel* call = window->telefonf;
+        QVERIFY(fitted(call));
+        window->telefonTick();
+        const qreal typing = fitted(call)->drawnFont().pointSizeF();
+        while (call->text().size() < window->state().callText.size()) {
+            window->telefonTick();
+        }
+        QCOMPARE(fitted(call)->drawnFont().pointSizeF(), typing);
+        QCOMPARE(typing < 9.75, shrunk);
+        QVERIFY(drawnInside(call));
+        QCOMPARE(fitted(call)->drawnLines().back(), QStringLiteral("FINE COMUNICAZIONE."));
     }
 
     // On the idle board the lifelines cannot be used, and look it: grey and dim, yet opaque, so

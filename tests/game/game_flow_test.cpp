@@ -23,6 +23,7 @@
 
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 #include <tuple>
 
 using namespace tessaro;
@@ -415,11 +416,13 @@ private Q_SLOTS:
         QTest::newRow("missing") << QStringLiteral("assente.dom");
         QTest::newRow("empty") << QStringLiteral("vuota.dom");
         QTest::newRow("cut short") << QStringLiteral("rotta.dom");
+        QTest::newRow("a pipe, not a file") << QStringLiteral("tubo.dom");
     }
     void aMissingOrEmptyListIsReportedAndAnotherCanBeChosen() {
         QFETCH(QString, broken);
         writeList("vuota.dom", "");
         writeList("rotta.dom", listPlain(allLevels()) + "\"unterminated");
+        QCOMPARE(::mkfifo(QFile::encodeName(listPath("tubo.dom")).constData(), 0600), 0);
         makeWindow(folder->filePath(broken));
         prompts.files = {listPath("lista.dom")};
         startGame();
@@ -471,6 +474,7 @@ private Q_SLOTS:
         if (playing) {
             startGame();
             answer(rightOption());
+            QTest::mouseClick(window->posss[0], Qt::LeftButton); // the final question is up
             QFile::remove(listPath("lista.dom"));
         } else {
             writeList("lista.dom", "");
@@ -494,6 +498,7 @@ private Q_SLOTS:
             QVERIFY(window->posss[k]->isHidden() ||
                     (!window->posss[k]->isEnabled() && window->posss[k]->text().isEmpty()));
             QVERIFY(window->Label1[k]->isHidden());
+            QVERIFY(window->Shape1[k]->isHidden());
         }
         for (SvgPicture* picture :
              {window->cinquanta, window->telefonata, window->pubblico, window->esci}) {
@@ -586,11 +591,12 @@ private Q_SLOTS:
             *row(name, "exit") << wait << Command::Exit << Board::Closed << annaTop
                                << QStringList();
         }
-        // Bruno's draw replaces Anna's game, abandoned without a score.
+        // Bruno's draw replaces Anna's game, abandoned without a score; another list waits for
+        // the end of the draw, which belongs to Bruno's game.
         *row("draw", "new game") << Wait::Draw << Command::NewGame << Board::CarlaAt1
                                  << QStringList() << QStringList();
-        *row("draw", "another list") << Wait::Draw << Command::LoadList << Board::OtherList
-                                     << QStringList() << QStringList();
+        *row("draw", "another list")
+            << Wait::Draw << Command::LoadList << Board::BrunoAt1 << QStringList() << QStringList();
         for (const auto& [command, commandName] : lifelinesAndDoor) {
             *row("draw", commandName)
                 << Wait::Draw << command << Board::BrunoAt1 << QStringList() << QStringList();
@@ -736,6 +742,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(state.gameStatus, QStringLiteral("in gioco"));
+        QVERIFY(window->loadnewlist->isEnabled());
         QVERIFY(window->Picture1->isHidden());
         QVERIFY(window->esatta->isHidden() && window->sbagliata->isHidden());
         QVERIFY(!window->posss[0]->isHidden() && window->posss[0]->isEnabled());
@@ -761,6 +768,141 @@ private Q_SLOTS:
         if (newGame) {
             QVERIFY(!window->telefonata->isHidden() && window->telefonata->isEnabled());
         }
+    }
+
+    // During a wait the board belongs to the verdict or the draw under way. A new game whose
+    // name prompt is cancelled starts nothing and leaves the panel as it was, and an option
+    // cannot be chosen, also during the victory, when the panel is down over the animation.
+    void nothingChangesTheBoardOfAWaitWithoutReplacingIt_data() {
+        QTest::addColumn<Wait>("wait");
+        QTest::addColumn<bool>("cancelledNewGame"); // else: a click on an option, then on SI
+        for (const auto& [wait, name] :
+             {std::pair{Wait::Blink, "blink"}, std::pair{Wait::RightSuspense, "right suspense"},
+              std::pair{Wait::WrongSuspense, "wrong suspense"},
+              std::pair{Wait::VictoryBlink, "victory blink"}, std::pair{Wait::Draw, "draw"}}) {
+            QTest::newRow(QByteArray(name).append(", new game cancelled").constData())
+                << wait << true;
+            QTest::newRow(QByteArray(name).append(", an option and SI").constData())
+                << wait << false;
+        }
+    }
+    void nothingChangesTheBoardOfAWaitWithoutReplacingIt() {
+        QFETCH(Wait, wait);
+        QFETCH(bool, cancelledNewGame);
+        makeWindow(listPath("lista.dom"));
+        window->crono->setInterval(24 * 3600 * 1000);
+        startGame();
+        if (wait == Wait::VictoryBlink) {
+            window->state().levelIndex = 14;
+            window->showQuestion();
+        } else {
+            answer(rightOption());
+            answer(rightOption());
+        }
+        bool given = false;
+        bool panelBefore = false;
+        bool panelAfter = false;
+        bool confirmationOffered = false;
+        const auto giveOnce = [&] {
+            if (given) {
+                return;
+            }
+            given = true;
+            panelBefore = !window->Picture1->isHidden();
+            if (cancelledNewGame) {
+                prompts.inputs = {QString()};
+                window->starrt->trigger();
+            } else {
+                QTest::mouseClick(window->posss[0], Qt::LeftButton);
+                confirmationOffered = window->Command1->isVisibleTo(window.get());
+                if (confirmationOffered) {
+                    window->Command1->click();
+                }
+            }
+            panelAfter = !window->Picture1->isHidden();
+        };
+        const auto duringTick = [&](QTimer* timer) {
+            connect(timer, &QTimer::timeout, window.get(), giveOnce, Qt::SingleShotConnection);
+        };
+        const int right = rightOption();
+        switch (wait) {
+        case Wait::Blink:
+            duringTick(window->Timer3);
+            answer(right);
+            break;
+        case Wait::RightSuspense:
+        case Wait::WrongSuspense:
+            duringTick(window->Timer2);
+            answer(wait == Wait::RightSuspense ? right : (right + 1) % 4);
+            break;
+        case Wait::VictoryBlink:
+            connect(
+                window->Timer2, &QTimer::timeout, window.get(), [&] { duringTick(window->Timer3); },
+                Qt::SingleShotConnection);
+            answer(right);
+            break;
+        default:
+            QTimer::singleShot(0, window.get(), giveOnce);
+            startGame(QStringLiteral("Bruno"));
+            break;
+        }
+        QVERIFY(given);
+        QVERIFY(!confirmationOffered);
+        // "Nuova Partita" cuts the victory short: the prize is paid before the name is asked.
+        const bool paidAtOnce = wait == Wait::VictoryBlink && cancelledNewGame;
+        QCOMPARE(panelAfter, panelBefore && !paidAtOnce);
+        if (wait == Wait::VictoryBlink && !paidAtOnce) {
+            QVERIFY(window->assegno->isActive());
+            QVERIFY(window->Picture1->isHidden()); // the victory shows through
+            window->assegnoTick();
+        }
+        QCOMPARE(scoresOnDisk(QStringLiteral("Genera")),
+                 wait == Wait::WrongSuspense  ? QStringList{QStringLiteral("Anna 482")}
+                 : wait == Wait::VictoryBlink ? QStringList{QStringLiteral("Anna 23522")}
+                                              : QStringList());
+        const QMap<Wait, QString> question = {{Wait::Blink, QStringLiteral("Domanda 4.0")},
+                                              {Wait::RightSuspense, QStringLiteral("Domanda 4.0")},
+                                              {Wait::Draw, QStringLiteral("Domanda 1.0")}};
+        if (question.contains(wait)) {
+            QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
+            QCOMPARE(window->domanda->text(), question[wait]);
+            QVERIFY(window->Picture1->isHidden());
+        } else {
+            QCOMPARE(window->state().gameStatus, QStringLiteral("finita"));
+        }
+    }
+
+    // The panel shows the loading display while questions are drawn, never a confirmation
+    // left from the question the draw replaces.
+    void theLoadingPanelOffersNoFinalAnswer_data() {
+        QTest::addColumn<Command>("command");
+        QTest::newRow("new game") << Command::NewGame;
+        QTest::newRow("another list") << Command::LoadList;
+    }
+    void theLoadingPanelOffersNoFinalAnswer() {
+        QFETCH(Command, command);
+        writeList("altra.dom", listPlain(allLevels(), 1, "quesito"));
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        answer(rightOption());
+        QTest::mouseClick(window->posss[0], Qt::LeftButton);
+        QVERIFY(window->Command1->isVisibleTo(window.get()));
+        bool offered = true;
+        QTimer::singleShot(0, window.get(), [&] {
+            QVERIFY(!window->ProgressBar1->isHidden());
+            offered = window->Command1->isVisibleTo(window.get()) ||
+                      window->Command2->isVisibleTo(window.get()) ||
+                      window->definitiva->isVisibleTo(window.get());
+        });
+        give(command);
+        QVERIFY(!offered);
+        QCOMPARE(window->state().levelIndex, 0);
+        QVERIFY(highScoreWindows.isEmpty());
+        // The next load shows no SI or NO either.
+        QTimer::singleShot(0, window.get(),
+                           [&] { offered = window->Command1->isVisibleTo(window.get()); });
+        startGame(QStringLiteral("Bruno"));
+        QVERIFY(!offered);
     }
 
     void fiftyFiftyRemovesTwoWrongOptionsOnlyOnYes() {

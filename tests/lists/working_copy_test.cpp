@@ -1,6 +1,7 @@
 #include "lists/working_copy.h"
 
 #include "lists/cipher.h"
+#include "lists/file_io.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,21 @@ TEST(WorkingCopy, InPiecesGivesTheSameBytesWhateverThePieceSize) {
     EXPECT_FALSE(
         lists::cryptFileToWorkingCopyInPieces(folder / "absent.dom", folder / "copy.tmp", kKey)
             .ok());
+}
+
+// A list path may name a pipe or a device (a hand-edited setting, a link): reading one would
+// block for ever or fill the disk, so only a regular file is read.
+TEST(WorkingCopy, OnlyARegularFileIsRead) {
+    TempFolder folder;
+    const auto pipe = folder / "pipe.dom";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::filesystem::path& source :
+         {pipe, std::filesystem::path("/dev/zero"), folder.path()}) {
+        EXPECT_FALSE(lists::cryptFileToWorkingCopyInPieces(source, folder / "copy.tmp", kKey).ok())
+            << source;
+        EXPECT_FALSE(lists::readWholeFile(source).ok()) << source;
+        EXPECT_FALSE(std::filesystem::exists(folder / "copy.tmp")) << source;
+    }
 }
 
 TEST(StorePlainAsList, ReplacesTheListWithTheEncipheredPlainOfTheSameLength) {

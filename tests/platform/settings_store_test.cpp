@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <tuple>
+
 class SettingsStoreTest : public QObject {
     Q_OBJECT
     const QString app = QStringLiteral("Brivo1.0");
@@ -57,6 +59,37 @@ private Q_SLOTS:
         store.deleteKey(app, QStringLiteral("Score"), QStringLiteral("Data"));
         store.deleteSection(app, QStringLiteral("Score\\Oggi"));
         store.deleteSection(QStringLiteral("Other"), QStringLiteral("None"));
+    }
+
+    // A file edited by hand may spell one section or key in two ways: they are one name, so
+    // every entry is found, and deleting the section deletes all of it.
+    void aHandEditedFileWithTwoSpellingsOfANameHoldsOneEntry() {
+        QTemporaryDir folder;
+        QFile ini(folder.filePath(QStringLiteral("brivo1.0.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[SCORE]\nData=12-21-2026\nGenera\\1name=Bruno\n"
+                  "[Score\\Oggi]\n1name=Anna\n1SCORE=482\n"
+                  "[brivo]\nvaluta=lire\n[Brivo]\nSound=si\n");
+        ini.close();
+        SettingsStore store(folder.path());
+        for (const auto& [section, key, value] :
+             {std::tuple{"Score\\Oggi", "1name", "Anna"},
+              std::tuple{"Score\\Oggi", "1score", "482"},
+              std::tuple{"Score\\Genera", "1name", "Bruno"},
+              std::tuple{"Score", "Data", "12-21-2026"}, std::tuple{"Brivo", "Valuta", "lire"},
+              std::tuple{"Brivo", "Sound", "si"}}) {
+            QCOMPARE(store.read(app, QLatin1String(section), QLatin1String(key)),
+                     QLatin1String(value));
+        }
+
+        store.deleteSection(app, QStringLiteral("Score\\Oggi"));
+        store.deleteSection(app, QStringLiteral("Score\\Genera"));
+        QCOMPARE(SettingsStore(folder.path())
+                     .read(app, QStringLiteral("Score\\Oggi"), QStringLiteral("1name")),
+                 QString());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray left = ini.readAll();
+        QVERIFY2(!left.contains("Anna") && !left.contains("Bruno"), left.constData());
     }
 
     void valuesSurviveANewStoreExactly() {

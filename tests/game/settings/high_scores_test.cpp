@@ -76,6 +76,38 @@ QStringList sorted(QStringList lines) {
     return lines;
 }
 
+// A store that keeps what its file held on disk before each write: what a program killed at
+// that moment would leave behind.
+class SnapshotStore final : public SettingsStore {
+public:
+    explicit SnapshotStore(const QString& folder)
+        : SettingsStore(folder), m_file(QDir(folder).filePath(u"brivo1.0.ini"_s)) {}
+    void write(const QString& application, const QString& section, const QString& key,
+               const QString& value) override {
+        QFile file(m_file);
+        snapshots << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        SettingsStore::write(application, section, key, value);
+    }
+    QList<QByteArray> snapshots;
+
+private:
+    QString m_file;
+};
+
+// Both tables as a program started on `bytes` would show them.
+QString tablesIn(const QByteArray& bytes) {
+    QTemporaryDir folder;
+    QFile file(QDir(folder.path()).filePath(u"brivo1.0.ini"_s));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        return {};
+    }
+    file.close();
+    SettingsStore store(folder.path());
+    const FixedClock clock;
+    const HighScores::Tables tables = HighScores(store, clock).refresh();
+    return HighScores::tableText(tables.today) + u'|' + HighScores::tableText(tables.general);
+}
+
 } // namespace
 
 class HighScoresTest : public QObject {
@@ -215,6 +247,38 @@ private Q_SLOTS:
         QCOMPARE(onDisk(), sorted(QStringList{u"Score/Data="_s + kToday} +
                                   storedLines(u"Score/Oggi"_s, today) +
                                   storedLines(u"Score/Genera"_s, general)));
+    }
+
+    // The program may be killed at any moment: the file on disk always holds the tables as
+    // they were before a result or a clearing, or as they are after it, never half of it.
+    void theFileHoldsTheTablesBeforeOrAfterAChangeNeverBetween() {
+        auto snapshotStore = std::make_unique<SnapshotStore>(m_folder->path());
+        SnapshotStore& snapshots = *snapshotStore;
+        m_store = std::move(snapshotStore);
+        m_scores = std::make_unique<HighScores>(*m_store, m_clock);
+        QStringList full;
+        for (int rank = 1; rank <= 10; ++rank) {
+            full << entry(u"P%1"_s.arg(rank), 1100 - 100 * rank);
+        }
+        store(kToday, full, full);
+        const QString before = tablesIn(readIni());
+
+        snapshots.snapshots.clear();
+        m_scores->record(u"Dora"_s, u"3"_s, 200); // 482: seventh place of both tables
+        const QString recorded = tablesIn(readIni());
+        QVERIFY(recorded != before);
+        for (const QByteArray& snapshot : snapshots.snapshots) {
+            const QString tables = tablesIn(snapshot);
+            QVERIFY2(tables == before || tables == recorded, qPrintable(tables));
+        }
+
+        snapshots.snapshots.clear();
+        m_scores->clearAll();
+        const QString cleared = tablesIn(readIni());
+        for (const QByteArray& snapshot : snapshots.snapshots) {
+            const QString tables = tablesIn(snapshot);
+            QVERIFY2(tables == recorded || tables == cleared, qPrintable(tables));
+        }
     }
 
     void refreshShowsTheStoredTablesDecoded_data() {
@@ -409,6 +473,11 @@ private:
                                entries[k].section(u'|', 1));
             }
         }
+    }
+
+    QByteArray readIni() const {
+        QFile file(QDir(m_folder->path()).filePath(u"brivo1.0.ini"_s));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // Every key of the game's settings file as "key=value", sorted, read afresh from a copy
