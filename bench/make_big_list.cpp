@@ -50,6 +50,10 @@ constexpr std::array<std::string_view, 8> kOpenings = {
     "Dove si trova la città detta", "Quanti abitanti ha la città",  "Chi dipinse l'affresco di",
     "Qual è il fiume più lungo di", "In quale città è nato il re"};
 
+constexpr std::array<std::string_view, 16> kLongerAnswers = {
+    "Roma", "Milano", "Venezia", "Firenze", "Dante", "Petrarca", "Manzoni", "Leopardi",
+    "Tevere", "Vesuvio", "Giotto", "Rossini", "Sardegna", "Sicilia", "Piemonte", "Toscana"};
+
 enum class Shape { Short, Quoted };
 
 // The text of question number `id`: a function of the id alone, so a repeat is made by asking
@@ -58,7 +62,7 @@ std::string questionText(std::uint64_t id, Shape shape) {
     SplitMix random{id * 2654435761u + 1};
     if (shape == Shape::Quoted) {
         std::string text(kOpenings[random.below(kOpenings.size())]);
-        text += " n. ";
+        text += " nr. ";
         text += std::to_string(id);
         text += '?';
         return text;
@@ -135,12 +139,14 @@ int main(int argc, char** argv) {
     const std::size_t repeatOneIn = quoted ? 3 : 20;
     std::string plain;
     plain.reserve(options.records * (quoted ? 88 : 72));
+    std::size_t texts = 0; // questions so far with a text of their own; a repeat takes one of them
     for (std::size_t n = 0; n < options.records; ++n) {
-        const bool repeat = n > 0 && random.below(repeatOneIn) == 0;
+        const bool repeat = texts > 0 && random.below(repeatOneIn) == 0;
         lists::QuestionEntry entry;
-        entry.questionText = questionText(repeat ? random.below(n) : n, options.shape);
+        entry.questionText = questionText(repeat ? random.below(texts) : texts++, options.shape);
         for (std::size_t k = 0; k < 4; ++k) {
-            entry.answers[k] = kAnswers[random.below(kAnswers.size())];
+            entry.answers[k] = quoted ? kLongerAnswers[random.below(kLongerAnswers.size())]
+                                      : kAnswers[random.below(kAnswers.size())];
         }
         entry.correctAnswer = std::to_string(random.below(4) + 1);
         entry.level = std::to_string(n % 15 + 1);

@@ -28,6 +28,15 @@ Result<FileSource> FileSource::openList(const std::filesystem::path& path,
     return file;
 }
 
+Result<FileSource> FileSource::openList(const std::filesystem::path& path,
+                                        SharedKeystream& keystream) {
+    auto file = open(path);
+    if (file) {
+        file->m_keystream = &keystream;
+    }
+    return file;
+}
+
 FileSource::FileSource(std::filesystem::path path, int fd, FileStamp stamp,
                        std::optional<Rc4> cipher)
     : m_path(std::move(path)), m_fd(fd), m_stamp(stamp), m_cipher(std::move(cipher)) {}
@@ -59,7 +68,10 @@ Result<std::size_t> FileSource::read(char* into, std::size_t size) {
     }
     if (m_cipher) {
         m_cipher->apply(reinterpret_cast<std::uint8_t*>(into), filled);
+    } else if (m_keystream != nullptr) {
+        m_keystream->apply(m_position, into, filled);
     }
+    m_position += filled;
     return filled;
 }
 

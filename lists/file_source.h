@@ -3,6 +3,7 @@
 #include "byte_source.h"
 #include "cipher.h"
 #include "file_io.h"
+#include "shared_keystream.h"
 
 #include <filesystem>
 #include <optional>
@@ -18,6 +19,9 @@ public:
     static Result<FileSource> open(const std::filesystem::path& path);
     static Result<FileSource> openList(const std::filesystem::path& path,
                                        std::string_view keyBytes);
+    // A list whose keystream is shared with the writer of its new content.
+    static Result<FileSource> openList(const std::filesystem::path& path,
+                                       SharedKeystream& keystream);
 
     FileSource(FileSource&& other) noexcept;
     FileSource& operator=(FileSource&&) = delete;
@@ -39,6 +43,8 @@ private:
     int m_fd = -1;
     FileStamp m_stamp;
     std::optional<Rc4> m_cipher;
+    SharedKeystream* m_keystream = nullptr;
+    std::uint64_t m_position = 0;
 };
 
 } // namespace lists

@@ -4,6 +4,8 @@
 #include "question_list.h"
 #include "seen_texts.h"
 
+#include <array>
+
 namespace lists {
 
 void LevelCounts::add(const RawRecord& record, long long sign) {
@@ -88,8 +90,29 @@ Result<std::size_t> copyRecords(RecordStream& from, RecordCopier& to) {
 Result<std::size_t> removeDuplicates(RecordStream& from, RecordCopier& to,
                                      const DuplicateScan& scan) {
     SeenTexts seen(!from.keepsText());
-    RawRecord record;
+    // Each record is looked up two records after it was read: meanwhile its slot of the set,
+    // and then the text in that slot, are fetched from memory, so that the lookups do not each
+    // wait for them. A record waits in a copy of its own, since the stream may move its bytes.
+    struct Waiting {
+        std::string bytes;
+        std::size_t separatorAt = 0;
+        std::string_view question; // into `bytes`, or into the stream's text when it keeps it
+        std::size_t hash = 0;
+    };
+    std::array<Waiting, 2> waiting; // [n % 2]: record n
     std::size_t removed = 0;
+    const auto decide = [&](std::size_t n) -> Result<void> {
+        Waiting& record = waiting[n % 2];
+        if (seen.insert(record.question, record.hash)) {
+            return to.copy(record.bytes, record.separatorAt);
+        }
+        ++removed;
+        if (scan.onRemoved) {
+            scan.onRemoved(n);
+        }
+        return {};
+    };
+    RawRecord record;
     for (std::size_t n = 0;; ++n) {
         if (scan.progress && n % 1024 == 0 && !scan.progress(n, scan.total)) {
             return Error("removing duplicates was cancelled", ErrorKind::Cancelled);
@@ -99,18 +122,34 @@ Result<std::size_t> removeDuplicates(RecordStream& from, RecordCopier& to,
             return more.error();
         }
         if (!*more) {
+            for (std::size_t k = n >= 2 ? n - 2 : 0; k < n; ++k) {
+                if (auto decided = decide(k); !decided) {
+                    return decided.error();
+                }
+            }
             return removed;
         }
-        if (seen.insert(record.items[QuestionText].text)) {
-            if (auto written = to.copy(from); !written) {
-                return written.error();
-            }
-        } else {
-            ++removed;
-            if (scan.onRemoved) {
-                scan.onRemoved(n);
+        const std::string_view question = record.items[QuestionText].text;
+        const std::size_t hash = SeenTexts::hashOf(question);
+        seen.prefetch(hash);
+        if (n >= 1) {
+            seen.prefetchText(waiting[(n - 1) % 2].hash);
+        }
+        if (n >= 2) {
+            if (auto decided = decide(n - 2); !decided) {
+                return decided.error();
             }
         }
+        Waiting& next = waiting[n % 2];
+        const std::string_view bytes = from.recordBytes();
+        next.bytes.assign(bytes);
+        next.separatorAt = static_cast<std::size_t>(from.separatorAt() - from.recordStart());
+        next.question = from.keepsText()
+                            ? question
+                            : std::string_view(next.bytes)
+                                  .substr(static_cast<std::size_t>(question.data() - bytes.data()),
+                                          question.size());
+        next.hash = hash;
     }
 }
 
@@ -212,8 +251,11 @@ Result<std::size_t> mergeListFiles(const std::filesystem::path& first,
     }
     RecordCopier copier(*writer);
     std::size_t appended = 0;
-    for (const auto& part : {first, second}) {
-        auto source = FileSource::openList(part, keyBytes);
+    for (const bool isFirst : {true, false}) {
+        const std::filesystem::path& part = isFirst ? first : second;
+        // The first list is written where it was read, with the same keystream.
+        auto source = isFirst ? FileSource::openList(part, writer->keystream())
+                              : FileSource::openList(part, keyBytes);
         if (!source) {
             return source.error();
         }
@@ -241,7 +283,7 @@ Result<std::size_t> removeDuplicatesInFile(const std::filesystem::path& list,
     if (!writer) {
         return writer.error();
     }
-    auto source = FileSource::openList(list, keyBytes);
+    auto source = FileSource::openList(list, writer->keystream());
     if (!source) {
         return source.error();
     }

@@ -19,12 +19,15 @@ Result<ListWriter> ListWriter::create(const std::filesystem::path& list, std::st
 }
 
 ListWriter::ListWriter(ListLock lock, AtomicFile file, std::string_view keyBytes)
-    : m_lock(std::move(lock)), m_file(std::move(file)), m_cipher(keyBytes) {
+    : m_lock(std::move(lock)), m_file(std::move(file)),
+      m_keystream(std::make_unique<SharedKeystream>(keyBytes)) {
     m_piece.reserve(RecordStream::kPieceSize);
 }
 
 Result<void> ListWriter::flushPiece() {
-    m_cipher.apply(reinterpret_cast<std::uint8_t*>(m_piece.data()), m_piece.size());
+    m_keystream->apply(m_enciphered, m_piece.data(), m_piece.size());
+    m_enciphered += m_piece.size();
+    m_keystream->release(m_enciphered);
     auto written = m_file.write(m_piece);
     m_piece.clear();
     return written;

@@ -4,8 +4,10 @@
 #include "cipher.h"
 #include "file_io.h"
 #include "list_lock.h"
+#include "shared_keystream.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,9 @@ public:
 
     // Plain bytes written so far.
     std::uint64_t size() const { return m_size; }
+    // The keystream the writer enciphers with, for reading the list it replaces
+    // (FileSource::openList), so that the keystream is made once for both.
+    SharedKeystream& keystream() { return *m_keystream; }
 
 private:
     ListWriter(ListLock lock, AtomicFile file, std::string_view keyBytes);
@@ -39,9 +44,10 @@ private:
 
     ListLock m_lock;
     AtomicFile m_file;
-    Rc4 m_cipher;
+    std::unique_ptr<SharedKeystream> m_keystream; // where a reader's FileSource points to
     std::string m_piece;
     std::uint64_t m_size = 0;
+    std::uint64_t m_enciphered = 0;
 };
 
 } // namespace lists

@@ -4,8 +4,12 @@
 #include "windows1252.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lists {
 namespace {
@@ -45,6 +49,38 @@ Error recordError(std::size_t record, const std::string& what, ErrorKind kind,
     return error;
 }
 
+// The first double quote in [from, to), or `to`. Sixteen bytes at a time (SSE2 is part of
+// every x86-64 processor), else eight: the texts of a record are short, and a call to memchr
+// for each costs more than the search.
+std::size_t quoteIn(const char* text, std::size_t from, std::size_t to) {
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi8('"');
+    for (; from + 16 <= to; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        const int marks = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quotes));
+        if (marks != 0) {
+            return from + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(marks)));
+        }
+    }
+#endif
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    for (; from + 8 <= to; from += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + from, 8);
+        word ^= ones * '"';
+        // The lowest marked byte is the first quote; marks above it may be false.
+        const std::uint64_t marks = (word - ones) & ~word & highs;
+        if (marks != 0) {
+            return from + static_cast<std::size_t>(std::countr_zero(marks) / 8);
+        }
+    }
+    while (from < to && text[from] != '"') {
+        ++from;
+    }
+    return from;
+}
+
 // The first separator in [from, to), or `to`.
 std::size_t separatorIn(std::string_view text, std::size_t from, std::size_t to) {
     while (from < to && !isSeparator(text[from])) {
@@ -58,6 +94,11 @@ std::size_t separatorIn(std::string_view text, std::size_t from, std::size_t to)
 std::optional<long long> RawItem::wholeNumber() const {
     if (kind != ItemKind::Number) {
         return std::nullopt;
+    }
+    // Nearly every number of a list is one or two plain digits.
+    if (text.size() <= 2 && text[0] >= '0' && text[0] <= '9' &&
+        (text.size() == 1 || (text[1] >= '0' && text[1] <= '9'))) {
+        return text.size() == 1 ? text[0] - '0' : (text[0] - '0') * 10 + (text[1] - '0');
     }
     std::string_view digits = text;
     if (!digits.empty() && digits.front() == '+') {
@@ -205,6 +246,47 @@ Result<RecordReader::ItemStep> RecordReader::readItem(RawItem& item, Field field
     return ItemStep::Read;
 }
 
+// Nearly every record is laid out as the editor writes it: read such a record straight, and
+// leave anything else (and every error) to the item by item reading, which gives the same
+// items for it.
+bool RecordReader::readAsWritten(RawRecord& record) {
+    const char* const text = m_text.data();
+    const std::size_t size = m_text.size();
+    std::size_t p = m_pos;
+    for (std::size_t k = QuestionText; k <= Answer4; ++k) {
+        if (p >= size || text[p] != '"') {
+            return false;
+        }
+        const std::size_t bound = std::min(size, p + 1 + kMaxFieldLength + 1);
+        const std::size_t close = quoteIn(text, p + 1, bound);
+        if (close + 1 >= size || text[close + 1] != ',') {
+            return false;
+        }
+        record.items[k] = RawItem{ItemKind::Text, true, m_text.substr(p + 1, close - p - 1)};
+        p = close + 2;
+    }
+    for (std::size_t k = CorrectAnswer; k <= Level; ++k) {
+        const std::size_t digits = p;
+        while (p < size && p - digits < 20 && text[p] >= '0' && text[p] <= '9') {
+            ++p;
+        }
+        if (p == digits || p >= size) {
+            return false;
+        }
+        if (k == CorrectAnswer ? text[p] != ','
+                               : text[p] != '\r' || p + 1 >= size || text[p + 1] != '\n') {
+            return false;
+        }
+        record.items[k] = RawItem{ItemKind::Number, false, m_text.substr(digits, p - digits)};
+        if (k == CorrectAnswer) {
+            ++p;
+        }
+    }
+    m_separatorAt = p;
+    m_pos = p + 2;
+    return true;
+}
+
 Result<ReadStep> RecordReader::step(RawRecord& record) {
     const std::size_t start = m_pos;
     m_longBlankRun = false;
@@ -223,6 +305,11 @@ Result<ReadStep> RecordReader::step(RawRecord& record) {
     }
     if (content >= runBound) {
         return longBlankRunError(m_records + 1);
+    }
+    if (content == start && readAsWritten(record)) {
+        m_recordStart = start;
+        ++m_records;
+        return ReadStep::Record;
     }
     m_lastWasComma = false;
     for (std::size_t field = 0; field < kFieldCount; ++field) {
@@ -292,31 +379,50 @@ Result<void> checkPlayable(const RawRecord& record, std::size_t number) {
 namespace {
 
 bool holdsControlByte(std::string_view text) {
-    // Eight bytes at a time: a word none of whose bytes is below 0x20 or at or above 0x7F needs
-    // no closer look, and most words of a question are such.
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
-    std::size_t k = 0;
-    for (; k + 8 <= text.size(); k += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + k, 8);
-        const std::uint64_t belowSpace = (word - ones * 0x20) & ~word & highs;
-        const std::uint64_t atOrAboveDel = (word + ones * 0x01) & highs; // 0x7F..0xFF, and more
-        if ((belowSpace | atOrAboveDel | (word & highs)) == 0) {
-            continue;
-        }
-        for (std::size_t b = k; b < k + 8; ++b) {
-            if (isControlByte(static_cast<unsigned char>(text[b]))) {
+    const auto anyControl = [](std::string_view bytes) {
+        for (const char c : bytes) {
+            if (isControlByte(static_cast<unsigned char>(c))) {
                 return true;
             }
         }
+        return false;
+    };
+    // A block with no byte below 0x20, no DEL and no byte 0x80..0x9F needs no closer look;
+    // the few printable characters of 0x80..0x9F (the euro sign, curly quotes) get one. A
+    // last, partial block is looked at again as the last whole block's worth of bytes.
+#if defined(__SSE2__)
+    constexpr std::size_t block = 16;
+    const auto suspect = [](const char* at) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i low = _mm_and_si128(_mm_cmplt_epi8(b, _mm_set1_epi8(0x20)),
+                                          _mm_cmpgt_epi8(b, _mm_set1_epi8(-1)));
+        const __m128i del = _mm_cmpeq_epi8(b, _mm_set1_epi8(0x7F));
+        const __m128i c1 = _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                          _mm_set1_epi8(static_cast<char>(0x80)));
+        return _mm_movemask_epi8(_mm_or_si128(low, _mm_or_si128(del, c1))) != 0;
+    };
+#else
+    constexpr std::size_t block = 8;
+    const auto suspect = [](const char* at) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        constexpr std::uint64_t highs = 0x8080808080808080ull;
+        const auto hasZero = [](std::uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        return ((word - ones * 0x20) & ~word & highs) != 0 || hasZero(word ^ (ones * 0x7F)) ||
+               hasZero((word & (ones * 0xE0)) ^ highs);
+    };
+#endif
+    if (text.size() < block) {
+        return anyControl(text);
     }
-    for (; k < text.size(); ++k) {
-        if (isControlByte(static_cast<unsigned char>(text[k]))) {
+    for (std::size_t k = 0; k + block <= text.size(); k += block) {
+        if (suspect(text.data() + k) && anyControl(text.substr(k, block))) {
             return true;
         }
     }
-    return false;
+    const std::size_t last = text.size() - block;
+    return suspect(text.data() + last) && anyControl(text.substr(last));
 }
 
 // Digits with no sign, no leading zero and no decimal part, naming 1..high.
@@ -349,14 +455,16 @@ bool isAsWritten(const RawRecord& record, std::string_view bytes) {
     for (std::size_t k = QuestionText; k <= Answer4; ++k) {
         const RawItem& item = record.items[k];
         if (!item.quoted || !expect('"') || !at(item) || !expect('"') || !expect(',') ||
-            (k != QuestionText && item.text.size() > kMaxAnswerLength) ||
-            holdsControlByte(item.text)) {
+            (k != QuestionText && item.text.size() > kMaxAnswerLength)) {
             return false;
         }
     }
+    // The layout itself holds no control byte before the final CR LF, so one scan of the
+    // record's bytes looks at every text.
     return isPlainNumber(record.items[CorrectAnswer], 4) && at(record.items[CorrectAnswer]) &&
            expect(',') && isPlainNumber(record.items[Level], kLevelCount) &&
-           at(record.items[Level]) && expect('\r') && expect('\n') && pos == bytes.size();
+           at(record.items[Level]) && expect('\r') && expect('\n') && pos == bytes.size() &&
+           !holdsControlByte(bytes.substr(0, bytes.size() - 2));
 }
 
 std::string_view fieldName(Field field) {

@@ -85,6 +85,7 @@ public:
 private:
     enum class ItemStep { Read, NeedMore };
     Result<ItemStep> readItem(RawItem& item, Field field, bool afterComma);
+    bool readAsWritten(RawRecord& record);
     std::size_t contentFrom(std::size_t from, std::size_t to);
 
     std::string_view m_text;
