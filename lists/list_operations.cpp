@@ -23,23 +23,39 @@ std::size_t LevelCounts::total() const {
     return sum;
 }
 
+Result<void> RecordCopier::write(std::string_view bytes) {
+    m_written += bytes.size();
+    return m_sink.write(bytes);
+}
+
 Result<void> RecordCopier::release(bool lineEnd) {
     if (!m_holding) {
         return {};
     }
     m_holding = false;
     // A record that ends the text without a separator gets a line end before the next one.
-    return m_sink.write(lineEnd || m_heldSeparator.empty() ? std::string_view("\r\n")
-                                                           : std::string_view(m_heldSeparator));
+    return write(lineEnd || m_heldSeparator.empty() ? std::string_view("\r\n")
+                                                    : std::string_view(m_heldSeparator));
 }
 
 Result<void> RecordCopier::copy(std::string_view bytes, std::size_t separatorAt) {
+    std::string_view items = bytes.substr(0, separatorAt);
+    if (items.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        items = ",,,,,,";
+    }
+    // A lone CR before a record that starts with a line feed would take it for its own: the
+    // two would read as one line end. This happens only where a record between them was cut.
+    if (m_holding && m_heldSeparator == "\r" && items.front() == '\n') {
+        m_heldSeparator = "\r\n";
+    }
     if (auto released = release(false); !released) {
         return released;
     }
-    if (auto written = m_sink.write(bytes.substr(0, separatorAt)); !written) {
+    m_lastStart = m_written;
+    if (auto written = write(items); !written) {
         return written;
     }
+    m_lastSeparatorAt = m_written;
     m_heldSeparator.assign(bytes.substr(separatorAt));
     m_holding = true;
     ++m_records;
@@ -62,7 +78,9 @@ Result<void> RecordCopier::append(std::string_view line) {
         return released;
     }
     ++m_records;
-    return m_sink.write(line);
+    m_lastStart = m_written;
+    m_lastSeparatorAt = m_written + line.size() - 2;
+    return write(line);
 }
 
 Result<void> RecordCopier::finish() {

@@ -42,9 +42,20 @@ using Progress = std::function<bool(std::size_t done, std::size_t total)>;
 // Writes records to a sink under the tail rule: each record's bytes go out as they were read,
 // the separator after its level held back until another record of the same list follows; the
 // last record of a list, before an appended line, another list or the end, ends with CR LF.
+//
+// Two things cannot keep their bytes. A record of seven empty items separated by line ends
+// alone is a record while one follows it, and blank lines after the list once it is last, so
+// it is written as six commas, which read as the same seven empty items anywhere. And a lone
+// CR after a record, once the record after it is cut out, would join a line feed that starts
+// the next one into one line end, so it becomes CR LF there.
 class RecordCopier {
 public:
     explicit RecordCopier(ByteSink& sink) : m_sink(sink) {}
+
+    // Where the last record copied or appended starts in what was written, and where the
+    // separator after its level starts (the end of what was written, while it is held back).
+    std::uint64_t lastStart() const { return m_lastStart; }
+    std::uint64_t lastSeparatorAt() const { return m_lastSeparatorAt; }
 
     // `bytes` are a whole record as read, its separator starting at `separatorAt`.
     Result<void> copy(std::string_view bytes, std::size_t separatorAt);
@@ -61,11 +72,15 @@ public:
 
 private:
     Result<void> release(bool lineEnd);
+    Result<void> write(std::string_view bytes);
 
     ByteSink& m_sink;
     std::string m_heldSeparator;
     bool m_holding = false;
     std::size_t m_records = 0;
+    std::uint64_t m_written = 0;
+    std::uint64_t m_lastStart = 0;
+    std::uint64_t m_lastSeparatorAt = 0;
 };
 
 // Every record of `from`, in order, to `to`; the number of records.

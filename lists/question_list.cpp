@@ -181,22 +181,41 @@ std::size_t QuestionList::separatorOffset(std::size_t n) const {
     return bytes.size() - (bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n" ? 2 : 1);
 }
 
-Result<void> QuestionList::emit(RecordCopier& copier, std::size_t removed,
-                                std::string_view line) const {
+Result<void> QuestionList::emit(RecordCopier& copier, const std::function<bool(std::size_t)>& keep,
+                                std::string_view line, std::vector<std::uint64_t>* starts) const {
     for (std::size_t k = 0; k < m_starts.size(); ++k) {
-        if (k == removed) {
+        if (!keep(k)) {
             continue;
         }
         if (auto copied = copier.copy(recordBytes(k), separatorOffset(k)); !copied) {
             return copied;
+        }
+        if (starts != nullptr) {
+            starts->push_back(copier.lastStart());
         }
     }
     if (!line.empty()) {
         if (auto appended = copier.append(line); !appended) {
             return appended;
         }
+        if (starts != nullptr) {
+            starts->push_back(copier.lastStart());
+        }
     }
     return copier.finish();
+}
+
+void QuestionList::rewriteInMemory(const std::function<bool(std::size_t)>& keep,
+                                   std::string_view line) {
+    std::vector<std::uint64_t> starts;
+    starts.reserve(m_starts.size() + 1);
+    InPlaceSink sink(m_text);
+    RecordCopier inMemory(sink);
+    (void)emit(inMemory, keep, line, &starts); // writing to memory cannot fail
+    sink.finish();
+    m_appendPoint = starts.empty() ? 0 : inMemory.lastSeparatorAt();
+    m_starts = std::move(starts);
+    m_end = m_text.size();
 }
 
 Result<ListWriter> QuestionList::beginWrite(const ListWriteOptions& options) const {
@@ -229,66 +248,31 @@ Result<void> QuestionList::endWrite(ListWriter& writer) {
 
 Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
                                    const ListWriteOptions& options) {
+    const auto keep = [removed](std::size_t k) { return k != removed; };
     // The file first, the memory after: a failure leaves both as they were.
-    std::optional<ListWriter> writer;
     if (!m_path.empty()) {
-        auto begun = beginWrite(options);
-        if (!begun) {
-            return begun.error();
+        auto writer = beginWrite(options);
+        if (!writer) {
+            return writer.error();
         }
-        writer.emplace(std::move(begun).value());
         RecordCopier toFile(*writer);
-        if (auto written = emit(toFile, removed, line); !written) {
+        if (auto written = emit(toFile, keep, line, nullptr); !written) {
             return written;
         }
-    }
-    // What changes in the index, found before the text moves.
-    const std::size_t count = m_starts.size();
-    const bool removing = removed < count;
-    std::uint64_t appendPoint = m_appendPoint;
-    std::uint64_t removedLength = 0;
-    if (removing) {
-        m_levels.add(rawRecord(removed), -1);
-        if (removed + 1 < count) {
-            removedLength = m_starts[removed + 1] - m_starts[removed];
-            appendPoint -= removedLength;
-        } else {
-            appendPoint = removed == 0 ? 0 : m_starts[removed - 1] + separatorOffset(removed - 1);
-        }
-    }
-    if (writer) {
         if (auto ended = endWrite(*writer); !ended) {
-            if (removing) {
-                m_levels.add(rawRecord(removed)); // back as it was
-            }
             return ended;
         }
     }
-    InPlaceSink sink(m_text);
-    RecordCopier inMemory(sink);
-    (void)emit(inMemory, removed, line); // writing to memory cannot fail
-    sink.finish();
-
-    if (removing) {
-        m_starts.erase(m_starts.begin() + static_cast<std::ptrdiff_t>(removed));
-        for (std::size_t k = removed; k < m_starts.size(); ++k) {
-            m_starts[k] -= removedLength;
-        }
-    }
-    if (m_starts.empty()) {
-        m_appendPoint = 0;
-    } else {
-        m_appendPoint = appendPoint;
+    if (removed < count()) {
+        m_levels.add(rawRecord(removed), -1);
     }
     if (!line.empty()) {
-        m_starts.push_back(m_starts.empty() ? 0 : m_appendPoint + 2);
-        m_appendPoint = m_text.size() - 2;
         RecordReader reader(line);
         RawRecord record;
         (void)reader.next(record);
         m_levels.add(record);
     }
-    m_end = m_text.size();
+    rewriteInMemory(keep, line);
     return {};
 }
 
@@ -331,7 +315,7 @@ Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
     std::vector<bool> keep(count(), true);
     RecordStream stream(m_text);
     RecordCopier toFile(writer ? static_cast<ByteSink&>(*writer) : nowhere);
-    DuplicateScan scan{progress, count(), [&](std::size_t n) { keep[n] = false; }};
+    DuplicateScan scan{progress, count(), [&](std::size_t n) { keep[n] = false; }, count()};
     auto removed = lists::removeDuplicates(stream, toFile, scan);
     if (!removed || *removed == 0) {
         return removed;
@@ -344,34 +328,12 @@ Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
             return ended.error();
         }
     }
-    // A record kept keeps its bytes, so it starts where the ones kept before it end; the last
-    // one's separator becomes CR LF.
-    std::vector<std::uint64_t> starts;
-    starts.reserve(count() - *removed);
-    std::uint64_t at = 0;
-    std::size_t last = 0;
     for (std::size_t k = 0; k < keep.size(); ++k) {
-        if (keep[k]) {
-            starts.push_back(at);
-            at += recordBytes(k).size();
-            last = k;
-        } else {
+        if (!keep[k]) {
             m_levels.add(rawRecord(k), -1);
         }
     }
-    const std::uint64_t appendPoint = starts.back() + separatorOffset(last);
-    InPlaceSink sink(m_text);
-    RecordCopier inMemory(sink);
-    for (std::size_t k = 0; k < keep.size(); ++k) {
-        if (keep[k]) {
-            (void)inMemory.copy(recordBytes(k), separatorOffset(k));
-        }
-    }
-    (void)inMemory.finish();
-    sink.finish();
-    m_starts = std::move(starts);
-    m_appendPoint = appendPoint;
-    m_end = m_text.size();
+    rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
     return removed;
 }
 

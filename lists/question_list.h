@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,7 +85,13 @@ private:
     // appended (when it is not empty), to the file and then into memory.
     Result<void> rewrite(std::size_t removed, std::string_view line,
                          const ListWriteOptions& options);
-    Result<void> emit(RecordCopier& copier, std::size_t removed, std::string_view line) const;
+    // The list operations' bytes for the records `keep` keeps and `line` appended, to
+    // `copier`; `starts` collects where each record starts in them.
+    Result<void> emit(RecordCopier& copier, const std::function<bool(std::size_t)>& keep,
+                      std::string_view line, std::vector<std::uint64_t>* starts) const;
+    // The same bytes put in place of the text, which they never overtake, and the index
+    // made anew from where the copier put each record.
+    void rewriteInMemory(const std::function<bool(std::size_t)>& keep, std::string_view line);
     Result<ListWriter> beginWrite(const ListWriteOptions& options) const;
     Result<void> endWrite(ListWriter& writer);
 

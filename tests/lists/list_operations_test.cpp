@@ -104,6 +104,29 @@ TEST(ListOperations, DeleteAndReplaceKeepTheOtherRecordsByteForByte) {
     EXPECT_EQ(*cut, "\"a\",b,c,d,e,1,1\r\n");
 }
 
+TEST(ListOperations, ARecordOfEmptyItemsAndLineEndsStaysARecordWhenItComesLast) {
+    // Seven empty items separated by line ends are a record only while one follows them.
+    const std::string plain = "\"q\",a,b,c,d,1,1\r\n\r\r\r\r\r\r\r\"q\",x,y,z,w,2,2\r\n";
+    ASSERT_EQ(readBack(plain).size(), 3u);
+    const auto deleted = lists::deleteRecord(plain, 2);
+    ASSERT_TRUE(deleted.ok());
+    EXPECT_EQ(readBack(*deleted), (std::vector<std::string>{"q/1", "/"}));
+    const auto deduplicated = lists::removeDuplicates(plain);
+    ASSERT_TRUE(deduplicated.ok());
+    EXPECT_EQ(deduplicated->removed, 1u);
+    EXPECT_EQ(readBack(deduplicated->plain), (std::vector<std::string>{"q/1", "/"}));
+    EXPECT_EQ(deduplicated->plain, "\"q\",a,b,c,d,1,1\r\n,,,,,,\r\n");
+}
+
+TEST(ListOperations, ALoneCrBeforeACutRecordDoesNotJoinTheLineFeedAfterIt) {
+    // The third record starts with an empty item made by a line feed.
+    const std::string plain = "\"a\",b,c,d,e,1,1\r\"b\",b,c,d,e,1,2\r\n\n\"c\",d,e,f,1,3\r\n";
+    ASSERT_EQ(readBack(plain), (std::vector<std::string>{"a/1", "b/2", "/3"}));
+    const auto deleted = lists::deleteRecord(plain, 1);
+    ASSERT_TRUE(deleted.ok());
+    EXPECT_EQ(readBack(*deleted), (std::vector<std::string>{"a/1", "/3"}));
+}
+
 TEST(ListOperations, RefuseARecordThatIsNotThereOrALineThatIsNotOne) {
     EXPECT_EQ(lists::deleteRecord(listOf(3), 3).error().kind, lists::ErrorKind::NoSuchRecord);
     EXPECT_EQ(lists::replaceRecord("", 0, kLine).error().kind, lists::ErrorKind::NoSuchRecord);
