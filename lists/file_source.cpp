@@ -51,6 +51,15 @@ FileSource::~FileSource() {
     }
 }
 
+Result<void> FileSource::fitsInMemory() const {
+    if (m_stamp.size > kMaxFileSize) {
+        return Error("cannot read " + m_path.string() + ": the list is too large",
+                     ErrorKind::TooLarge)
+            .withPath(m_path);
+    }
+    return {};
+}
+
 Result<std::size_t> FileSource::read(char* into, std::size_t size) {
     std::size_t filled = 0;
     while (filled < size) {

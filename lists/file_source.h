@@ -32,6 +32,10 @@ public:
     Result<std::size_t> read(char* into, std::size_t size) override;
     std::uint64_t size() const override { return m_stamp.size; }
 
+    // Refuses (ErrorKind::TooLarge) a file larger than kMaxFileSize, for readers that hold all
+    // of it, or all of its distinct questions, in memory.
+    Result<void> fitsInMemory() const;
+
     // How the file stood when it was opened.
     const FileStamp& stamp() const { return m_stamp; }
     const std::filesystem::path& path() const { return m_path; }

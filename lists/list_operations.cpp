@@ -172,37 +172,32 @@ Result<std::size_t> removeDuplicates(RecordStream& from, RecordCopier& to,
     }
 }
 
-Result<std::string> appendRecord(std::string_view plain, std::string_view line) {
+namespace {
+
+// An edit of the editor's list, on plain text: the text as the edit leaves it.
+template <class Edit> Result<std::string> edited(std::string_view plain, Edit edit) {
     auto list = QuestionList::fromPlain(std::string(plain));
     if (!list) {
         return list.error();
     }
-    if (auto appended = list->append(line); !appended) {
-        return appended.error();
+    if (auto done = edit(*list); !done) {
+        return done.error();
     }
     return std::move(*list).takePlain();
+}
+
+} // namespace
+
+Result<std::string> appendRecord(std::string_view plain, std::string_view line) {
+    return edited(plain, [&](QuestionList& list) { return list.append(line); });
 }
 
 Result<std::string> deleteRecord(std::string_view plain, std::size_t n) {
-    auto list = QuestionList::fromPlain(std::string(plain));
-    if (!list) {
-        return list.error();
-    }
-    if (auto removed = list->remove(n); !removed) {
-        return removed.error();
-    }
-    return std::move(*list).takePlain();
+    return edited(plain, [&](QuestionList& list) { return list.remove(n); });
 }
 
 Result<std::string> replaceRecord(std::string_view plain, std::size_t n, std::string_view line) {
-    auto list = QuestionList::fromPlain(std::string(plain));
-    if (!list) {
-        return list.error();
-    }
-    if (auto replaced = list->replace(n, line); !replaced) {
-        return replaced.error();
-    }
-    return std::move(*list).takePlain();
+    return edited(plain, [&](QuestionList& list) { return list.replace(n, line); });
 }
 
 Result<std::string> mergeLists(std::string_view first, std::string_view second) {
@@ -235,19 +230,11 @@ Result<Deduplicated> removeDuplicates(std::string_view plain, const Progress& pr
 }
 
 Result<LevelCounts> countByLevel(std::string_view plain) {
-    RecordStream stream(plain);
-    LevelCounts counts;
-    RawRecord record;
-    for (;;) {
-        auto more = stream.next(record);
-        if (!more) {
-            return more.error();
-        }
-        if (!*more) {
-            return counts;
-        }
-        counts.add(record);
+    auto list = QuestionList::fromPlain(std::string(plain));
+    if (!list) {
+        return list.error();
     }
+    return list->levelCounts();
 }
 
 Error namedAfterList(Error error, const std::filesystem::path& list) {
@@ -306,10 +293,8 @@ Result<std::size_t> removeDuplicatesInFile(const std::filesystem::path& list,
     if (!source) {
         return source.error();
     }
-    if (source->size() > kMaxFileSize) {
-        return Error("cannot remove the duplicates of " + list.string() + ": the list is too large",
-                     ErrorKind::TooLarge)
-            .withPath(list);
+    if (auto fits = source->fitsInMemory(); !fits) {
+        return fits.error();
     }
     RecordStream stream(*source);
     RecordCopier copier(*writer);

@@ -94,10 +94,8 @@ Result<QuestionList> QuestionList::load(const std::filesystem::path& path,
     if (!source) {
         return source.error();
     }
-    if (source->size() > kMaxFileSize) {
-        return Error("cannot read " + path.string() + ": the list is too large",
-                     ErrorKind::TooLarge)
-            .withPath(path);
+    if (auto fits = source->fitsInMemory(); !fits) {
+        return fits.error();
     }
     QuestionList list;
     if (source->size() > 1) {

@@ -52,10 +52,8 @@ Result<std::string> readListPlain(const std::filesystem::path& listPath,
     if (!source) {
         return source.error();
     }
-    if (source->size() > kMaxFileSize) {
-        return Error("cannot read " + listPath.string() + ": the list is too large",
-                     ErrorKind::TooLarge)
-            .withPath(listPath);
+    if (auto fits = source->fitsInMemory(); !fits) {
+        return fits.error();
     }
     // Deciphered a piece at a time while it is in the cache, then appended.
     std::string plain;
