@@ -72,8 +72,6 @@ public:
     std::size_t recordsRead() const { return m_records; }
     // Where the next record starts: just past the separator that ended the last one.
     std::size_t position() const { return m_pos; }
-    // The bytes not read yet.
-    std::size_t remaining() const { return m_text.size() - m_pos; }
     // Where the record last read starts, and where the separator after its last item starts
     // (the end of the text when it has none). A record appended after it goes there.
     std::size_t recordStart() const { return m_recordStart; }
