@@ -174,7 +174,7 @@ for shape in ("short", "quoted"):
                  f"{e['remove_duplicates_ms']/dedupe:.2f}x", "<= 1.2x",
                  verdict(e["remove_duplicates_ms"] <= 1.2 * dedupe)))
     rows.append((f"editor: peak memory with the list open / list size ({shape})",
-                 f"{e['open_peak_kb']/1024:.0f} MB of {e['bytes']/2**20:.0f} MB",
+                 f"{e['open_peak_kb']/1024:.0f} MiB of {e['bytes']/2**20:.0f} MiB",
                  f"{e['open_peak_kb']*1024/e['bytes']:.2f}x", "<= 3x (with Qt)",
                  verdict(e["open_peak_kb"] * 1024 <= 3 * e["bytes"])))
 
