@@ -26,7 +26,10 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + options.wait;
     for (;;) {
-        const int fd = ::open(list.c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = ::open(list.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno == EACCES) {
+            fd = ::open(list.c_str(), O_WRONLY | O_CLOEXEC); // a lock needs no reading
+        }
         if (fd < 0) {
             if (errno == ENOENT) {
                 return ListLock(-1);
