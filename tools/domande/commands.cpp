@@ -96,10 +96,10 @@ private:
         m_context.err << "domande: " << message << '\n';
         return Failed;
     }
-    // Reads every record of the list, handing each to `each`; a list that does not read fails
-    // naming its record.
+    // Reads every record of the list, handing each to `each`, and says how many bytes of blank
+    // lines and spaces follow the last one; a list that does not read fails naming its record.
     template <class Each>
-    lists::Result<void> forEachRecord(const std::filesystem::path& list, Each&& each);
+    lists::Result<std::uint64_t> forEachRecord(const std::filesystem::path& list, Each&& each);
 
     const Context& m_context;
     std::string m_key;
@@ -107,7 +107,8 @@ private:
 };
 
 template <class Each>
-lists::Result<void> Session::forEachRecord(const std::filesystem::path& list, Each&& each) {
+lists::Result<std::uint64_t> Session::forEachRecord(const std::filesystem::path& list,
+                                                    Each&& each) {
     auto source = lists::FileSource::openList(list, m_key);
     if (!source) {
         return source.error();
@@ -120,7 +121,7 @@ lists::Result<void> Session::forEachRecord(const std::filesystem::path& list, Ea
             return lists::namedAfterList(std::move(more.error()), list);
         }
         if (!*more) {
-            return {};
+            return stream.tailBytes();
         }
         each(stream, record);
     }
@@ -301,31 +302,16 @@ int Session::check(const std::filesystem::path& list) {
             problems.push_back(std::move(what));
         }
     };
-    std::uint64_t tail = 0;
-    auto source = lists::FileSource::openList(list, m_key);
-    if (!source) {
-        return fail(source.error().message);
-    }
-    RecordStream stream(*source);
-    RawRecord record;
-    for (;;) {
-        auto more = stream.next(record);
-        if (!more) {
-            return fail(lists::namedAfterList(std::move(more.error()), list).message);
-        }
-        if (!*more) {
-            tail = stream.tailBytes();
-            break;
-        }
+    const auto read = forEachRecord(list, [&](const RecordStream& stream, const RawRecord& record) {
         ++total;
         counts.add(record);
         if (lists::isAsWritten(record, stream.recordBytes())) {
-            continue;
+            return;
         }
         // What the game cannot draw, then what the editor's rules refuse, then the layout.
         if (auto playable = lists::checkPlayable(record, total); !playable) {
             problem(playable.error().message);
-            continue;
+            return;
         }
         const lists::QuestionRecord fields = lists::decodeRecord(record);
         const lists::QuestionEntry entry{
@@ -342,7 +328,11 @@ int Session::check(const std::filesystem::path& list) {
                     "each question), so it would not come back byte for byte through export "
                     "and import");
         }
+    });
+    if (!read) {
+        return fail(read.error().message);
     }
+    const std::uint64_t tail = *read;
     if (tail > 0) {
         problem("after the last record: " + std::to_string(tail) +
                 " bytes of blank lines or spaces, which the editor does not write");
