@@ -38,7 +38,6 @@ public:
 
     // How the file stood when it was opened.
     const FileStamp& stamp() const { return m_stamp; }
-    const std::filesystem::path& path() const { return m_path; }
 
 private:
     FileSource(std::filesystem::path path, int fd, FileStamp stamp, std::optional<Rc4> cipher);

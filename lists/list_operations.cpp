@@ -58,7 +58,6 @@ Result<void> RecordCopier::copy(std::string_view bytes, std::size_t separatorAt)
     m_lastSeparatorAt = m_written;
     m_heldSeparator.assign(bytes.substr(separatorAt));
     m_holding = true;
-    ++m_records;
     return {};
 }
 
@@ -77,7 +76,6 @@ Result<void> RecordCopier::append(std::string_view line) {
     if (auto released = release(true); !released) {
         return released;
     }
-    ++m_records;
     m_lastStart = m_written;
     m_lastSeparatorAt = m_written + line.size() - 2;
     return write(line);

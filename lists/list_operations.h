@@ -68,8 +68,6 @@ public:
     // Ends the last record copied.
     Result<void> finish();
 
-    std::size_t records() const { return m_records; }
-
 private:
     Result<void> release(bool lineEnd);
     Result<void> write(std::string_view bytes);
@@ -77,7 +75,6 @@ private:
     ByteSink& m_sink;
     std::string m_heldSeparator;
     bool m_holding = false;
-    std::size_t m_records = 0;
     std::uint64_t m_written = 0;
     std::uint64_t m_lastStart = 0;
     std::uint64_t m_lastSeparatorAt = 0;

@@ -34,7 +34,6 @@ Result<void> ListWriter::flushPiece() {
 }
 
 Result<void> ListWriter::write(std::string_view plain) {
-    m_size += plain.size();
     while (!plain.empty()) {
         const std::size_t room = RecordStream::kPieceSize - m_piece.size();
         const std::size_t n = std::min(room, plain.size());

@@ -32,8 +32,6 @@ public:
     Result<void> write(std::string_view plain) override;
     Result<void> commit();
 
-    // Plain bytes written so far.
-    std::uint64_t size() const { return m_size; }
     // The keystream the writer enciphers with, for reading the list it replaces
     // (FileSource::openList), so that the keystream is made once for both.
     SharedKeystream& keystream() { return *m_keystream; }
@@ -46,7 +44,6 @@ private:
     AtomicFile m_file;
     std::unique_ptr<SharedKeystream> m_keystream; // where a reader's FileSource points to
     std::string m_piece;
-    std::uint64_t m_size = 0;
     std::uint64_t m_enciphered = 0;
 };
 

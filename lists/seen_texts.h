@@ -31,8 +31,6 @@ public:
     bool insert(std::string_view text, std::size_t hash);
     bool insert(std::string_view text) { return insert(text, hashOf(text)); }
 
-    std::size_t size() const { return m_count; }
-
 private:
     struct Slot {
         std::uint32_t tag;  // the hash's upper half, never 0; 0: free
