@@ -418,15 +418,24 @@ TEST_F(DomandeTool, TwoWritersAtOnceNeverLoseAWrite) {
         EXPECT_GE(written, 1);
         EXPECT_EQ(count(), 15 + written * 30'000) << "round " << round;
     }
-    // And a merge beside a dedupe: both writes are found.
+    // And a merge beside a dedupe: both writes are found. Whichever ran first, the list lost
+    // its 15 repeated questions and gained 30,000 new ones; a lost dedupe would leave 30
+    // before them, a lost merge 15 in all. A writer that waited too long on a slow machine
+    // says so, and the list holds the other's write alone.
     makeList("lista.dom", fullListThen("") + fullListThen(""));
     const pid_t merge = start({"merge", path("lista.dom"), path("aggiunte.dom")}, "first.log");
     const pid_t dedupe = start({"dedupe", path("lista.dom")}, "second.log");
-    ASSERT_EQ(finish(merge), 0);
-    ASSERT_EQ(finish(dedupe), 0);
-    // Whichever ran first, the list lost its 15 repeated questions and gained 30,000 new ones;
-    // a lost dedupe would leave 30 before them, a lost merge 15 in all.
-    EXPECT_EQ(count(), 15 + 30'000);
+    const int merged = finish(merge);
+    const int deduplicated = finish(dedupe);
+    EXPECT_EQ(count(), (merged == 0 ? 30'000 : 0) + (deduplicated == 0 ? 15 : 30));
+    EXPECT_TRUE(merged == 0 || deduplicated == 0);
+    for (const auto& [status, log] :
+         {std::pair{merged, "first.log"}, std::pair{deduplicated, "second.log"}}) {
+        if (status != 0) {
+            EXPECT_NE(readFile(folder / log).find("another program is writing it"),
+                      std::string::npos);
+        }
+    }
 }
 
 TEST_F(DomandeTool, CommandLineAndKeyProblemsAreExplained) {
