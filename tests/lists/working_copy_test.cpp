@@ -2,6 +2,7 @@
 
 #include "lists/cipher.h"
 #include "lists/file_io.h"
+#include "lists/file_source.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -70,31 +71,6 @@ TEST(WorkingCopy, AMissingListIsAnErrorAndLeavesNoCopy) {
     EXPECT_TRUE(folder.names().empty());
 }
 
-TEST(WorkingCopy, InPiecesGivesTheSameBytesWhateverThePieceSize) {
-    TempFolder folder;
-    std::string plain;
-    for (int k = 0; k < 500; ++k) {
-        plain += "\"domanda " + std::to_string(k) + "\",a,b,c,d,1," + std::to_string(k % 15 + 1) +
-                 "\r\n";
-    }
-    writeFile(folder / "lista.dom", enciphered(plain));
-    for (const std::size_t piece :
-         {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{1} << 20}) {
-        const auto copy = folder / "copy.tmp";
-        ASSERT_TRUE(
-            lists::cryptFileToWorkingCopyInPieces(folder / "lista.dom", copy, kKey, piece).ok());
-        EXPECT_EQ(readFile(copy), plain) << piece;
-    }
-    writeFile(folder / "vuota.dom", "");
-    ASSERT_TRUE(
-        lists::cryptFileToWorkingCopyInPieces(folder / "vuota.dom", folder / "copy.tmp", kKey)
-            .ok());
-    EXPECT_EQ(readFile(folder / "copy.tmp"), "");
-    EXPECT_FALSE(
-        lists::cryptFileToWorkingCopyInPieces(folder / "absent.dom", folder / "copy.tmp", kKey)
-            .ok());
-}
-
 // A list path may name a pipe or a device (a hand-edited setting, a link): reading one would
 // block for ever or fill the disk, so only a regular file is read.
 TEST(WorkingCopy, OnlyARegularFileIsRead) {
@@ -103,9 +79,12 @@ TEST(WorkingCopy, OnlyARegularFileIsRead) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     for (const std::filesystem::path& source :
          {pipe, std::filesystem::path("/dev/zero"), folder.path()}) {
-        EXPECT_FALSE(lists::cryptFileToWorkingCopyInPieces(source, folder / "copy.tmp", kKey).ok())
-            << source;
+        EXPECT_FALSE(lists::FileSource::openList(source, kKey).ok()) << source;
         EXPECT_FALSE(lists::readWholeFile(source).ok()) << source;
+        EXPECT_FALSE(lists::cryptFileToWorkingCopy(source, folder / "copy.tmp", kKey,
+                                                   ShortFileRule::GameReadsAll)
+                         .ok())
+            << source;
         EXPECT_FALSE(std::filesystem::exists(folder / "copy.tmp")) << source;
     }
 }

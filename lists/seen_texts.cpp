@@ -1,0 +1,127 @@
+#include "seen_texts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <sys/mman.h>
+
+namespace lists {
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// A text never spans two chunks: a chunk holds the longest text the reader gives, and the
+// rest of a chunk too small for the next text is left unused.
+constexpr std::size_t kChunk = kHugePage;
+
+} // namespace
+
+SeenTexts::Block SeenTexts::allocate(std::size_t size) {
+    // mmap gives zeroed memory (a free slot is all zeros) aligned to pages; a block of huge
+    // pages' size is asked to be made of them.
+    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+#if defined(MADV_HUGEPAGE)
+    if (size >= kHugePage) {
+        ::madvise(block, size, MADV_HUGEPAGE);
+    }
+#endif
+    return Block(block, Free{size});
+}
+
+void SeenTexts::Free::operator()(void* block) const {
+    ::munmap(block, size);
+}
+
+std::size_t SeenTexts::hashOf(std::string_view text) {
+    return std::hash<std::string_view>{}(text);
+}
+
+std::string_view SeenTexts::textAt(std::uint32_t offset) const {
+    const char* at = static_cast<const char*>(m_chunks[offset / kChunk].get()) + offset % kChunk;
+    std::uint32_t length;
+    std::memcpy(&length, at - 4, 4);
+    return {at, length};
+}
+
+std::uint32_t SeenTexts::keep(std::string_view text) {
+    const std::size_t need = 4 + text.size();
+    if (m_chunks.empty() || kChunk - m_used % kChunk < need || m_used % kChunk == 0) {
+        if (!m_chunks.empty() && m_used % kChunk != 0) {
+            m_used = static_cast<std::uint32_t>(m_chunks.size() * kChunk); // the rest goes unused
+        }
+        m_chunks.push_back(allocate(kChunk));
+    }
+    char* at = static_cast<char*>(m_chunks.back().get()) + m_used % kChunk;
+    const auto length = static_cast<std::uint32_t>(text.size());
+    std::memcpy(at, &length, 4);
+    std::memcpy(at + 4, text.data(), text.size());
+    const std::uint32_t offset = m_used + 4;
+    m_used += static_cast<std::uint32_t>(need);
+    return offset;
+}
+
+void SeenTexts::prefetch(std::size_t hash) const {
+    if (m_capacity != 0) {
+        __builtin_prefetch(&m_slots[home(tagOf(hash))]);
+    }
+}
+
+void SeenTexts::prefetchText(std::size_t hash) const {
+    if (m_capacity != 0) {
+        const Slot& slot = m_slots[home(tagOf(hash))];
+        if (slot.tag == tagOf(hash)) {
+            __builtin_prefetch(static_cast<const char*>(m_chunks[slot.text / kChunk].get()) +
+                               slot.text % kChunk - 4);
+        }
+    }
+}
+
+bool SeenTexts::insert(std::string_view text, std::size_t hash) {
+    if ((m_count + 1) * 2 > m_capacity) {
+        grow();
+    }
+    const std::uint32_t tag = tagOf(hash);
+    const std::size_t mask = m_capacity - 1;
+    for (std::size_t k = home(tag);; k = (k + 1) & mask) {
+        Slot& slot = m_slots[k];
+        if (slot.tag == 0) {
+            slot = {tag, keep(text)};
+            ++m_count;
+            return true;
+        }
+        if (slot.tag == tag && textAt(slot.text) == text) {
+            return false;
+        }
+    }
+}
+
+void SeenTexts::reserve(std::size_t texts) {
+    while (m_capacity < texts * 2) {
+        grow();
+    }
+}
+
+void SeenTexts::grow() {
+    const std::size_t oldCapacity = m_capacity;
+    const Block old = std::move(m_table);
+    const Slot* oldSlots = m_slots;
+    m_capacity = std::max<std::size_t>(4096, oldCapacity * 2);
+    m_table = allocate(m_capacity * sizeof(Slot));
+    m_slots = static_cast<Slot*>(m_table.get());
+    const std::size_t mask = m_capacity - 1;
+    for (std::size_t n = 0; n < oldCapacity; ++n) {
+        const Slot& slot = oldSlots[n];
+        if (slot.tag != 0) {
+            std::size_t k = home(slot.tag);
+            while (m_slots[k].tag != 0) {
+                k = (k + 1) & mask;
+            }
+            m_slots[k] = slot;
+        }
+    }
+}
+
+} // namespace lists
