@@ -5,8 +5,9 @@
 //   bench_draw LIST.dom [--old]     (--old adds the re-reading draw; use it on small lists)
 #include "game/core/question_draw.h"
 #include "lists/cipher_key.h"
-#include "lists/file_io.h"
+#include "lists/file_source.h"
 #include "lists/record.h"
+#include "lists/record_stream.h"
 #include "lists/working_copy.h"
 #include "platform/random_source.h"
 
@@ -24,25 +25,22 @@ std::string gKey;
 // Decipher the list and read every record once: the least any draw must do.
 void bareDecipherAndRead(benchmark::State& state) {
     for (auto _ : state) {
-        auto plain = lists::readListPlain(gList, gKey);
-        lists::RecordReader reader(*plain);
+        auto source = lists::FileSource::openList(gList, gKey);
+        lists::RecordStream stream(*source);
         lists::RawRecord record;
         std::size_t records = 0;
-        while (*reader.next(record)) {
+        while (*stream.next(record)) {
             ++records;
         }
         benchmark::DoNotOptimize(records);
     }
 }
 
-// What the game does: decipher into the working copy, read it back, draw, delete it.
+// What the game does: decipher and read the list a piece at a time in memory, and draw.
 void gameDraw(benchmark::State& state) {
-    const auto copy = std::filesystem::temp_directory_path() / "bench-78978.tmp";
     auto random = makeSeededRandom(1);
     for (auto _ : state) {
-        auto scratch = lists::ScratchFile::create(copy);
-        (void)lists::cryptFileToWorkingCopyInPieces(gList, copy, gKey);
-        const auto draw = drawQuestionsFromFile(copy.string(), *random);
+        const auto draw = drawQuestionsFromList(gList.string(), gKey, *random);
         benchmark::DoNotOptimize(draw.levels);
     }
 }

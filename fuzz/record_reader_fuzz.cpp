@@ -1,7 +1,12 @@
-// Fuzzes the plain-text side of a list: the record reader and writers, the Windows-1252 mapping
-// and, on the same bytes, the cipher's handling of data cut into pieces.
+// Fuzzes the plain-text side of a list: the record reader, the same reader fed in pieces, the
+// list operations that rewrite records, the layout check against the editor's writer, the
+// Windows-1252 mapping and, on the same bytes, the cipher's handling of data cut into pieces.
 #include "lists/cipher.h"
+#include "lists/list_operations.h"
+#include "lists/question_list.h"
+#include "lists/question_rules.h"
 #include "lists/record.h"
+#include "lists/record_stream.h"
 #include "lists/windows1252.h"
 
 #include <algorithm>
@@ -21,86 +26,135 @@ void require(bool holds, const char* what) {
     }
 }
 
-struct ReadAll {
-    std::vector<lists::RawRecord> records;
-    bool failed = false;
+// A record as plain values, so that records read from different buffers compare.
+struct Read {
+    std::vector<std::vector<std::string>> items;
+    std::vector<std::uint64_t> starts;
+    std::vector<std::string> bytes;
+    std::string error;
+    std::uint64_t tail = 0;
 };
 
-ReadAll readAll(std::string_view plain) {
-    ReadAll all;
-    lists::RecordReader reader(plain);
+Read readAll(lists::RecordStream& stream, std::size_t inputSize) {
+    Read all;
     lists::RawRecord record;
     for (;;) {
-        auto more = reader.next(record);
+        auto more = stream.next(record);
         if (!more) {
-            all.failed = true;
+            all.error = more.error().message;
             break;
         }
         if (!*more) {
+            all.tail = stream.tailBytes();
             break;
         }
-        all.records.push_back(record);
+        std::vector<std::string> items;
+        for (const auto& item : record.items) {
+            items.push_back(std::to_string(static_cast<int>(item.kind)) + ":" +
+                            std::string(item.text));
+        }
+        all.items.push_back(std::move(items));
+        all.starts.push_back(stream.recordStart());
+        all.bytes.emplace_back(stream.recordBytes());
         // Every record consumes at least one byte, so reading always ends.
-        require(all.records.size() <= plain.size(), "more records than bytes");
+        require(all.items.size() <= inputSize, "more records than bytes");
     }
-    require(reader.recordsRead() == all.records.size(), "recordsRead counts the records read");
+    require(stream.recordsRead() == all.items.size(), "recordsRead counts the records read");
     return all;
 }
 
-bool sameItems(const lists::RawRecord& a, const lists::RawRecord& b) {
-    for (std::size_t k = 0; k < lists::kFieldCount; ++k) {
-        if (a.items[k].kind != b.items[k].kind || a.items[k].text != b.items[k].text) {
-            return false;
-        }
-    }
-    return true;
+Read readWhole(std::string_view plain) {
+    lists::RecordStream stream(plain);
+    return readAll(stream, plain.size());
 }
 
-bool sameItems(const lists::QuestionRecord& a, const lists::QuestionRecord& b) {
-    for (std::size_t k = 0; k < lists::kFieldCount; ++k) {
-        if (a.items[k].kind != b.items[k].kind || a.items[k].text != b.items[k].text) {
-            return false;
-        }
+// Read in pieces, a record gives the same items, offsets and errors as read whole.
+void checkPieces(std::string_view input, const Read& whole) {
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{3} + input.size() % 61, std::size_t{4096}}) {
+        lists::TextSource source(input);
+        lists::RecordStream stream(source, piece);
+        const Read pieces = readAll(stream, input.size());
+        require(pieces.items == whole.items, "pieces read the same items");
+        require(pieces.starts == whole.starts, "pieces read the same offsets");
+        require(pieces.bytes == whole.bytes, "pieces read the same record bytes");
+        require(pieces.error == whole.error, "pieces fail the same way");
+        require(pieces.tail == whole.tail, "pieces see the same tail");
     }
-    return true;
 }
 
-std::string rewrite(const std::vector<lists::RawRecord>& records) {
-    std::string out;
-    for (const auto& record : records) {
-        lists::appendRawRecord(out, record);
+// The editor's layout is exactly what its writer makes of a record's own fields.
+void checkAsWritten(std::string_view input) {
+    lists::RecordStream stream(input);
+    lists::RawRecord record;
+    for (;;) {
+        auto more = stream.next(record);
+        if (!more || !*more) {
+            return;
+        }
+        const lists::QuestionRecord fields = lists::decodeRecord(record);
+        const auto digits = [&](lists::Field field) {
+            return record.items[field].kind == lists::ItemKind::Empty
+                       ? std::string()
+                       : std::string(record.items[field].text);
+        };
+        const lists::QuestionEntry entry{
+            fields.questionText(),
+            {fields.answer(0), fields.answer(1), fields.answer(2), fields.answer(3)},
+            digits(lists::CorrectAnswer),
+            digits(lists::Level)};
+        const auto line = lists::recordLine(entry);
+        const bool written = line.ok() && *line == stream.recordBytes();
+        require(lists::isAsWritten(record, stream.recordBytes()) == written,
+                "isAsWritten agrees with the editor's writer");
     }
-    return out;
 }
 
-// dedupe and merge write records back with appendRawRecord: whatever was read must read back
-// as the same items, in the same records, or a rewritten list would no longer say the same.
-void checkRecordRoundTrip(std::string_view input) {
-    const ReadAll first = readAll(input);
-    const std::string rewritten = rewrite(first.records);
-    const ReadAll again = readAll(rewritten);
-    require(!again.failed, "a rewritten list reads without error");
-    require(again.records.size() == first.records.size(), "a rewritten list has as many records");
-    for (std::size_t r = 0; r < first.records.size(); ++r) {
-        require(sameItems(again.records[r], first.records[r]),
-                "rewritten records keep their items");
-        require(
-            sameItems(lists::decodeRecord(again.records[r]), lists::decodeRecord(first.records[r])),
-            "rewritten records decode to the same texts");
+// What the list operations write reads as the records they were given.
+void checkOperations(std::string_view input, const Read& whole) {
+    if (!whole.error.empty()) {
+        return;
     }
-    require(rewrite(again.records) == rewritten, "rewriting a rewritten list changes nothing");
-
-    // The strict writer (used by import) may refuse a record; what it accepts must read back.
-    for (const auto& raw : first.records) {
-        const lists::QuestionRecord decoded = lists::decodeRecord(raw);
-        std::string line;
-        if (lists::appendRecord(line, decoded).ok()) {
-            const ReadAll back = readAll(line);
-            require(!back.failed && back.records.size() == 1, "a written record reads back alone");
-            require(sameItems(lists::decodeRecord(back.records[0]), decoded),
-                    "a written record reads back with the same items");
+    const auto merged = lists::mergeLists(input, input);
+    require(merged.ok(), "a list that reads merges with itself");
+    Read twice = readWhole(*merged);
+    require(twice.error.empty() && twice.items.size() == 2 * whole.items.size(),
+            "a merged list holds both lists");
+    for (std::size_t k = 0; k < whole.items.size(); ++k) {
+        require(twice.items[k] == whole.items[k] &&
+                    twice.items[k + whole.items.size()] == whole.items[k],
+                "merged records keep their items");
+    }
+    const std::string line = "\"q\",\"a\",\"b\",\"c\",\"d\",1,1\r\n";
+    const auto appended = lists::appendRecord(input, line);
+    require(appended.ok(), "a line appends to a list that reads");
+    const Read more = readWhole(*appended);
+    require(more.error.empty() && more.items.size() == whole.items.size() + 1,
+            "an appended record reads as one more");
+    for (std::size_t k = 0; k < whole.items.size(); ++k) {
+        require(more.items[k] == whole.items[k], "appending moves no field");
+    }
+    if (whole.items.empty()) {
+        return;
+    }
+    const std::size_t n = static_cast<unsigned char>(input[0]) % whole.items.size();
+    const auto replaced = lists::replaceRecord(input, n, line);
+    require(replaced.ok(), "a record of a list that reads can be replaced");
+    const Read edited = readWhole(*replaced);
+    require(edited.error.empty() && edited.items.size() == whole.items.size(),
+            "replacing keeps the count");
+    for (std::size_t k = 0, j = 0; k < whole.items.size(); ++k) {
+        if (k != n) {
+            require(edited.items[j++] == whole.items[k], "replacing moves no other field");
         }
     }
+    require(edited.items.back() == more.items.back(), "the edited copy comes last");
+    const auto deduplicated = lists::removeDuplicates(input);
+    require(deduplicated.ok(), "a list that reads can lose its duplicates");
+    const Read distinct = readWhole(deduplicated->plain);
+    require(distinct.error.empty() &&
+                distinct.items.size() + deduplicated->removed == whole.items.size(),
+            "removing duplicates removes what it says");
 }
 
 // The mapping is a bijection between bytes and the characters it yields.
@@ -125,11 +179,9 @@ void checkCipherPieces(std::string_view input) {
     const std::string_view rest = input.substr(std::min(input.size(), 1 + keyLength));
     std::vector<std::uint8_t> whole(rest.begin(), rest.end());
     std::vector<std::uint8_t> pieces = whole;
-    lists::Rc4 once;
-    once.rekey(key);
+    lists::Rc4 once(key);
     once.apply(whole.data(), whole.size());
-    lists::Rc4 cut;
-    cut.rekey(key);
+    lists::Rc4 cut(key);
     std::size_t done = 0;
     for (std::size_t k = 0; done < pieces.size(); ++k) {
         const std::size_t length = std::min<std::size_t>(
@@ -138,8 +190,7 @@ void checkCipherPieces(std::string_view input) {
         done += length;
     }
     require(pieces == whole, "the cipher gives the same bytes however the data is cut");
-    lists::Rc4 undo;
-    undo.rekey(key);
+    lists::Rc4 undo(key);
     undo.apply(whole.data(), whole.size());
     require(std::string_view(reinterpret_cast<const char*>(whole.data()), whole.size()) == rest,
             "the same call deciphers what it enciphered");
@@ -149,7 +200,10 @@ void checkCipherPieces(std::string_view input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    checkRecordRoundTrip(input);
+    const Read whole = readWhole(input);
+    checkPieces(input, whole);
+    checkAsWritten(input);
+    checkOperations(input, whole);
     checkWindows1252RoundTrip(input);
     checkCipherPieces(input);
     return 0;

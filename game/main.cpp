@@ -1,4 +1,5 @@
 #include "game/core/form1.h"
+#include "game/core/question_draw.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     if (key.empty()) {
         return 1;
     }
+    removeLeftoverWorkingCopies({programFolder(), privateScratchFolder()});
     QtPrompts prompts;
     SettingsStore settings(SettingsStore::userFolder());
     const auto sound = makeQtSoundPlayer();

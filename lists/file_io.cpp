@@ -2,16 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace lists {
 namespace {
-
-std::string describe(const std::filesystem::path& path, std::string_view action, int err) {
-    return "cannot " + std::string(action) + " " + path.string() + ": " + std::strerror(err);
-}
 
 // Closes a descriptor on every path out of a function.
 class FileDescriptor {
@@ -51,24 +48,42 @@ mode_t modeForNewFile() {
     return 0644 & ~mask;
 }
 
+constexpr std::string_view kTemporaryLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// ".NAME." followed by the six letters mkstemp puts in place of XXXXXX.
+bool isTemporaryOf(std::string_view name, std::string_view target) {
+    if (name.size() != target.size() + 8 || name[0] != '.' ||
+        name.substr(1, target.size()) != target || name[target.size() + 1] != '.') {
+        return false;
+    }
+    return name.substr(target.size() + 2).find_first_not_of(kTemporaryLetters) ==
+           std::string_view::npos;
+}
+
 } // namespace
+
+Error systemError(const std::filesystem::path& path, std::string_view action, int err) {
+    return Error("cannot " + std::string(action) + " " + path.string() + ": " + std::strerror(err),
+                 ErrorKind::Io)
+        .withPath(path);
+}
 
 Result<std::string> readWholeFile(const std::filesystem::path& path) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
-        return Error{describe(path, "open", errno)};
+        return systemError(path, "open", errno);
     }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        return Error{describe(path, "read", errno)};
+    const auto stamp = stampOfOpenFile(fd.get(), path);
+    if (!stamp) {
+        return stamp.error();
     }
-    if (!S_ISREG(st.st_mode)) {
-        return Error{"cannot read " + path.string() + ": not a regular file"};
+    if (stamp->size > kMaxFileSize) {
+        return Error("cannot read " + path.string() + ": the file is too large",
+                     ErrorKind::TooLarge)
+            .withPath(path);
     }
-    if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileSize) {
-        return Error{"cannot read " + path.string() + ": the file is too large"};
-    }
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::string bytes(static_cast<std::size_t>(stamp->size), '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
@@ -76,7 +91,7 @@ Result<std::string> readWholeFile(const std::filesystem::path& path) {
             if (errno == EINTR) {
                 continue;
             }
-            return Error{describe(path, "read", errno)};
+            return systemError(path, "read", errno);
         }
         if (n == 0) {
             bytes.resize(filled); // the file shrank while it was read
@@ -90,78 +105,199 @@ Result<std::string> readWholeFile(const std::filesystem::path& path) {
 Result<void> writePrivateFile(const std::filesystem::path& path, std::string_view bytes) {
     // Unlinking first makes the new file ours with mode 0600 even if an old one was wider.
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        return Error{describe(path, "replace", errno)};
+        return systemError(path, "replace", errno);
     }
     FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
-        return Error{describe(path, "create", errno)};
+        return systemError(path, "create", errno);
     }
     if (!writeAll(fd.get(), bytes)) {
         const int err = errno;
         ::unlink(path.c_str());
-        return Error{describe(path, "write", err)};
+        return systemError(path, "write", err);
     }
     if (::close(fd.release()) != 0) {
         const int err = errno;
         ::unlink(path.c_str());
-        return Error{describe(path, "write", err)};
+        return systemError(path, "write", err);
+    }
+    return {};
+}
+
+namespace {
+FileStamp stampFrom(const struct stat& st) {
+    FileStamp stamp;
+    stamp.size = static_cast<std::uintmax_t>(st.st_size);
+    stamp.modifiedNanoseconds =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    return stamp;
+}
+} // namespace
+
+Result<FileStamp> stampOf(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return systemError(path, "read", errno);
+    }
+    return stampFrom(st);
+}
+
+Result<FileStamp> stampOfOpenFile(int fd, const std::filesystem::path& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return systemError(path, "read", errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return Error("cannot read " + path.string() + ": not a regular file").withPath(path);
+    }
+    return stampFrom(st);
+}
+
+Result<AtomicFile> AtomicFile::create(std::filesystem::path target,
+                                      const AtomicWriteOptions& options) {
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    mode_t mode = modeForNewFile();
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            return Error("cannot replace " + target.string() + ": not a regular file")
+                .withPath(target);
+        }
+        mode = st.st_mode & 07777;
+    }
+    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const bool refused = options.failAt && options.failAt(AtomicStep::CreateTemporary);
+    const int fd = refused ? (errno = EACCES, -1) : ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return systemError(target, "write next to", errno);
+    }
+    return AtomicFile(std::move(target), std::move(temporary), fd, mode, options);
+}
+
+AtomicFile::AtomicFile(std::filesystem::path target, std::string temporary, int fd, unsigned mode,
+                       AtomicWriteOptions options)
+    : m_target(std::move(target)), m_temporary(std::move(temporary)), m_fd(fd), m_mode(mode),
+      m_options(std::move(options)) {}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : m_target(std::move(other.m_target)), m_temporary(std::move(other.m_temporary)),
+      m_fd(std::exchange(other.m_fd, -1)), m_mode(other.m_mode),
+      m_options(std::move(other.m_options)) {
+    other.m_temporary.clear();
+}
+
+AtomicFile::~AtomicFile() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+    }
+}
+
+Error AtomicFile::abandon(std::string_view action, int err) {
+    if (m_fd >= 0) {
+        ::close(std::exchange(m_fd, -1));
+    }
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+    }
+    return systemError(m_target, action, err);
+}
+
+Result<void> AtomicFile::write(std::string_view bytes) {
+    if (m_fd < 0) {
+        return Error("cannot write " + m_target.string() + ": the replacement was abandoned")
+            .withPath(m_target);
+    }
+    if (fails(AtomicStep::Write)) {
+        return abandon("write", ENOSPC);
+    }
+    if (!writeAll(m_fd, bytes)) {
+        return abandon("write", errno);
+    }
+    return {};
+}
+
+Result<void> AtomicFile::commit() {
+    if (m_fd < 0) {
+        return Error("cannot write " + m_target.string() + ": the replacement was abandoned")
+            .withPath(m_target);
+    }
+    if (::fchmod(m_fd, static_cast<mode_t>(m_mode)) != 0) {
+        return abandon("write", errno);
+    }
+    if (fails(AtomicStep::Flush)) {
+        return abandon("flush", EIO);
+    }
+    if (::fdatasync(m_fd) != 0) {
+        return abandon("flush", errno);
+    }
+    if (fails(AtomicStep::Close)) {
+        return abandon("write", EIO);
+    }
+    if (::close(std::exchange(m_fd, -1)) != 0) {
+        return abandon("write", errno);
+    }
+    if (fails(AtomicStep::Rename)) {
+        return abandon("replace", EXDEV);
+    }
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        return abandon("replace", errno);
+    }
+    m_temporary.clear();
+    // The new content is in place; a failed folder flush only means the rename might not
+    // survive a power cut, which the caller is told.
+    const std::filesystem::path folder =
+        m_target.has_parent_path() ? m_target.parent_path() : std::filesystem::path(".");
+    FileDescriptor dir(fails(AtomicStep::FlushFolder)
+                           ? (errno = EIO, -1)
+                           : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0 || ::fsync(dir.get()) != 0) {
+        Error error = systemError(folder, "flush the folder", errno);
+        error.message += " (" + m_target.string() + " was written)";
+        error.path = m_target;
+        return error;
     }
     return {};
 }
 
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                  const AtomicWriteOptions& options) {
-    const auto fails = [&](AtomicStep step) { return options.failAt && options.failAt(step); };
+    auto file = AtomicFile::create(path, options);
+    if (!file) {
+        return file.error();
+    }
+    if (auto written = file->write(bytes); !written) {
+        return written;
+    }
+    return file->commit();
+}
+
+void removeLeftoverTemporaries(const std::filesystem::path& target) {
     const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-
-    mode_t mode = modeForNewFile();
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            return Error{"cannot replace " + path.string() + ": not a regular file"};
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::string name = target.filename().string();
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryOf(entry->d_name, name)) {
+            continue;
         }
-        mode = st.st_mode & 07777;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid()) {
+            ::unlinkat(dirFd, entry->d_name, 0);
+        }
     }
-
-    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    FileDescriptor fd(fails(AtomicStep::CreateTemporary) ? (errno = EACCES, -1)
-                                                         : ::mkstemp(temporary.data()));
-    if (fd.get() < 0) {
-        return Error{describe(path, "write next to", errno)};
-    }
-    const auto abandon = [&](std::string_view action, int err) {
-        ::unlink(temporary.c_str());
-        return Error{describe(path, action, err)};
-    };
-    if (fails(AtomicStep::Write) || !writeAll(fd.get(), bytes)) {
-        return abandon("write", fails(AtomicStep::Write) ? ENOSPC : errno);
-    }
-    if (::fchmod(fd.get(), mode) != 0) {
-        return abandon("write", errno);
-    }
-    if (fails(AtomicStep::Flush) || ::fdatasync(fd.get()) != 0) {
-        return abandon("flush", fails(AtomicStep::Flush) ? EIO : errno);
-    }
-    if (fails(AtomicStep::Close)) {
-        return abandon("write", EIO);
-    }
-    if (::close(fd.release()) != 0) {
-        return abandon("write", errno);
-    }
-    if (fails(AtomicStep::Rename) || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        return abandon("replace", fails(AtomicStep::Rename) ? EXDEV : errno);
-    }
-    // The new content is in place; a failed folder flush only means the rename might not
-    // survive a power cut, which the caller is told.
-    FileDescriptor dir(fails(AtomicStep::FlushFolder)
-                           ? (errno = EIO, -1)
-                           : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0 || ::fsync(dir.get()) != 0) {
-        return Error{describe(folder, "flush the folder", errno) + " (" + path.string() +
-                     " was written)"};
-    }
-    return {};
+    ::closedir(dir);
 }
 
 Result<ScratchFile> ScratchFile::create(std::filesystem::path path) {

@@ -2,6 +2,7 @@
 
 #include "result.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -9,7 +10,8 @@
 
 namespace lists {
 
-// Larger files are refused rather than read: a list of a million questions is about 70 MB.
+// Larger files are refused rather than read whole: a list of a million questions is about
+// 90 MB.
 inline constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{1} << 31;
 
 Result<std::string> readWholeFile(const std::filesystem::path& path);
@@ -17,6 +19,23 @@ Result<std::string> readWholeFile(const std::filesystem::path& path);
 // Writes a file readable by its owner only, replacing what it held. For plain text that must
 // not be readable by other users: working copies and scratch files.
 Result<void> writePrivateFile(const std::filesystem::path& path, std::string_view bytes);
+
+// How a file stood when it was read. Every writer of a list replaces the file, so a write by
+// any program changes its identity, and most likely its size and time stamp too.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at `path` (following links); an error when it does not exist.
+Result<FileStamp> stampOf(const std::filesystem::path& path);
+// The stamp of the file open as `fd` (named `path` in messages); refuses what is not a
+// regular file.
+Result<FileStamp> stampOfOpenFile(int fd, const std::filesystem::path& path);
 
 // The steps of an atomic replacement, in order; a test names one to make it fail.
 enum class AtomicStep { CreateTemporary, Write, Flush, Close, Rename, FlushFolder };
@@ -26,13 +45,51 @@ struct AtomicWriteOptions {
     std::function<bool(AtomicStep)> failAt;
 };
 
-// Replaces `path` with `bytes` so that a crash or failure at any moment leaves either the old
-// file byte for byte or the complete new one: a temporary in the same folder is written,
-// flushed to disk and renamed over the target, then the folder is flushed. On failure before
-// the rename the target is untouched and the temporary is removed. A new file gets mode 0644
-// (less the umask); a replaced file keeps its mode.
+// A replacement of a file under way, so that a crash or failure at any moment leaves either
+// the old file byte for byte or the complete new one. The bytes go to a temporary beside the
+// target, ".NAME.XXXXXX"; commit() flushes it to disk, renames it over the target and flushes
+// the folder. Until then the target is untouched, and a replacement that is not committed
+// removes its temporary. A new file gets mode 0644 (less the umask); a replaced file keeps its
+// mode.
+class AtomicFile {
+public:
+    static Result<AtomicFile> create(std::filesystem::path target,
+                                     const AtomicWriteOptions& options = {});
+
+    AtomicFile(AtomicFile&& other) noexcept;
+    AtomicFile& operator=(AtomicFile&&) = delete;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile();
+
+    Result<void> write(std::string_view bytes);
+    // After a failure the temporary is gone and the target untouched, except that a failed
+    // flush of the folder is reported with the new content already in place.
+    Result<void> commit();
+
+    const std::filesystem::path& target() const { return m_target; }
+
+private:
+    AtomicFile(std::filesystem::path target, std::string temporary, int fd, unsigned mode,
+               AtomicWriteOptions options);
+    Error abandon(std::string_view action, int err);
+    bool fails(AtomicStep step) const { return m_options.failAt && m_options.failAt(step); }
+
+    std::filesystem::path m_target;
+    std::string m_temporary;
+    int m_fd = -1;
+    unsigned m_mode = 0644;
+    AtomicWriteOptions m_options;
+};
+
+// Replaces `path` with `bytes` through an AtomicFile.
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                  const AtomicWriteOptions& options = {});
+
+// Deletes the temporaries that replacements of `target` left behind when they were killed:
+// regular files of this user named as AtomicFile names them. Only a writer that holds the
+// target's lock may call it, since a temporary of a replacement under way has the same name.
+void removeLeftoverTemporaries(const std::filesystem::path& target);
 
 // A scratch file that its owner deletes on every path. Creating it discards a leftover of an
 // interrupted run and makes an empty file readable by its owner only.
@@ -54,5 +111,8 @@ private:
 
     std::filesystem::path m_path;
 };
+
+// The message of a failed system call: "cannot ACTION PATH: reason".
+Error systemError(const std::filesystem::path& path, std::string_view action, int err);
 
 } // namespace lists

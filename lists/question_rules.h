@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -38,5 +40,14 @@ std::optional<RuleBroken> firstRuleBroken(const QuestionEntry& entry);
 
 // A list has no escape for a double quote: every one typed becomes two apostrophes.
 std::string replaceDoubleQuotes(const std::string& text);
+
+// The line the editor writes for `entry`, CR LF included, in Windows-1252: the rules first, in
+// the order the author is told of them (CorrectAnswerOutOfRange, LevelOutOfRange,
+// AnswerTooLong with its field); then the texts, with every double quote turned into two
+// apostrophes, must hold only characters a list can hold and the game can show. A character
+// outside Windows-1252 (Unencodable), a line break (QuoteOrLineBreak) or another control
+// character (ControlCharacter: U+0000-U+001F, U+007F, U+0080-U+009F) is refused with its field,
+// the character and its place. Numbers are written as plain decimal digits.
+Result<std::string> recordLine(const QuestionEntry& entry);
 
 } // namespace lists

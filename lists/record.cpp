@@ -1,15 +1,18 @@
 #include "record.h"
 
+#include "question_rules.h"
 #include "windows1252.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lists {
 namespace {
-
-constexpr const char* kFieldNames[kFieldCount] = {"the question", "answer 1", "answer 2",
-                                                  "answer 3",     "answer 4", "the correct answer",
-                                                  "the level"};
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -38,8 +41,52 @@ bool looksLikeNumber(std::string_view s) {
     return digits > 0 && k == s.size();
 }
 
-std::string recordError(std::size_t record, std::string_view what) {
-    return "record " + std::to_string(record) + ": " + std::string(what);
+Error recordError(std::size_t record, const std::string& what, ErrorKind kind,
+                  std::optional<Field> field = std::nullopt) {
+    Error error("record " + std::to_string(record) + ": " + what, kind);
+    error.record = record;
+    error.field = field;
+    return error;
+}
+
+// The first double quote in [from, to), or `to`. Sixteen bytes at a time (SSE2 is part of
+// every x86-64 processor), else eight: the texts of a record are short, and a call to memchr
+// for each costs more than the search.
+std::size_t quoteIn(const char* text, std::size_t from, std::size_t to) {
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi8('"');
+    for (; from + 16 <= to; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        const int marks = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quotes));
+        if (marks != 0) {
+            return from + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(marks)));
+        }
+    }
+#endif
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    for (; from + 8 <= to; from += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + from, 8);
+        word ^= ones * '"';
+        // The lowest marked byte is the first quote; marks above it may be false.
+        const std::uint64_t marks = (word - ones) & ~word & highs;
+        if (marks != 0) {
+            return from + static_cast<std::size_t>(std::countr_zero(marks) / 8);
+        }
+    }
+    while (from < to && text[from] != '"') {
+        ++from;
+    }
+    return from;
+}
+
+// The first separator in [from, to), or `to`.
+std::size_t separatorIn(std::string_view text, std::size_t from, std::size_t to) {
+    while (from < to && !isSeparator(text[from])) {
+        ++from;
+    }
+    return from;
 }
 
 } // namespace
@@ -47,6 +94,11 @@ std::string recordError(std::size_t record, std::string_view what) {
 std::optional<long long> RawItem::wholeNumber() const {
     if (kind != ItemKind::Number) {
         return std::nullopt;
+    }
+    // Nearly every number of a list is one or two plain digits.
+    if (text.size() <= 2 && text[0] >= '0' && text[0] <= '9' &&
+        (text.size() == 1 || (text[1] >= '0' && text[1] <= '9'))) {
+        return text.size() == 1 ? text[0] - '0' : (text[0] - '0') * 10 + (text[1] - '0');
     }
     std::string_view digits = text;
     if (!digits.empty() && digits.front() == '+') {
@@ -66,92 +118,223 @@ std::optional<long long> RawItem::wholeNumber() const {
     return std::nullopt;
 }
 
-bool RecordReader::atEnd() {
-    // Remembering where content was last seen keeps a long run of line ends from being
-    // scanned again for every record read out of it.
-    if (m_contentAt != std::string_view::npos && m_contentAt >= m_pos) {
-        return false;
+Error longBlankRunError(std::size_t record) {
+    return recordError(record,
+                       "more than " + std::to_string(kMaxFieldLength) +
+                           " blanks and line ends come before it",
+                       ErrorKind::FieldTooLong);
+}
+
+// The first byte in [from, to) that is not a blank or a line end, or npos. Remembering where
+// content was last seen keeps a run of line ends (a record of empty items after another) from
+// being scanned again for every record read out of it.
+std::size_t RecordReader::contentFrom(std::size_t from, std::size_t to) {
+    if (m_contentAt != std::string_view::npos && m_contentAt >= from) {
+        return m_contentAt < to ? m_contentAt : std::string_view::npos;
     }
-    for (std::size_t k = m_pos; k < m_text.size(); ++k) {
+    for (std::size_t k = from; k < to; ++k) {
         const char c = m_text[k];
         if (!isBlank(c) && c != '\r' && c != '\n') {
             m_contentAt = k;
-            return false;
+            return k;
         }
     }
-    return true;
+    return std::string_view::npos;
 }
 
-Result<RawItem> RecordReader::readItem(std::size_t field, bool afterComma) {
+Result<RecordReader::ItemStep> RecordReader::readItem(RawItem& item, Field field, bool afterComma) {
     const std::size_t record = m_records + 1;
-    while (m_pos < m_text.size() && isBlank(m_text[m_pos])) {
-        ++m_pos;
+    const std::size_t size = m_text.size();
+    const std::size_t itemStart = m_pos;
+    const auto tooLong = [&] {
+        return recordError(record,
+                           std::string(fieldName(field)) + " is longer than " +
+                               std::to_string(kMaxFieldLength) + " characters",
+                           ErrorKind::FieldTooLong, field);
+    };
+    // Every bound below is the farthest a byte of this item may lie: kMaxFieldLength bytes from
+    // its start, its quotes aside.
+    const std::size_t blankBound = std::min(size, itemStart + kMaxFieldLength + 1);
+    std::size_t pos = itemStart;
+    while (pos < blankBound && isBlank(m_text[pos])) {
+        ++pos;
     }
-    RawItem item;
-    std::size_t separator = m_pos;
-    if (m_pos >= m_text.size()) {
+    if (pos == itemStart + kMaxFieldLength + 1) {
+        return tooLong();
+    }
+    item = RawItem{};
+    std::size_t separator;
+    if (pos >= size) {
+        if (!m_final) {
+            return ItemStep::NeedMore;
+        }
         if (!afterComma) {
-            return Error{
-                recordError(record, "the list ends before " + std::string(kFieldNames[field]))};
+            return recordError(record, "the list ends before " + std::string(fieldName(field)),
+                               ErrorKind::Damaged, field);
         }
-        m_lastWasComma = false; // "...,"<end> holds one empty item, not as many as are asked
-        return item;
+        // "...,"<end> holds one empty item, not as many as are asked.
+        m_pos = size;
+        m_separatorAt = size;
+        m_lastWasComma = false;
+        return ItemStep::Read;
     }
-    if (m_text[m_pos] == '"') {
-        const std::size_t close = m_text.find('"', m_pos + 1);
-        if (close == std::string_view::npos) {
-            return Error{recordError(record, "the text of " + std::string(kFieldNames[field]) +
-                                                 " has no closing double quote")};
+    if (m_text[pos] == '"') {
+        const std::size_t quoteBound = std::min(size, itemStart + kMaxFieldLength + 2);
+        const void* found = pos + 1 < quoteBound
+                                ? std::memchr(m_text.data() + pos + 1, '"', quoteBound - pos - 1)
+                                : nullptr;
+        if (found == nullptr) {
+            if (quoteBound == itemStart + kMaxFieldLength + 2) {
+                return tooLong();
+            }
+            if (!m_final) {
+                return ItemStep::NeedMore;
+            }
+            return recordError(record,
+                               "the text of " + std::string(fieldName(field)) +
+                                   " has no closing double quote",
+                               ErrorKind::Damaged, field);
         }
+        const auto close =
+            static_cast<std::size_t>(static_cast<const char*>(found) - m_text.data());
         item.kind = ItemKind::Text;
         item.quoted = true;
-        item.text = m_text.substr(m_pos + 1, close - m_pos - 1);
-        separator = close + 1;
-        while (separator < m_text.size() && !isSeparator(m_text[separator])) {
-            ++separator;
+        item.text = m_text.substr(pos + 1, close - pos - 1);
+        const std::size_t farthest = itemStart + kMaxFieldLength + 3;
+        separator = separatorIn(m_text, close + 1, std::min(size, farthest));
+        if (separator == farthest) {
+            return tooLong();
         }
     } else {
-        while (separator < m_text.size() && !isSeparator(m_text[separator])) {
-            ++separator;
+        separator = separatorIn(m_text, pos, blankBound);
+        if (separator == itemStart + kMaxFieldLength + 1) {
+            return tooLong();
         }
         std::size_t end = separator;
-        while (end > m_pos && isBlank(m_text[end - 1])) {
+        while (end > pos && isBlank(m_text[end - 1])) {
             --end;
         }
-        item.text = m_text.substr(m_pos, end - m_pos);
+        item.text = m_text.substr(pos, end - pos);
         item.kind = item.text.empty()            ? ItemKind::Empty
                     : looksLikeNumber(item.text) ? ItemKind::Number
                                                  : ItemKind::Text;
         item.quoted = false;
     }
-    m_pos = separator;
-    if (m_pos < m_text.size()) {
-        const char c = m_text[m_pos++];
-        if (c == '\r' && m_pos < m_text.size() && m_text[m_pos] == '\n') {
-            ++m_pos;
+    if (separator >= size) {
+        // The item runs to the end of the text: in a piece, it may go on in the next one.
+        if (!m_final) {
+            return ItemStep::NeedMore;
         }
-        m_lastWasComma = c == ',';
-    } else {
+        m_pos = size;
+        m_separatorAt = size;
         m_lastWasComma = false;
+        return ItemStep::Read;
     }
-    return item;
+    const char c = m_text[separator];
+    std::size_t after = separator + 1;
+    if (c == '\r') {
+        if (after == size && !m_final) {
+            return ItemStep::NeedMore; // a line feed may follow in the next piece
+        }
+        if (after < size && m_text[after] == '\n') {
+            ++after;
+        }
+    }
+    m_pos = after;
+    m_separatorAt = separator;
+    m_lastWasComma = c == ',';
+    return ItemStep::Read;
 }
 
-Result<bool> RecordReader::next(RawRecord& record) {
-    if (atEnd()) {
-        m_pos = m_text.size();
-        return false;
+// Nearly every record is laid out as the editor writes it: read such a record straight, and
+// leave anything else (and every error) to the item by item reading, which gives the same
+// items for it.
+bool RecordReader::readAsWritten(RawRecord& record) {
+    const char* const text = m_text.data();
+    const std::size_t size = m_text.size();
+    std::size_t p = m_pos;
+    for (std::size_t k = QuestionText; k <= Answer4; ++k) {
+        if (p >= size || text[p] != '"') {
+            return false;
+        }
+        const std::size_t bound = std::min(size, p + 1 + kMaxFieldLength + 1);
+        const std::size_t close = quoteIn(text, p + 1, bound);
+        if (close + 1 >= size || text[close + 1] != ',') {
+            return false;
+        }
+        record.items[k] = RawItem{ItemKind::Text, true, m_text.substr(p + 1, close - p - 1)};
+        p = close + 2;
+    }
+    for (std::size_t k = CorrectAnswer; k <= Level; ++k) {
+        const std::size_t digits = p;
+        while (p < size && p - digits < 20 && text[p] >= '0' && text[p] <= '9') {
+            ++p;
+        }
+        if (p == digits || p >= size) {
+            return false;
+        }
+        if (k == CorrectAnswer ? text[p] != ','
+                               : text[p] != '\r' || p + 1 >= size || text[p + 1] != '\n') {
+            return false;
+        }
+        record.items[k] = RawItem{ItemKind::Number, false, m_text.substr(digits, p - digits)};
+        if (k == CorrectAnswer) {
+            ++p;
+        }
+    }
+    m_separatorAt = p;
+    m_pos = p + 2;
+    return true;
+}
+
+Result<ReadStep> RecordReader::step(RawRecord& record) {
+    const std::size_t start = m_pos;
+    m_longBlankRun = false;
+    const std::size_t size = m_text.size();
+    // Only blanks and line ends up to the end of the text end the list; in a piece, they may
+    // be followed by more records in the next one.
+    const std::size_t runBound = start + kMaxFieldLength + 1;
+    const std::size_t content = contentFrom(start, m_final ? size : std::min(size, runBound));
+    if (content == std::string_view::npos) {
+        if (m_final) {
+            m_pos = size;
+            return ReadStep::End;
+        }
+        m_longBlankRun = size >= runBound;
+        return ReadStep::NeedMore;
+    }
+    if (content >= runBound) {
+        return longBlankRunError(m_records + 1);
+    }
+    if (content == start && readAsWritten(record)) {
+        m_recordStart = start;
+        ++m_records;
+        return ReadStep::Record;
     }
     m_lastWasComma = false;
     for (std::size_t field = 0; field < kFieldCount; ++field) {
-        auto item = readItem(field, field > 0 && m_lastWasComma);
+        auto item =
+            readItem(record.items[field], static_cast<Field>(field), field > 0 && m_lastWasComma);
         if (!item) {
+            m_pos = start;
             return item.error();
         }
-        record.items[field] = *item;
+        if (*item == ItemStep::NeedMore) {
+            m_pos = start;
+            return ReadStep::NeedMore;
+        }
     }
+    m_recordStart = start;
     ++m_records;
-    return true;
+    return ReadStep::Record;
+}
+
+Result<bool> RecordReader::next(RawRecord& record) {
+    auto read = step(record);
+    if (!read) {
+        return read.error();
+    }
+    return *read == ReadStep::Record;
 }
 
 std::optional<long long> QuestionRecord::number(Field field) const {
@@ -175,61 +358,120 @@ QuestionRecord decodeRecord(const RawRecord& raw) {
     return record;
 }
 
-Result<void> appendRecord(std::string& plain, const QuestionRecord& record) {
-    std::string line;
-    for (std::size_t k = 0; k < kFieldCount; ++k) {
-        const Item& item = record.items[k];
-        if (k > 0) {
-            line.push_back(',');
-        }
-        if (item.kind == ItemKind::Empty) {
-            continue;
-        }
-        auto bytes = utf8ToWindows1252(item.text);
-        if (!bytes) {
-            return Error{std::string(kFieldNames[k]) + ": " + bytes.error().message};
-        }
-        const bool quote =
-            item.kind == ItemKind::Text && (item.quoted || bytes->find('"') == std::string::npos);
-        if (bytes->find_first_of("\r\n") != std::string::npos ||
-            (quote && bytes->find('"') != std::string::npos)) {
-            return Error{std::string(kFieldNames[k]) +
-                         ": a list cannot hold a double quote or a line break in a text"};
-        }
-        if (!quote && item.kind == ItemKind::Text &&
-            (bytes->find_first_of(",") != std::string::npos || bytes->empty())) {
-            return Error{std::string(kFieldNames[k]) + ": this text must be quoted"};
-        }
-        if (quote) {
-            line.push_back('"');
-            line += *bytes;
-            line.push_back('"');
-        } else {
-            line += *bytes;
-        }
+Result<void> checkPlayable(const RawRecord& record, std::size_t number) {
+    const RawItem& level = record.items[Level];
+    const auto levelValue = level.wholeNumber();
+    if (level.kind == ItemKind::Empty) {
+        return recordError(number, "no level", ErrorKind::LevelOutOfRange, Level);
     }
-    line += "\r\n";
-    plain += line;
+    if (!levelValue || *levelValue < 1 || *levelValue > kLevelCount) {
+        return recordError(number, "the level is not a number from 1 to 15",
+                           ErrorKind::LevelOutOfRange, Level);
+    }
+    const auto correct = record.items[CorrectAnswer].wholeNumber();
+    if (!correct || *correct < 1 || *correct > 4) {
+        return recordError(number, "the correct answer is not a number from 1 to 4",
+                           ErrorKind::CorrectAnswerOutOfRange, CorrectAnswer);
+    }
     return {};
 }
 
-void appendRawRecord(std::string& plain, const RawRecord& record) {
-    for (std::size_t k = 0; k < kFieldCount; ++k) {
-        const RawItem& item = record.items[k];
-        if (k > 0) {
-            plain.push_back(',');
+namespace {
+
+bool holdsControlByte(std::string_view text) {
+    const auto anyControl = [](std::string_view bytes) {
+        for (const char c : bytes) {
+            if (isControlByte(static_cast<unsigned char>(c))) {
+                return true;
+            }
         }
-        const bool quote = item.kind == ItemKind::Text &&
-                           (item.quoted || item.text.find('"') == std::string_view::npos);
-        if (quote) {
-            plain.push_back('"');
-            plain.append(item.text);
-            plain.push_back('"');
-        } else {
-            plain.append(item.text);
+        return false;
+    };
+    // A block with no byte below 0x20, no DEL and no byte 0x80..0x9F needs no closer look;
+    // the few printable characters of 0x80..0x9F (the euro sign, curly quotes) get one. A
+    // last, partial block is looked at again as the last whole block's worth of bytes.
+#if defined(__SSE2__)
+    constexpr std::size_t block = 16;
+    const auto suspect = [](const char* at) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i low = _mm_and_si128(_mm_cmplt_epi8(b, _mm_set1_epi8(0x20)),
+                                          _mm_cmpgt_epi8(b, _mm_set1_epi8(-1)));
+        const __m128i del = _mm_cmpeq_epi8(b, _mm_set1_epi8(0x7F));
+        const __m128i c1 = _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                          _mm_set1_epi8(static_cast<char>(0x80)));
+        return _mm_movemask_epi8(_mm_or_si128(low, _mm_or_si128(del, c1))) != 0;
+    };
+#else
+    constexpr std::size_t block = 8;
+    const auto suspect = [](const char* at) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        constexpr std::uint64_t highs = 0x8080808080808080ull;
+        const auto hasZero = [](std::uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        return ((word - ones * 0x20) & ~word & highs) != 0 || hasZero(word ^ (ones * 0x7F)) ||
+               hasZero((word & (ones * 0xE0)) ^ highs);
+    };
+#endif
+    if (text.size() < block) {
+        return anyControl(text);
+    }
+    for (std::size_t k = 0; k + block <= text.size(); k += block) {
+        if (suspect(text.data() + k) && anyControl(text.substr(k, block))) {
+            return true;
         }
     }
-    plain += "\r\n";
+    const std::size_t last = text.size() - block;
+    return suspect(text.data() + last) && anyControl(text.substr(last));
+}
+
+// Digits with no sign, no leading zero and no decimal part, naming 1..high.
+bool isPlainNumber(const RawItem& item, long long high) {
+    const std::string_view d = item.text;
+    if (item.kind != ItemKind::Number || d.empty() || d.size() > 2 || d[0] < '1' || d[0] > '9') {
+        return false;
+    }
+    if (d.size() == 2 && (d[1] < '0' || d[1] > '9')) {
+        return false;
+    }
+    const long long value = d.size() == 1 ? d[0] - '0' : (d[0] - '0') * 10 + (d[1] - '0');
+    return value <= high;
+}
+
+} // namespace
+
+bool isAsWritten(const RawRecord& record, std::string_view bytes) {
+    // Walk the layout `"q","a1","a2","a3","a4",c,l` CR LF along the bytes; every item must
+    // stand exactly where the layout puts it.
+    std::size_t pos = 0;
+    const auto expect = [&](char c) { return pos < bytes.size() && bytes[pos++] == c; };
+    const auto at = [&](const RawItem& item) {
+        if (item.text.data() != bytes.data() + pos) {
+            return false;
+        }
+        pos += item.text.size();
+        return pos <= bytes.size();
+    };
+    for (std::size_t k = QuestionText; k <= Answer4; ++k) {
+        const RawItem& item = record.items[k];
+        if (!item.quoted || !expect('"') || !at(item) || !expect('"') || !expect(',') ||
+            (k != QuestionText && item.text.size() > kMaxAnswerLength)) {
+            return false;
+        }
+    }
+    // The layout itself holds no control byte before the final CR LF, so one scan of the
+    // record's bytes looks at every text.
+    return isPlainNumber(record.items[CorrectAnswer], 4) && at(record.items[CorrectAnswer]) &&
+           expect(',') && isPlainNumber(record.items[Level], kLevelCount) &&
+           at(record.items[Level]) && expect('\r') && expect('\n') && pos == bytes.size() &&
+           !holdsControlByte(bytes.substr(0, bytes.size() - 2));
+}
+
+std::string_view fieldName(Field field) {
+    constexpr std::string_view names[kFieldCount] = {
+        "the question", "answer 1",           "answer 2", "answer 3",
+        "answer 4",     "the correct answer", "the level"};
+    return names[field];
 }
 
 } // namespace lists

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "field.h"
 #include "result.h"
 
 #include <array>
@@ -22,6 +23,12 @@ namespace lists {
 // as a comma does, and each item consumes the separator after it, so records are read as seven
 // consecutive items whatever the line boundaries. Reading stops when only blanks and line ends
 // are left.
+//
+// Two limits keep a reader's memory flat on any input, and no question comes near them: an
+// item takes at most kMaxFieldLength bytes from the separator before it to the one after it,
+// its quotes aside; and at most kMaxFieldLength blanks and line ends come before a record.
+
+inline constexpr std::size_t kMaxFieldLength = 65536;
 
 enum class ItemKind { Empty, Number, Text };
 
@@ -36,61 +43,71 @@ struct RawItem {
     std::optional<long long> wholeNumber() const;
 };
 
-enum Field : std::size_t {
-    QuestionText,
-    Answer1,
-    Answer2,
-    Answer3,
-    Answer4,
-    CorrectAnswer,
-    Level,
-};
-inline constexpr std::size_t kFieldCount = 7;
-
 struct RawRecord {
     std::array<RawItem, kFieldCount> items;
 };
+
+// What reading one record came to. NeedMore only comes from a text that is not the end of its
+// list (a piece of it): the record may go on past the end of the piece, and nothing was read.
+enum class ReadStep { Record, End, NeedMore };
 
 // Reads records one after another from plain text, without copying it. The text must outlive
 // the reader and the records it hands out.
 class RecordReader {
 public:
     // `recordsBefore` counts records read from earlier parts of the same list, so that messages
-    // number records from the start of the list.
-    explicit RecordReader(std::string_view plain, std::size_t recordsBefore = 0)
-        : m_text(plain), m_records(recordsBefore) {}
+    // number records from the start of the list. `final` says that the text runs to the end of
+    // the list.
+    explicit RecordReader(std::string_view plain, std::size_t recordsBefore = 0, bool final = true)
+        : m_text(plain), m_records(recordsBefore), m_final(final) {}
 
-    // Reads the next record into `record`: true when one was read, false at the end of the
-    // text, or an error naming the record (1-based) and what is wrong with it.
+    // Reads the next record of a final text into `record`: true when one was read, false at the
+    // end of the text, or an error naming the record (1-based) and what is wrong with it.
     Result<bool> next(RawRecord& record);
+
+    // The same for any text. After NeedMore the position is the start of the unread record.
+    Result<ReadStep> step(RawRecord& record);
 
     // The number of records read so far.
     std::size_t recordsRead() const { return m_records; }
+    // Where the next record starts: just past the separator that ended the last one.
+    std::size_t position() const { return m_pos; }
     // The bytes not read yet.
     std::size_t remaining() const { return m_text.size() - m_pos; }
+    // Where the record last read starts, and where the separator after its last item starts
+    // (the end of the text when it has none). A record appended after it goes there.
+    std::size_t recordStart() const { return m_recordStart; }
+    std::size_t separatorAt() const { return m_separatorAt; }
+    // After NeedMore at the start of a record: more than kMaxFieldLength blanks and line ends
+    // lie before it, so the list ends there or is refused at its next record.
+    bool longBlankRun() const { return m_longBlankRun; }
 
 private:
-    bool atEnd();
-    Result<RawItem> readItem(std::size_t field, bool afterComma);
+    enum class ItemStep { Read, NeedMore };
+    Result<ItemStep> readItem(RawItem& item, Field field, bool afterComma);
+    bool readAsWritten(RawRecord& record);
+    std::size_t contentFrom(std::size_t from, std::size_t to);
 
     std::string_view m_text;
     std::size_t m_pos = 0;
     std::size_t m_records = 0;
+    bool m_final = true;
     bool m_lastWasComma = false;
-    std::size_t m_contentAt = std::string_view::npos; // where atEnd() last found content
+    bool m_longBlankRun = false;
+    std::size_t m_recordStart = 0;
+    std::size_t m_separatorAt = 0;
+    std::size_t m_contentAt = std::string_view::npos; // where content was last found
 };
 
-// A record in the programs' own terms: UTF-8 texts, kinds kept so that a record read and
-// written back is unchanged.
+// The text the reader gives when more than kMaxFieldLength blanks and line ends come before
+// record `record`, for readers of pieces that find it out later.
+Error longBlankRunError(std::size_t record);
+
+// A record in the programs' own terms: UTF-8 texts, the kind of each item kept.
 struct Item {
     ItemKind kind = ItemKind::Empty;
     bool quoted = true;
     std::string text; // UTF-8; a number's digits as written
-
-    static Item ofText(std::string utf8) { return {ItemKind::Text, true, std::move(utf8)}; }
-    static Item ofNumber(long long value) {
-        return {ItemKind::Number, false, std::to_string(value)};
-    }
 };
 
 struct QuestionRecord {
@@ -104,13 +121,14 @@ struct QuestionRecord {
 
 QuestionRecord decodeRecord(const RawRecord& raw);
 
-// Appends one record as a line: texts quoted, numbers as written, empty items as nothing,
-// fields separated by single commas, then CR LF. Refuses text that a list cannot hold: a
-// character outside Windows-1252, a double quote or a line break in a quoted text.
-Result<void> appendRecord(std::string& plain, const QuestionRecord& record);
+// Whether the game can play the record: a level 1..15 and a right answer 1..4. Otherwise the
+// error names the record (`number`, 1-based) and what it lacks.
+Result<void> checkPlayable(const RawRecord& record, std::size_t number);
 
-// The same for a record just read, with no conversion: the bytes of every item are kept.
-// An unquoted text that holds a double quote is written unquoted, since quoting would cut it.
-void appendRawRecord(std::string& plain, const RawRecord& record);
+// Whether `bytes`, which the reader read as `record`, are exactly what the editor writes for
+// it: five quoted texts without control characters, answers of at most kMaxAnswerLength
+// characters, a right answer 1..4 and a level 1..15 in plain digits, fields joined by single
+// commas, CR LF after the level. Such a record comes back byte for byte from its fields.
+bool isAsWritten(const RawRecord& record, std::string_view bytes);
 
 } // namespace lists

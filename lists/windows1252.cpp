@@ -115,14 +115,18 @@ Result<std::string> utf8ToWindows1252(std::string_view utf8) {
         }
         char32_t cp = 0;
         if (!decodeUtf8(utf8, pos, cp)) {
-            return Error{"invalid UTF-8 at character " + std::to_string(index)};
+            return Error("invalid UTF-8 at character " + std::to_string(index),
+                         ErrorKind::Unencodable)
+                .withCharacter(0xFFFD, index);
         }
         const int byte = encodeCodePoint(cp);
         if (byte < 0) {
             std::string ch;
             appendUtf8(ch, cp);
-            return Error{"the character '" + ch + "' (" + describe(cp) + ") at character " +
-                         std::to_string(index) + " cannot be stored in a list (Windows-1252)"};
+            return Error("the character '" + ch + "' (" + describe(cp) + ") at character " +
+                             std::to_string(index) + " cannot be stored in a list (Windows-1252)",
+                         ErrorKind::Unencodable)
+                .withCharacter(cp, index);
         }
         out.push_back(static_cast<char>(byte));
     }

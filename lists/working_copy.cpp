@@ -2,12 +2,10 @@
 
 #include "cipher.h"
 #include "file_io.h"
+#include "file_source.h"
+#include "record_stream.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace lists {
 
@@ -21,97 +19,58 @@ Result<void> cryptFileToWorkingCopy(const std::filesystem::path& source,
     if (rule == ShortFileRule::EditorTreatsAsEmpty && bytes->size() <= 1) {
         bytes->clear();
     } else {
-        cryptBytes(std::span<char>(bytes->data(), bytes->size()), keyBytes);
+        Rc4(keyBytes).apply(reinterpret_cast<std::uint8_t*>(bytes->data()), bytes->size());
     }
     return writePrivateFile(workingCopy, *bytes);
 }
 
-namespace {
-
-std::string failure(const std::filesystem::path& path, std::string_view action) {
-    return "cannot " + std::string(action) + " " + path.string() + ": " + std::strerror(errno);
-}
-
-} // namespace
-
-Result<void> cryptFileToWorkingCopyInPieces(const std::filesystem::path& source,
-                                            const std::filesystem::path& workingCopy,
-                                            std::string_view keyBytes, std::size_t chunkSize) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        return Error{failure(source, "open")};
+Result<void> storePlainBytesAsList(std::string_view plain, const std::filesystem::path& listPath,
+                                   std::string_view keyBytes, const ListWriteOptions& options) {
+    auto writer = ListWriter::create(listPath, keyBytes, options);
+    if (!writer) {
+        return writer.error();
     }
-    auto made = writePrivateFile(workingCopy, {});
-    const int out = made ? ::open(workingCopy.c_str(), O_WRONLY | O_CLOEXEC) : -1;
-    if (out < 0) {
-        ::close(in);
-        return made ? Error{failure(workingCopy, "write")} : made.error();
+    if (auto written = writer->write(plain); !written) {
+        return written;
     }
-    std::string piece(chunkSize, '\0');
-    bool first = true; // re-key before the first byte only
-    Result<void> result;
-    for (;;) {
-        const ssize_t n = ::read(in, piece.data(), piece.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            result = Error{failure(source, "read")};
-            break;
-        }
-        if (n == 0) {
-            break;
-        }
-        cryptBytes(std::span<char>(piece.data(), static_cast<std::size_t>(n)),
-                   first ? keyBytes : std::string_view{});
-        first = false;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, piece.data() + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno == EINTR) {
-                continue;
-            }
-            if (w < 0) {
-                result = Error{failure(workingCopy, "write")};
-                break;
-            }
-            done += w;
-        }
-        if (!result) {
-            break;
-        }
-    }
-    if (first) {
-        cryptBytes(std::span<char>(piece.data(), 0), keyBytes); // an empty list still re-keys
-    }
-    ::close(in);
-    if (::close(out) != 0 && result) {
-        result = Error{failure(workingCopy, "write")};
-    }
-    return result;
-}
-
-Result<void> storePlainBytesAsList(std::string plain, const std::filesystem::path& listPath,
-                                   std::string_view keyBytes) {
-    cryptBytes(std::span<char>(plain.data(), plain.size()), keyBytes);
-    return writeFileAtomically(listPath, plain);
+    return writer->commit();
 }
 
 Result<void> storePlainAsList(const std::filesystem::path& plainPath,
-                              const std::filesystem::path& listPath, std::string_view keyBytes) {
+                              const std::filesystem::path& listPath, std::string_view keyBytes,
+                              const ListWriteOptions& options) {
     auto plain = readWholeFile(plainPath);
     if (!plain) {
         return plain.error();
     }
-    return storePlainBytesAsList(std::move(plain).value(), listPath, keyBytes);
+    return storePlainBytesAsList(*plain, listPath, keyBytes, options);
 }
 
 Result<std::string> readListPlain(const std::filesystem::path& listPath,
                                   std::string_view keyBytes) {
-    auto bytes = readWholeFile(listPath);
-    if (bytes) {
-        cryptBytes(std::span<char>(bytes->data(), bytes->size()), keyBytes);
+    auto source = FileSource::openList(listPath, keyBytes);
+    if (!source) {
+        return source.error();
     }
-    return bytes;
+    if (source->size() > kMaxFileSize) {
+        return Error("cannot read " + listPath.string() + ": the list is too large",
+                     ErrorKind::TooLarge)
+            .withPath(listPath);
+    }
+    // Deciphered a piece at a time while it is in the cache, then appended.
+    std::string plain;
+    plain.reserve(static_cast<std::size_t>(source->size()));
+    std::string piece(RecordStream::kPieceSize, '\0');
+    for (;;) {
+        auto n = source->read(piece.data(), piece.size());
+        if (!n) {
+            return n.error();
+        }
+        if (*n == 0) {
+            return plain;
+        }
+        plain.append(piece, 0, *n);
+    }
 }
 
 } // namespace lists

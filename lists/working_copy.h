@@ -1,5 +1,6 @@
 #pragma once
 
+#include "list_writer.h"
 #include "result.h"
 
 #include <filesystem>
@@ -35,23 +36,17 @@ Result<void> cryptFileToWorkingCopy(const std::filesystem::path& source,
                                     const std::filesystem::path& workingCopy,
                                     std::string_view keyBytes, ShortFileRule rule);
 
-// The same transformation in pieces of `chunkSize` bytes, the keystream running on from piece
-// to piece, so that memory stays flat however large the list: for the game, which only
-// deciphers. The result is byte for byte that of cryptFileToWorkingCopy.
-Result<void> cryptFileToWorkingCopyInPieces(const std::filesystem::path& source,
-                                            const std::filesystem::path& workingCopy,
-                                            std::string_view keyBytes,
-                                            std::size_t chunkSize = std::size_t{1} << 20);
-
 // Makes the plain text at `plainPath` the new content of the list at `listPath`: the text is
-// enciphered in memory and replaces the list atomically, so the old list stays byte for byte
-// until the complete new one is on disk. Enciphered bytes never land in a scratch file.
+// enciphered a piece at a time into a ListWriter, which holds the list's lock and replaces the
+// list atomically, so the old list stays byte for byte until the complete new one is on disk.
+// Enciphered bytes never land in a scratch file.
 Result<void> storePlainAsList(const std::filesystem::path& plainPath,
-                              const std::filesystem::path& listPath, std::string_view keyBytes);
+                              const std::filesystem::path& listPath, std::string_view keyBytes,
+                              const ListWriteOptions& options = {});
 
 // The same for plain text already in memory.
-Result<void> storePlainBytesAsList(std::string plain, const std::filesystem::path& listPath,
-                                   std::string_view keyBytes);
+Result<void> storePlainBytesAsList(std::string_view plain, const std::filesystem::path& listPath,
+                                   std::string_view keyBytes, const ListWriteOptions& options = {});
 
 // Reads and deciphers a whole list into memory.
 Result<std::string> readListPlain(const std::filesystem::path& listPath, std::string_view keyBytes);

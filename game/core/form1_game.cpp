@@ -8,8 +8,6 @@
 #include "game/settings/game_settings.h"
 #include "game/settings/high_scores.h"
 #include "game/settings/high_window.h"
-#include "lists/file_io.h"
-#include "lists/working_copy.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
@@ -25,8 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-
-#include <filesystem>
 
 namespace tessaro {
 
@@ -220,28 +216,13 @@ bool Form1::loadGameQuestions() {
         ProgressBar1->setValue(0);
         ProgressBar1->show();
 
-        QuestionDraw draw;
-        {
-            // The plain copy lives only while it is read, whatever happens.
-            const auto copyPath = QDir(m_services.workingFolder)
-                                      .filePath(QString::fromUtf8(lists::scratch::kGameWorkingCopy))
-                                      .toStdString();
-            auto copy = lists::ScratchFile::create(copyPath);
-            const auto deciphered =
-                copy ? lists::cryptFileToWorkingCopyInPieces(m_state.lastListPath.toStdString(),
-                                                             copyPath, m_services.listKey)
-                     : lists::Result<void>(copy.error());
-            std::error_code ec;
-            // An empty list is as unusable as a missing one.
-            if (!deciphered || std::filesystem::file_size(copyPath, ec) == 0 || ec) {
-                draw.outcome = QuestionDraw::Outcome::Unreadable;
-            } else {
-                draw = drawQuestionsFromFile(copyPath, m_services.random, [this](double share) {
-                    ProgressBar1->setValue(static_cast<int>(share * 15));
-                    QCoreApplication::processEvents();
-                });
-            }
-        }
+        // Deciphered and read a piece at a time in memory: no plain copy reaches the disk.
+        const QuestionDraw draw =
+            drawQuestionsFromList(m_state.lastListPath.toStdString(), m_services.listKey,
+                                  m_services.random, [this](double share) {
+                                      ProgressBar1->setValue(static_cast<int>(share * 15));
+                                      QCoreApplication::processEvents();
+                                  });
         if (!resumeAfterWait(generation)) {
             return false;
         }

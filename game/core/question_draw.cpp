@@ -1,14 +1,13 @@
 #include "game/core/question_draw.h"
 
+#include "lists/file_source.h"
 #include "lists/record.h"
 #include "lists/windows1252.h"
+#include "lists/working_copy.h"
 #include "platform/random_source.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -73,15 +72,16 @@ QuestionDraw unreadable(std::string error) {
     return draw;
 }
 
-} // namespace
-
-QuestionDraw drawQuestions(std::string_view plain, RandomSource& random,
-                           const std::function<void(double)>& progress) {
+// Reads every record of the stream into the reservoir.
+QuestionDraw draw(lists::RecordStream& stream, RandomSource& random,
+                  const std::function<void(double)>& progress) {
     Reservoir reservoir(random);
-    lists::RecordReader reader(plain);
     lists::RawRecord record;
+    const double total = stream.sourceSize() > 0 ? double(stream.sourceSize()) : 1.0;
+    constexpr std::uint64_t kProgressStep = std::uint64_t{1} << 20;
+    std::uint64_t told = 0;
     for (;;) {
-        auto more = reader.next(record);
+        auto more = stream.next(record);
         if (!more) {
             return unreadable(more.error().message);
         }
@@ -89,74 +89,38 @@ QuestionDraw drawQuestions(std::string_view plain, RandomSource& random,
             break;
         }
         reservoir.offer(record);
-        if (progress && reader.recordsRead() % 8192 == 0) {
-            progress(double(plain.size() - reader.remaining()) / double(plain.size()));
+        if (progress && stream.bytesRead() >= told + kProgressStep) {
+            told = stream.bytesRead();
+            progress(std::min(1.0, double(told) / total));
         }
     }
     return reservoir.finish();
 }
 
-QuestionDraw drawQuestionsFromFile(const std::string& path, RandomSource& random,
-                                   const std::function<void(double)>& progress,
-                                   std::size_t chunkSize) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return unreadable("cannot open " + path + ": " + std::strerror(errno));
-    }
-    struct stat st {};
-    ::fstat(fd, &st);
-    const double total = st.st_size > 0 ? double(st.st_size) : 1.0;
+} // namespace
 
-    Reservoir reservoir(random);
-    std::string buffer;
-    std::size_t recordsBefore = 0;
-    double consumed = 0;
-    bool atEnd = false;
-    lists::RawRecord record;
-    while (true) {
-        if (!atEnd) {
-            const std::size_t old = buffer.size();
-            buffer.resize(old + chunkSize);
-            ssize_t n;
-            do {
-                n = ::read(fd, buffer.data() + old, chunkSize);
-            } while (n < 0 && errno == EINTR);
-            if (n < 0) {
-                ::close(fd);
-                return unreadable("cannot read " + path + ": " + std::strerror(errno));
-            }
-            buffer.resize(old + static_cast<std::size_t>(n));
-            atEnd = n == 0;
-        }
-        // Read the records that lie whole in the buffer; one that runs to its end may go on
-        // in the next piece, unless the list ends there.
-        lists::RecordReader reader(buffer, recordsBefore);
-        std::size_t used = 0;
-        for (;;) {
-            auto more = reader.next(record);
-            if (!more) {
-                if (atEnd) {
-                    ::close(fd);
-                    return unreadable(more.error().message);
-                }
-                break;
-            }
-            if (!*more || (!atEnd && reader.remaining() == 0)) {
-                break;
-            }
-            reservoir.offer(record);
-            used = buffer.size() - reader.remaining();
-            recordsBefore = reader.recordsRead();
-        }
-        if (atEnd) {
-            break;
-        }
-        consumed += double(used);
-        buffer.erase(0, used);
-        if (progress) {
-            progress(consumed / total);
-        }
+QuestionDraw drawQuestions(std::string_view plain, RandomSource& random) {
+    lists::RecordStream stream(plain);
+    return draw(stream, random, {});
+}
+
+QuestionDraw drawQuestionsFromList(const std::string& listPath, std::string_view keyBytes,
+                                   RandomSource& random,
+                                   const std::function<void(double)>& progress,
+                                   std::size_t pieceSize) {
+    auto source = lists::FileSource::openList(listPath, keyBytes);
+    if (!source) {
+        return unreadable(source.error().message);
     }
-    ::close(fd);
-    return reservoir.finish();
+    if (source->size() == 0) {
+        return unreadable(listPath + " is empty");
+    }
+    lists::RecordStream stream(*source, pieceSize);
+    return draw(stream, random, progress);
+}
+
+void removeLeftoverWorkingCopies(const QStringList& folders) {
+    for (const QString& folder : folders) {
+        QFile::remove(QDir(folder).filePath(QString::fromUtf8(lists::scratch::kGameWorkingCopy)));
+    }
 }

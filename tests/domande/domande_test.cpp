@@ -1,12 +1,19 @@
 #include "tools/domande/commands.h"
 
+#include "lists/question_rules.h"
 #include "lists/record.h"
 #include "lists/working_copy.h"
 #include "support/temp_folder.h"
 
+#include "lists/list_lock.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace {
 
@@ -47,6 +54,10 @@ protected:
     testsupport::TempFolder folder;
 };
 
+std::string line(const std::string& question, int level) {
+    return *lists::recordLine({question, {"a", "b", "c", "d"}, "1", std::to_string(level)});
+}
+
 TEST_F(DomandeTool, ImportWritesWhatTheLibraryReadsAndExportGivesItBack) {
     const std::string csv = std::string("\xEF\xBB\xBF") + kHeader + "\r\n" +
                             "\"Chi scrisse \"\"Il Principe\"\"?\",Machiavelli,Dante,\"Verga, G.\","
@@ -74,7 +85,7 @@ TEST_F(DomandeTool, ImportWritesWhatTheLibraryReadsAndExportGivesItBack) {
     EXPECT_EQ(readFile(folder / "again.dom"), readFile(folder / "lista.dom"));
 }
 
-TEST_F(DomandeTool, ExportShowsEachItemAsTheLibraryWroteIt) {
+TEST_F(DomandeTool, ExportShowsEachItemAsItWasRead) {
     makeList("lista.dom", "\"q\",,\"\",a,\"x\",007,3\r\n\"r\",b,c,d,e,2,\r\n");
     const auto exported = run({"export", path("lista.dom")});
     ASSERT_EQ(exported.status, 0) << exported.err;
@@ -105,6 +116,51 @@ TEST_F(DomandeTool, ImportReportsEveryBadRowAndWritesNothing) {
     EXPECT_EQ(folder.names(), (std::set<std::string>{"brivo.ini", "in.csv", "lista.dom"}));
 }
 
+TEST_F(DomandeTool, ImportRefusesControlCharactersWithLineFieldAndCode) {
+    writeFile(folder / "in.csv", std::string(kHeader) + "\n" +
+                                     std::string("nul\0here,a,b,c,d,1,1\n", 21) +
+                                     "esc,a,\x1B[31m,c,d,1,1\n"
+                                     "c1,a,b,c,x\u0085y,1,1\n"
+                                     "tab,\"a\tb\",b,c,d,1,1\n");
+    const auto result = run({"import", path("in.csv"), path("lista.dom")});
+    EXPECT_EQ(result.status, 1);
+    for (const char* expected :
+         {"in.csv:2: the question: the control character U+0000 at character 4",
+          "in.csv:3: answer 2: the control character U+001B at character 1",
+          "in.csv:4: answer 4: the control character U+0085 at character 2",
+          "in.csv:5: answer 1: the control character U+0009 at character 2", "4 bad rows"}) {
+        EXPECT_NE(result.err.find(expected), std::string::npos) << expected << "\n" << result.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "lista.dom"));
+}
+
+TEST_F(DomandeTool, ImportStopsEarlyOnAnythingThatCannotBeRowsOfQuestions) {
+    // A gigabyte of NUL bytes (sparse, so the disk holds nothing of it) is refused from its
+    // first 64 KiB, not read whole.
+    {
+        std::ofstream huge(folder / "zeros.csv", std::ios::binary);
+        huge.seekp((std::streamoff{1} << 30) - 1);
+        huge.put('\0');
+    }
+    const auto zeros = run({"import", path("zeros.csv"), path("lista.dom")});
+    EXPECT_EQ(zeros.status, 2);
+    EXPECT_NE(zeros.err.find("zeros.csv:1: the first line must be the header"), std::string::npos)
+        << zeros.err;
+
+    const std::string longField(lists::kMaxFieldLength + 1, 'x');
+    writeFile(folder / "long.csv", std::string(kHeader) + "\nok,a,b,c,d,1,1\n\"" + longField +
+                                       "\",a,b,c,d,1,1\nok,a,b,c,d,1,1\n");
+    const auto tooLong = run({"import", path("long.csv"), path("lista.dom")});
+    EXPECT_EQ(tooLong.status, 1);
+    EXPECT_NE(tooLong.err.find("long.csv:3: a field longer than 65536 characters"),
+              std::string::npos)
+        << tooLong.err;
+    writeFile(folder / "fits.csv",
+              std::string(kHeader) + "\n\"" + longField.substr(1) + "\",a,b,c,d,1,1\n");
+    EXPECT_EQ(run({"import", path("fits.csv"), path("lista.dom")}).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "long.dom"));
+}
+
 TEST_F(DomandeTool, ImportNeedsTheHeader) {
     writeFile(folder / "in.csv", "q,a,b,c,d,1,1\n");
     const auto result = run({"import", path("in.csv"), path("lista.dom")});
@@ -117,20 +173,81 @@ TEST_F(DomandeTool, CheckCountsLevelsAndNamesTheMissingOnes) {
     std::string plain;
     for (int level = 1; level <= 15; ++level) {
         for (int k = 0; k < (level == 3 ? 2 : 1); ++k) {
-            plain += "\"q\",a,b,c,d,1," + std::to_string(level) + "\r\n";
+            plain += line("q", level);
         }
     }
     makeList("full.dom", plain);
     const auto full = run({"check", path("full.dom")});
     EXPECT_EQ(full.status, 0) << full.err;
+    EXPECT_EQ(full.err, "");
     EXPECT_NE(full.out.find("level  3: 2\n"), std::string::npos) << full.out;
     EXPECT_NE(full.out.find("total: 16\n"), std::string::npos);
 
-    makeList("gaps.dom", "\"q\",a,b,c,d,1,1\r\n\"q\",a,b,c,d,1,x\r\n");
+    makeList("gaps.dom", line("q", 1) + "\"q\",\"a\",\"b\",\"c\",\"d\",1,x\r\n");
     const auto gaps = run({"check", path("gaps.dom")});
     EXPECT_EQ(gaps.status, 1);
     EXPECT_NE(gaps.err.find("no question for levels 2, 3, 4"), std::string::npos) << gaps.err;
+    EXPECT_NE(gaps.err.find("gaps.dom: record 2: the level is not a number from 1 to 15"),
+              std::string::npos)
+        << gaps.err;
     EXPECT_NE(gaps.out.find("no level 1-15: 1"), std::string::npos);
+}
+
+// A list of one question per level, as the editor writes lists, then `last` as the last record.
+std::string fullListThen(const std::string& last) {
+    std::string plain;
+    for (int level = 1; level <= 15; ++level) {
+        plain += line("domanda " + std::to_string(level), level);
+    }
+    return plain + last;
+}
+
+TEST_F(DomandeTool, CheckNamesEveryQuestionTheGameCouldNeverAskOrExportCouldNotKeep) {
+    const std::string full = fullListThen("");
+    struct Case {
+        std::string plain;
+        const char* error;
+    };
+    const Case cases[] = {
+        // The list cut by four bytes: the last record lost its level.
+        {full.substr(0, full.size() - 4), "record 15: no level"},
+        {fullListThen("\"q\",\"a\",\"b\",\"c\",\"d\",1,16\r\n"),
+         "record 16: the level is not a number from 1 to 15"},
+        {fullListThen("\"q\",\"a\",\"b\",\"c\",\"d\",5,1\r\n"),
+         "record 16: the correct answer is not a number from 1 to 4"},
+        {fullListThen("\"q\",\"a\",\"b\",\"c\",\"d\",,1\r\n"),
+         "record 16: the correct answer is not a number"},
+        {fullListThen("\"q\",\"" + std::string(29, 'x') + "\",\"b\",\"c\",\"d\",1,1\r\n"),
+         "record 16: answer 1 is longer than 28 characters"},
+        {fullListThen("\"q\x1B\",\"a\",\"b\",\"c\",\"d\",1,1\r\n"),
+         "record 16: the question: the control character U+001B"},
+        {fullListThen("\"q\",a,\"b\",\"c\",\"d\",1,1\r\n"),
+         "record 16: not written as the editor writes questions"},
+        {fullListThen("\"q\",\"a\",\"b\",\"c\",\"d\",1,01\r\n"),
+         "record 16: not written as the editor writes questions"},
+        {fullListThen("\r\n"), "after the last record: 2 bytes of blank lines"},
+    };
+    for (const Case& c : cases) {
+        makeList("lista.dom", c.plain);
+        const auto checked = run({"check", path("lista.dom")});
+        EXPECT_EQ(checked.status, 1) << c.error;
+        EXPECT_NE(checked.err.find(std::string("lista.dom: ") + c.error), std::string::npos)
+            << checked.err;
+    }
+}
+
+TEST_F(DomandeTool, EveryListCheckPassesComesBackByteForByteThroughExportAndImport) {
+    const std::string plain = fullListThen(
+        *lists::recordLine({"Perché \"no\", disse: € 5?", {"", " spazi ", "ò,à", "x"}, "4", "15"}) +
+        *lists::recordLine(
+            {std::string(300, 'q'), {"a", "b", "c", std::string(28, 'd')}, "1", "1"}));
+    makeList("lista.dom", plain);
+    ASSERT_EQ(run({"check", path("lista.dom")}).status, 0);
+    const auto exported = run({"export", path("lista.dom")});
+    ASSERT_EQ(exported.status, 0);
+    writeFile(folder / "lista.csv", exported.out);
+    ASSERT_EQ(run({"import", path("lista.csv"), path("again.dom")}).status, 0);
+    EXPECT_EQ(readFile(folder / "again.dom"), readFile(folder / "lista.dom"));
 }
 
 TEST_F(DomandeTool, UnreadableListsFailWithStatusTwo) {
@@ -162,10 +279,11 @@ TEST_F(DomandeTool, DedupeKeepsTheFirstOfEachQuestionText) {
     const auto result = run({"dedupe", path("lista.dom")});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "removed 2 duplicates\n");
-    EXPECT_EQ(plainOf("lista.dom"), "\"Tre\",\"a\",\"b\",\"c\",\"d\",1,1\r\n"
-                                    "\"Altro\",\"a\",\"b\",\"c\",\"d\",1,2\r\n"
-                                    "\"tre\",\"a\",\"b\",\"c\",\"d\",1,1\r\n"
-                                    "\"Tre \",\"a\",\"b\",\"c\",\"d\",1,1\r\n");
+    // The records kept keep their bytes.
+    EXPECT_EQ(plainOf("lista.dom"), "\"Tre\",a,b,c,d,1,1\r\n"
+                                    "\"Altro\",a,b,c,d,1,2\r\n"
+                                    "\"tre\",a,b,c,d,1,1\r\n"
+                                    "\"Tre \",a,b,c,d,1,1\r\n");
 
     const std::string unchanged = readFile(folder / "lista.dom");
     EXPECT_EQ(run({"dedupe", path("lista.dom")}).out, "removed 0 duplicates\n");
@@ -213,6 +331,102 @@ TEST_F(DomandeTool, AFailedWriteLeavesTheListAlone) {
     std::filesystem::create_directory(folder / "adir.dom");
     EXPECT_EQ(run({"import", path("in.csv"), path("adir.dom")}).status, 2);
     EXPECT_EQ(run({"import", path("in.csv"), path("missing/lista.dom")}).status, 2);
+}
+
+TEST_F(DomandeTool, AWriterWaitsForAnotherOneThenStopsWithAClearMessage) {
+    makeList("lista.dom", line("q", 1) + line("q", 2));
+    makeList("altra.dom", line("r", 3));
+    writeFile(folder / "in.csv", std::string(kHeader) + "\nq,a,b,c,d,1,1\n");
+    const std::string before = readFile(folder / "lista.dom");
+    {
+        auto other = lists::ListLock::acquire(folder / "lista.dom");
+        ASSERT_TRUE(other.ok());
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"merge", path("lista.dom"), path("altra.dom")},
+              std::vector<std::string>{"dedupe", path("lista.dom")},
+              std::vector<std::string>{"import", path("in.csv"), path("lista.dom")}}) {
+            std::ostringstream out, err;
+            const int status =
+                domande::run(args, {out, err, folder / "brivo.ini", std::chrono::milliseconds(0)});
+            EXPECT_EQ(status, 2) << args[0];
+            EXPECT_NE(err.str().find("lista.dom: another program is writing it"), std::string::npos)
+                << err.str();
+        }
+    }
+    EXPECT_EQ(readFile(folder / "lista.dom"), before);
+    // Once the other writer is gone, a write removes what killed writers left beside the list.
+    writeFile(folder / ".lista.dom.k1lled", std::string(500, 'x'));
+    ASSERT_EQ(run({"merge", path("lista.dom"), path("altra.dom")}).status, 0);
+    EXPECT_EQ(folder.names(),
+              (std::set<std::string>{"altra.dom", "brivo.ini", "in.csv", "lista.dom"}));
+}
+
+// Two programs writing one list at once: each either writes, or stops saying so; no write is
+// ever lost while both report success.
+TEST_F(DomandeTool, TwoWritersAtOnceNeverLoseAWrite) {
+    const std::filesystem::path domande = std::filesystem::path(BRIVO_BIN_DIR) / "domande";
+    std::string big;
+    for (int k = 0; k < 30'000; ++k) {
+        big += line("aggiunta " + std::to_string(k), k % 15 + 1);
+    }
+    makeList("aggiunte.dom", big);
+    const auto start = [&](const std::vector<std::string>& args, const std::string& log) {
+        std::vector<std::string> all = {domande.string(), "--config", path("brivo.ini")};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, path(log).c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    };
+    const auto finish = [](pid_t pid) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const auto count = [&] {
+        const auto checked = run({"check", path("lista.dom")});
+        const auto at = checked.out.find("total: ");
+        return at == std::string::npos ? -1 : std::stoi(checked.out.substr(at + 7));
+    };
+    for (int round = 0; round < 5; ++round) {
+        makeList("lista.dom", fullListThen(""));
+        const pid_t first = start({"merge", path("lista.dom"), path("aggiunte.dom")}, "first.log");
+        const pid_t second =
+            start({"merge", path("lista.dom"), path("aggiunte.dom")}, "second.log");
+        const int statuses[] = {finish(first), finish(second)};
+        int written = 0;
+        for (int k = 0; k < 2; ++k) {
+            if (statuses[k] == 0) {
+                ++written;
+            } else {
+                EXPECT_EQ(statuses[k], 2);
+                EXPECT_NE(readFile(folder / (k == 0 ? "first.log" : "second.log"))
+                              .find("another program is writing it"),
+                          std::string::npos);
+            }
+        }
+        EXPECT_GE(written, 1);
+        EXPECT_EQ(count(), 15 + written * 30'000) << "round " << round;
+    }
+    // And a merge beside a dedupe: both writes are found.
+    makeList("lista.dom", fullListThen("") + fullListThen(""));
+    const pid_t merge = start({"merge", path("lista.dom"), path("aggiunte.dom")}, "first.log");
+    const pid_t dedupe = start({"dedupe", path("lista.dom")}, "second.log");
+    ASSERT_EQ(finish(merge), 0);
+    ASSERT_EQ(finish(dedupe), 0);
+    // Whichever ran first, the list lost its 15 repeated questions and gained 30,000 new ones;
+    // a lost dedupe would leave 30 before them, a lost merge 15 in all.
+    EXPECT_EQ(count(), 15 + 30'000);
 }
 
 TEST_F(DomandeTool, CommandLineAndKeyProblemsAreExplained) {

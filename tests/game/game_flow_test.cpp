@@ -25,9 +25,44 @@
 #include <memory>
 #include <tuple>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace tessaro;
 
 namespace {
+
+// The names of the files that are created, written or moved into some folders while it
+// watches, as the kernel reports them: even a file written and deleted at once is seen.
+class FileWrites {
+public:
+    explicit FileWrites(const QStringList& folders)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (const QString& folder : folders) {
+            inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                              IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO);
+        }
+    }
+    FileWrites(const FileWrites&) = delete;
+    FileWrites& operator=(const FileWrites&) = delete;
+    ~FileWrites() { ::close(m_fd); }
+
+    QStringList names() const {
+        QStringList seen;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                seen << QString::fromUtf8(event->len > 0 ? event->name : "?");
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return seen;
+    }
+
+private:
+    int m_fd;
+};
 
 constexpr const char* kKey = "QuizGateKey93MRT8bn";
 
@@ -294,6 +329,20 @@ private Q_SLOTS:
         QVERIFY(!window->assegno->isActive());
         QVERIFY(window->domanda->isHidden());
         QVERIFY(!window->esci->isEnabled());
+    }
+
+    void theDrawWritesNoFileAndLeavesNoPlainCopy() {
+        // Large enough to be read in many pieces, with the window's events run between them.
+        writeList("grande.dom", listPlain(allLevels(), 3000));
+        makeWindow(listPath("grande.dom"));
+        int progressShown = 0;
+        connect(window->ProgressBar1, &QProgressBar::valueChanged, this,
+                [&](int) { ++progressShown; });
+        const FileWrites writes({program(), folder->path()});
+        startGame();
+        QCOMPARE(writes.names(), QStringList());
+        QVERIFY(window->domanda->text().startsWith(QStringLiteral("Domanda 1.")));
+        QVERIFY(progressShown > 1);
     }
 
     void aWrongAnswerPaysTheLastGuaranteedStep_data() {

@@ -1,8 +1,10 @@
 #include "game/core/prize_ladder.h"
 #include "game/core/question_draw.h"
 #include "game/lifelines/walk_away.h"
+#include "lists/working_copy.h"
 #include "platform/random_source.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +12,8 @@
 #include <map>
 
 namespace {
+
+constexpr std::string_view kKey = "QuizGateKey93MRT8bn";
 
 // Level L holds sizes[L-1] records named "L.i", scattered through the list.
 std::string unevenList(const std::vector<int>& sizes) {
@@ -80,23 +84,20 @@ private Q_SLOTS:
         QVERIFY(QString::fromStdString(draw.error).contains(QStringLiteral("record 16")));
     }
 
-    void drawingFromAFileInPiecesGivesTheSameDraw() {
+    void drawingFromAListInPiecesGivesTheSameDraw() {
         const std::vector<int> sizes = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9};
         const std::string plain = unevenList(sizes);
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("plain.tmp"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(plain.data(), qint64(plain.size()));
-        file.close();
+        const std::string path = folder.filePath(QStringLiteral("lista.dom")).toStdString();
+        QVERIFY(lists::storePlainBytesAsList(plain, path, kKey).ok());
         for (const std::size_t piece :
              {std::size_t{1}, std::size_t{5}, std::size_t{64}, std::size_t{1} << 20}) {
             auto first = makeSeededRandom(99);
             auto second = makeSeededRandom(99);
             const auto whole = drawQuestions(plain, *first);
             double lastShare = 0;
-            const auto pieces = drawQuestionsFromFile(
-                path.toStdString(), *second, [&](double share) { lastShare = share; }, piece);
+            const auto pieces = drawQuestionsFromList(
+                path, kKey, *second, [&](double share) { lastShare = share; }, piece);
             QCOMPARE(pieces.outcome, QuestionDraw::Outcome::Drawn);
             for (std::size_t level = 0; level < 15; ++level) {
                 QCOMPARE(pieces.levels[level]->questionText, whole.levels[level]->questionText);
@@ -104,14 +105,34 @@ private Q_SLOTS:
             QVERIFY(lastShare <= 1.0);
         }
         // A record cut short is named by its number in the whole list, whatever the pieces.
-        QVERIFY(file.open(QIODevice::Append));
-        file.write("\"cut");
-        file.close();
+        QVERIFY(lists::storePlainBytesAsList(plain + "\"cut", path, kKey).ok());
         auto random = makeSeededRandom(1);
-        const auto cut = drawQuestionsFromFile(path.toStdString(), *random, {}, 7);
+        const auto cut = drawQuestionsFromList(path, kKey, *random, {}, 7);
         QCOMPARE(cut.outcome, QuestionDraw::Outcome::Unreadable);
         QVERIFY2(QString::fromStdString(cut.error).contains(QStringLiteral("record 78")),
                  cut.error.c_str());
+        // A missing list and an empty one cannot be drawn from.
+        QVERIFY(lists::storePlainBytesAsList("", path, kKey).ok());
+        QCOMPARE(drawQuestionsFromList(path, kKey, *random).outcome,
+                 QuestionDraw::Outcome::Unreadable);
+        QCOMPARE(drawQuestionsFromList(path + ".assente", kKey, *random).outcome,
+                 QuestionDraw::Outcome::Unreadable);
+    }
+
+    void startUpDeletesThePlainCopyAnEarlierVersionLeftBehind() {
+        QTemporaryDir program;
+        QTemporaryDir scratch;
+        for (QTemporaryDir* folder : {&program, &scratch}) {
+            for (const char* name : {"78978.tmp", "lista.dom"}) {
+                QFile file(folder->filePath(QLatin1String(name)));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("\"la risposta\",a,b,c,d,1,1\r\n");
+            }
+        }
+        removeLeftoverWorkingCopies({program.path(), scratch.path()});
+        for (QTemporaryDir* folder : {&program, &scratch}) {
+            QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{"lista.dom"});
+        }
     }
 
     void theBandsPickTheirSounds() {

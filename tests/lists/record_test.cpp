@@ -1,5 +1,7 @@
 #include "lists/record.h"
 
+#include "lists/list_operations.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -33,12 +35,10 @@ ReadAll readAll(std::string_view plain) {
     }
 }
 
+// The records of `plain` written out again by the list operations.
 std::string rewrite(std::string_view plain) {
-    std::string out;
-    for (const auto& record : readAll(plain).records) {
-        lists::appendRawRecord(out, record);
-    }
-    return out;
+    auto out = lists::mergeLists(plain, "");
+    return out ? *out : "<" + out.error().message + ">";
 }
 
 TEST(RecordReader, ReadsTheWorkedExample) {
@@ -121,13 +121,46 @@ TEST(RecordReader, ReportsMalformedInputWithTheRecordNumber) {
     }
 }
 
-TEST(RecordReader, ALongRunOfLineEndsIsReadInLinearTime) {
-    // Each line end is an empty item; 2,000,000 of them would take minutes if every record
+TEST(RecordReader, ARunOfLineEndsIsReadInLinearTime) {
+    // Each line end is an empty item; 60,000 of them would take minutes if every record
     // rescanned the run. Nothing times this: the test would just stall.
-    std::string plain = "\"q\",a,b,c,d,1,1\r\n" + std::string(2'000'000, '\n') + "x\r\n";
+    std::string plain = "\"q\",a,b,c,d,1,1\r\n" + std::string(60'000, '\n') + "x\r\n";
     const auto all = readAll(plain);
-    EXPECT_FALSE(all.error.empty());
-    EXPECT_GT(all.records.size(), 280'000u);
+    EXPECT_NE(all.error.find("the list ends before"), std::string::npos) << all.error;
+    EXPECT_EQ(all.records.size(), 1u + 60'000u / 7);
+}
+
+TEST(RecordReader, KeepsItsLimitsSoThatAReaderOfPiecesNeedsLittleMemory) {
+    const std::string fits(lists::kMaxFieldLength, 'x');
+    const std::string over(lists::kMaxFieldLength + 1, 'x');
+    struct Case {
+        std::string plain;
+        const char* error; // empty: reads
+    };
+    const Case cases[] = {
+        {"\"" + fits + "\",a,b,c,d,1,1\r\n", ""},
+        {"\"" + over + "\",a,b,c,d,1,1\r\n", "record 1: the question is longer than 65536"},
+        {"\"q\"," + fits + ",b,c,d,1,1\r\n", ""},
+        {"\"q\"," + over + ",b,c,d,1,1\r\n", "record 1: answer 1 is longer than 65536"},
+        // Blanks before an item and junk after its closing quote count.
+        {"\"q\",a," + std::string(40'000, ' ') + "\"" + std::string(30'000, 'x') + "\",c,d,1,1",
+         "record 1: answer 2 is longer"},
+        {"\"q\",a,b,\"c\"" + over + ",d,1,1", "record 1: answer 3 is longer"},
+        {"\"q\",a,b,c,\"" + over, "record 1: answer 4 is longer"},
+        // Blank lines after the last record are the end of the list, however many; before a
+        // record, more than the limit are refused.
+        {"\"q\",a,b,c,d,1,1\r\n" + std::string(200'000, '\n'), ""},
+        {"\"q\",a,b,c,d,1,1\r\n" + std::string(lists::kMaxFieldLength + 1, '\n') + "\"r\"",
+         "record 2: more than 65536 blanks and line ends come before it"},
+    };
+    for (const Case& c : cases) {
+        const auto all = readAll(c.plain);
+        if (*c.error == '\0') {
+            EXPECT_EQ(all.error, "") << c.plain.substr(0, 40);
+        } else {
+            EXPECT_NE(all.error.find(c.error), std::string::npos) << all.error;
+        }
+    }
 }
 
 TEST(RecordReader, NoiseNeverCrashesOrReadsPastTheEnd) {
@@ -142,46 +175,74 @@ TEST(RecordReader, NoiseNeverCrashesOrReadsPastTheEnd) {
     }
 }
 
-TEST(RecordWriter, WritesTextsQuotedAndNumbersBare) {
-    lists::QuestionRecord record;
-    record.items[lists::QuestionText] =
-        lists::Item::ofText("Quale pianeta è detto ''pianeta rosso''?");
-    record.items[lists::Answer1] = lists::Item::ofText("Venere");
-    record.items[lists::Answer2] = lists::Item::ofText("");
-    record.items[lists::Answer3] = lists::Item::ofText("Giove, il gigante");
-    record.items[lists::Answer4] = lists::Item::ofText("€ 5");
-    record.items[lists::CorrectAnswer] = lists::Item::ofNumber(2);
-    record.items[lists::Level] = lists::Item::ofNumber(3);
-    std::string plain;
-    ASSERT_TRUE(lists::appendRecord(plain, record).ok());
-    EXPECT_EQ(plain, "\"Quale pianeta \xE8 detto ''pianeta rosso''?\",\"Venere\",\"\","
-                     "\"Giove, il gigante\",\"\x80 5\",2,3\r\n");
-    // And the reader gives the same record back.
-    const auto all = readAll(plain);
-    ASSERT_EQ(all.records.size(), 1u);
-    const auto back = lists::decodeRecord(all.records[0]);
-    for (std::size_t k = 0; k < lists::kFieldCount; ++k) {
-        EXPECT_EQ(back.items[k].text, record.items[k].text);
-        EXPECT_EQ(back.items[k].kind, record.items[k].kind);
+TEST(RecordReader, ReadAndWrittenBackKeepsEveryByteOfEveryRecord) {
+    EXPECT_EQ(rewrite("\"q\",,\"\",a,b\"c,007,1\r\n"), "\"q\",,\"\",a,b\"c,007,1\r\n");
+    // Records on one line stay so; only the last one's end becomes a line end.
+    EXPECT_EQ(rewrite("\"q\",a,b,c,d,1,1,\"r\",a,b,c,d,2,2"),
+              "\"q\",a,b,c,d,1,1,\"r\",a,b,c,d,2,2\r\n");
+}
+
+TEST(RecordRules, APlayableRecordHasALevelAndARightAnswerInRange) {
+    struct Case {
+        const char* plain;
+        const char* error; // empty: playable
+    };
+    for (const Case& c : {
+             Case{"\"q\",a,b,c,d,1,1\r\n", ""},
+             Case{"\"q\",a,b,c,d,4,15\r\n", ""},
+             Case{"\"q\",a,b,c,d,03,3.0\r\n", ""},
+             Case{"\"q\",a,b,c,d,1,\r\n", "record 1: no level"},
+             Case{"\"q\",a,b,c,d,1,16\r\n", "record 1: the level is not a number from 1 to 15"},
+             Case{"\"q\",a,b,c,d,1,x\r\n", "record 1: the level is not a number from 1 to 15"},
+             Case{"\"q\",a,b,c,d,0,1\r\n",
+                  "record 1: the correct answer is not a number from 1 to 4"},
+             Case{"\"q\",a,b,c,d,,1\r\n",
+                  "record 1: the correct answer is not a number from 1 to 4"},
+         }) {
+        RawRecord record;
+        RecordReader reader(c.plain);
+        ASSERT_TRUE(*reader.next(record)) << c.plain;
+        const auto playable = lists::checkPlayable(record, 1);
+        EXPECT_EQ(playable ? std::string() : playable.error().message, c.error);
     }
 }
 
-TEST(RecordWriter, RefusesTextAListCannotHold) {
-    for (const char* text : {"a \"quoted\" word", "two\r\nlines", "Łódź"}) {
-        lists::QuestionRecord record;
-        record.items[lists::QuestionText] = lists::Item::ofText(text);
-        std::string plain = "kept";
-        EXPECT_FALSE(lists::appendRecord(plain, record).ok()) << text;
-        EXPECT_EQ(plain, "kept");
+TEST(RecordRules, OnlyTheEditorsOwnLayoutIsAsWritten) {
+    struct Case {
+        std::string plain;
+        bool asWritten;
+    };
+    const Case cases[] = {
+        {"\"Quale pianeta \xE8 detto?\",\"Venere\",\"\",\"Giove, il gigante\",\"\x80 5\",2,15\r\n",
+         true},
+        {"\"q\",\"" + std::string(28, 'x') + "\",\"b\",\"c\",\"d\",4,1\r\n", true},
+        {"\"q\",\"" + std::string(29, 'x') + "\",\"b\",\"c\",\"d\",4,1\r\n", false},
+        {"\"q\",a,\"b\",\"c\",\"d\",1,1\r\n", false},      // an unquoted text
+        {"\"q\",\"a\",\"b\",\"c\",\"d\",1,1\n", false},    // a lone line feed
+        {"\"q\",\"a\",\"b\",\"c\",\"d\",1,1", false},      // no line end
+        {"\"q\", \"a\",\"b\",\"c\",\"d\",1,1\r\n", false}, // a blank before an item
+        {"\"q\",\"a\"x,\"b\",\"c\",\"d\",1,1\r\n", false}, // junk after a quote
+        {"\"q\",\"a\",\"b\",\"c\",\"d\",01,1\r\n", false}, // a leading zero
+        {"\"q\",\"a\",\"b\",\"c\",\"d\",1,+1\r\n", false}, // a sign
+        {"\"q\",\"a\",\"b\",\"c\",\"d\",5,1\r\n", false},
+        {"\"q\",\"a\",\"b\",\"c\",\"d\",1,16\r\n", false},
+        {"\"q\tq\",\"a\",\"b\",\"c\",\"d\",1,1\r\n", false},  // a control character
+        {"\"q\",\"a\",\"b\x81\",\"c\",\"d\",1,1\r\n", false}, // one that reads as U+0081
+    };
+    for (const Case& c : cases) {
+        RawRecord record;
+        RecordReader reader(c.plain);
+        auto read = reader.next(record);
+        ASSERT_TRUE(read.ok() && *read) << c.plain;
+        const std::string_view bytes = std::string_view(c.plain).substr(0, reader.position());
+        EXPECT_EQ(lists::isAsWritten(record, bytes), c.asWritten) << c.plain;
     }
-}
-
-TEST(RecordWriter, ReadAndWrittenBackKeepsEveryItem) {
-    // Empty items stay empty, numbers keep their digits; an unquoted text is quoted, except
-    // one holding a double quote, which quoting would cut.
-    EXPECT_EQ(rewrite("\"q\",,\"\",a,b\"c,007,1\r\n"), "\"q\",,\"\",\"a\",b\"c,007,1\r\n");
-    const std::string once = rewrite("\"q\",,\"\",a,b\"c,007,1\r\n");
-    EXPECT_EQ(rewrite(once), once);
+    // The bytes must be the record's own, no more.
+    const std::string two = "\"q\",\"a\",\"b\",\"c\",\"d\",1,1\r\n\"r\"";
+    RawRecord record;
+    RecordReader reader(two);
+    ASSERT_TRUE(*reader.next(record));
+    EXPECT_FALSE(lists::isAsWritten(record, two));
 }
 
 } // namespace

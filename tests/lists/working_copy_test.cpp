@@ -69,31 +69,6 @@ TEST(WorkingCopy, AMissingListIsAnErrorAndLeavesNoCopy) {
     EXPECT_TRUE(folder.names().empty());
 }
 
-TEST(WorkingCopy, InPiecesGivesTheSameBytesWhateverThePieceSize) {
-    TempFolder folder;
-    std::string plain;
-    for (int k = 0; k < 500; ++k) {
-        plain += "\"domanda " + std::to_string(k) + "\",a,b,c,d,1," + std::to_string(k % 15 + 1) +
-                 "\r\n";
-    }
-    writeFile(folder / "lista.dom", enciphered(plain));
-    for (const std::size_t piece :
-         {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{1} << 20}) {
-        const auto copy = folder / "copy.tmp";
-        ASSERT_TRUE(
-            lists::cryptFileToWorkingCopyInPieces(folder / "lista.dom", copy, kKey, piece).ok());
-        EXPECT_EQ(readFile(copy), plain) << piece;
-    }
-    writeFile(folder / "vuota.dom", "");
-    ASSERT_TRUE(
-        lists::cryptFileToWorkingCopyInPieces(folder / "vuota.dom", folder / "copy.tmp", kKey)
-            .ok());
-    EXPECT_EQ(readFile(folder / "copy.tmp"), "");
-    EXPECT_FALSE(
-        lists::cryptFileToWorkingCopyInPieces(folder / "absent.dom", folder / "copy.tmp", kKey)
-            .ok());
-}
-
 TEST(StorePlainAsList, ReplacesTheListWithTheEncipheredPlainOfTheSameLength) {
     TempFolder folder;
     const std::string plain = "\"q\",a,b,c,d,1,1\r\n\"r\",a,b,c,d,2,2\r\n";

@@ -3,16 +3,16 @@
 #include "csv.h"
 
 #include "lists/cipher_key.h"
-#include "lists/file_io.h"
+#include "lists/file_source.h"
+#include "lists/list_operations.h"
+#include "lists/list_writer.h"
 #include "lists/question_rules.h"
 #include "lists/record.h"
+#include "lists/record_stream.h"
 #include "lists/windows1252.h"
-#include "lists/working_copy.h"
 
-#include <algorithm>
 #include <array>
 #include <cctype>
-#include <functional>
 #include <ostream>
 #include <string_view>
 
@@ -20,7 +20,7 @@ namespace domande {
 namespace {
 
 using lists::RawRecord;
-using lists::RecordReader;
+using lists::RecordStream;
 
 constexpr std::string_view kHeader =
     "domanda,risposta1,risposta2,risposta3,risposta4,corretta,livello";
@@ -60,13 +60,17 @@ constexpr std::array<CommandHelp, 5> kCommands = {{
      "Reads a CSV file with the export header (UTF-8, with or without BOM) and makes\n"
      "LIST.dom from it, creating or replacing it in one step. Each row must pass the\n"
      "editor's rules: correct answer 1 to 4, level 1 to 15, answers of at most 28\n"
-     "characters, characters a list can hold (Windows-1252). A double quote becomes two\n"
-     "apostrophes. If any row is bad, every bad row is reported and nothing is written.\n"},
+     "characters, characters a list can hold (Windows-1252) and no control characters.\n"
+     "A double quote becomes two apostrophes. No field may be longer than 65536\n"
+     "characters. If any row is bad, every bad row is reported and nothing is written.\n"},
     {"check", 1,
      "usage: domande check LIST.dom\n\n"
-     "Prints the number of questions of each level 1 to 15 and the total.\n"
-     "Exit status 0 when every level has a question, 1 when a level has none,\n"
-     "2 when the list cannot be read.\n"},
+     "Prints the number of questions of each level 1 to 15 and the total, and names\n"
+     "every question the game could never ask (no level 1 to 15, a correct answer not\n"
+     "1 to 4) or that is not written as the editor writes questions.\n"
+     "Exit status 0 when every question is sound and every level has one (such a list\n"
+     "comes back byte for byte through export and import), 1 otherwise, 2 when the\n"
+     "list cannot be read.\n"},
     {"dedupe", 1,
      "usage: domande dedupe LIST.dom\n\n"
      "Removes every question whose text equals that of an earlier question exactly\n"
@@ -80,7 +84,9 @@ constexpr std::array<CommandHelp, 5> kCommands = {{
 
 class Session {
 public:
-    Session(const Context& context, std::string key) : m_context(context), m_key(std::move(key)) {}
+    Session(const Context& context, std::string key) : m_context(context), m_key(std::move(key)) {
+        m_write.lock.wait = context.lockWait;
+    }
 
     int exportCsv(const std::filesystem::path& list);
     int importCsv(const std::filesystem::path& csv, const std::filesystem::path& list);
@@ -89,36 +95,38 @@ public:
     int merge(const std::filesystem::path& first, const std::filesystem::path& second);
 
 private:
-    // The plain text of a list, read through once so that a damaged list fails before anything
-    // is printed or written.
-    lists::Result<std::string> load(const std::filesystem::path& list);
     int fail(const std::string& message) {
         m_context.err << "domande: " << message << '\n';
         return Failed;
     }
+    // Reads every record of the list, handing each to `each`; a list that does not read fails
+    // naming its record.
+    template <class Each>
+    lists::Result<void> forEachRecord(const std::filesystem::path& list, Each&& each);
 
     const Context& m_context;
     std::string m_key;
+    lists::ListWriteOptions m_write;
 };
 
-lists::Result<std::string> Session::load(const std::filesystem::path& list) {
-    auto plain = lists::readListPlain(list, m_key);
-    if (!plain) {
-        return plain.error();
+template <class Each>
+lists::Result<void> Session::forEachRecord(const std::filesystem::path& list, Each&& each) {
+    auto source = lists::FileSource::openList(list, m_key);
+    if (!source) {
+        return source.error();
     }
-    RecordReader reader(*plain);
+    RecordStream stream(*source);
     RawRecord record;
     for (;;) {
-        auto more = reader.next(record);
+        auto more = stream.next(record);
         if (!more) {
-            return lists::Error{list.string() + ": " + more.error().message +
-                                " (a damaged list, or one made with another key)"};
+            return lists::namedAfterList(std::move(more.error()), list);
         }
         if (!*more) {
-            break;
+            return {};
         }
+        each(stream, record);
     }
-    return plain;
 }
 
 std::string numberAsCsv(const lists::RawItem& item) {
@@ -133,17 +141,14 @@ std::string numberAsCsv(const lists::RawItem& item) {
 }
 
 int Session::exportCsv(const std::filesystem::path& list) {
-    // Rows go out in blocks once the whole list has read cleanly, so a damaged list never
-    // yields half a CSV.
-    auto plain = load(list);
-    if (!plain) {
-        return fail(plain.error().message);
+    // The list is read through once before anything is printed, so a damaged list never yields
+    // half a CSV; then again to print it, a block at a time, so memory stays flat.
+    if (auto read = forEachRecord(list, [](const RecordStream&, const RawRecord&) {}); !read) {
+        return fail(read.error().message);
     }
     std::string out(kHeader);
     out += "\r\n";
-    RawRecord record;
-    RecordReader again(*plain);
-    while (*again.next(record)) {
+    auto written = forEachRecord(list, [&](const RecordStream&, const RawRecord& record) {
         for (std::size_t k = 0; k < lists::kFieldCount; ++k) {
             if (k > 0) {
                 out.push_back(',');
@@ -156,10 +161,13 @@ int Session::exportCsv(const std::filesystem::path& list) {
             }
         }
         out += "\r\n";
-        if (out.size() > (1u << 20)) {
+        if (out.size() > (1u << 16)) {
             m_context.out << out;
             out.clear();
         }
+    });
+    if (!written) {
+        return fail(written.error().message); // the list changed between the two readings
     }
     m_context.out << out;
     m_context.out.flush();
@@ -179,22 +187,19 @@ std::string_view trimBlanks(std::string_view s) {
     return s;
 }
 
-std::string ruleMessage(lists::RuleBroken rule) {
-    switch (rule) {
-    case lists::RuleBroken::CorrectAnswerOutOfRange:
+// The tool's own words for the rules, in the CSV's column names.
+std::string ruleMessage(const lists::Error& error) {
+    switch (error.kind) {
+    case lists::ErrorKind::CorrectAnswerOutOfRange:
         return "corretta must be a number from 1 to 4";
-    case lists::RuleBroken::LevelOutOfRange:
+    case lists::ErrorKind::LevelOutOfRange:
         return "livello must be a number from 1 to 15";
-    case lists::RuleBroken::Answer1TooLong:
-    case lists::RuleBroken::Answer2TooLong:
-    case lists::RuleBroken::Answer3TooLong:
-    case lists::RuleBroken::Answer4TooLong: {
-        const int k = static_cast<int>(rule) - static_cast<int>(lists::RuleBroken::Answer1TooLong);
-        return "risposta" + std::to_string(k + 1) + " is longer than " +
+    case lists::ErrorKind::AnswerTooLong:
+        return "risposta" + std::to_string(*error.field - lists::Answer1 + 1) + " is longer than " +
                std::to_string(lists::kMaxAnswerLength) + " characters";
+    default:
+        return error.message;
     }
-    }
-    return {};
 }
 
 bool sameHeader(const std::vector<std::string>& fields) {
@@ -214,109 +219,156 @@ bool sameHeader(const std::vector<std::string>& fields) {
 }
 
 int Session::importCsv(const std::filesystem::path& csvPath, const std::filesystem::path& list) {
-    auto text = lists::readWholeFile(csvPath);
-    if (!text) {
-        return fail(text.error().message);
+    auto source = lists::FileSource::open(csvPath);
+    if (!source) {
+        return fail(source.error().message);
     }
-    const CsvTable table = parseCsv(*text);
+    CsvReader reader(*source);
     const std::string where = csvPath.string() + ":";
-    if (table.rows.empty() || !sameHeader(table.rows.front().fields)) {
+    CsvRow row;
+    // A file that does not start with the header is refused after its first line, or after
+    // the first field too long to be part of one.
+    auto first = reader.next(row);
+    if (!first || !*first || !sameHeader(row.fields)) {
         return fail(where + "1: the first line must be the header " + std::string(kHeader));
     }
-    std::vector<std::string> problems;
-    if (table.unterminatedQuoteLine != 0) {
-        problems.push_back(where + std::to_string(table.unterminatedQuoteLine) +
-                           ": a quoted field has no closing double quote");
+    // The list is written as the rows are read, under its lock; it is put in place only when
+    // every row was good.
+    auto writer = lists::ListWriter::create(list, m_key, m_write);
+    if (!writer) {
+        return fail(writer.error().message);
     }
-    std::string plain;
-    plain.reserve(text->size());
-    for (std::size_t r = 1; r < table.rows.size(); ++r) {
-        const CsvRow& row = table.rows[r];
-        const std::string at = where + std::to_string(row.line) + ": ";
-        if (row.fields.size() != lists::kFieldCount) {
-            problems.push_back(at + "expected 7 fields, found " +
-                               std::to_string(row.fields.size()));
-            continue;
-        }
-        lists::QuestionEntry entry{row.fields[0],
-                                   {row.fields[1], row.fields[2], row.fields[3], row.fields[4]},
-                                   std::string(trimBlanks(row.fields[5])),
-                                   std::string(trimBlanks(row.fields[6]))};
-        if (const auto rule = lists::firstRuleBroken(entry)) {
-            problems.push_back(at + ruleMessage(*rule));
-            continue;
-        }
-        lists::QuestionRecord record;
-        record.items[lists::QuestionText] =
-            lists::Item::ofText(lists::replaceDoubleQuotes(entry.questionText));
-        for (std::size_t k = 0; k < 4; ++k) {
-            record.items[lists::Answer1 + k] =
-                lists::Item::ofText(lists::replaceDoubleQuotes(entry.answers[k]));
-        }
-        record.items[lists::CorrectAnswer] =
-            lists::Item::ofNumber(*lists::digitsValue(entry.correctAnswer));
-        record.items[lists::Level] = lists::Item::ofNumber(*lists::digitsValue(entry.level));
-        if (auto appended = lists::appendRecord(plain, record); !appended) {
-            problems.push_back(at + appended.error().message);
-        }
-    }
-    if (!problems.empty()) {
-        for (const auto& problem : problems) {
-            m_context.err << problem << '\n';
-        }
-        m_context.err << "domande: " << problems.size()
-                      << (problems.size() == 1 ? " bad row" : " bad rows") << "; " << list.string()
-                      << " was not written\n";
-        return Rejected;
-    }
-    if (auto stored = lists::storePlainBytesAsList(std::move(plain), list, m_key); !stored) {
-        return fail(stored.error().message);
-    }
-    m_context.out << "imported " << table.rows.size() - 1 << " questions into " << list.string()
-                  << '\n';
-    return Ok;
-}
-
-int Session::check(const std::filesystem::path& list) {
-    auto plain = lists::readListPlain(list, m_key);
-    if (!plain) {
-        return fail(plain.error().message);
-    }
-    std::array<std::size_t, lists::kLevelCount + 1> perLevel{};
-    std::size_t unusable = 0;
-    RecordReader reader(*plain);
-    RawRecord record;
+    std::size_t problems = 0;
+    std::size_t rows = 0;
+    const auto problem = [&](std::size_t line, const std::string& what) {
+        m_context.err << where << line << ": " << what << '\n';
+        ++problems;
+    };
     for (;;) {
-        auto more = reader.next(record);
+        auto more = reader.next(row);
         if (!more) {
-            return fail(list.string() + ": " + more.error().message +
-                        " (a damaged list, or one made with another key)");
+            const auto& error = more.error();
+            if (error.kind == lists::ErrorKind::Io) {
+                return fail(error.message);
+            }
+            problem(error.line, error.message); // the rest of the file cannot be read as rows
+            break;
         }
         if (!*more) {
             break;
         }
-        const auto level = record.items[lists::Level].wholeNumber();
-        if (level && *level >= 1 && *level <= lists::kLevelCount) {
-            ++perLevel[static_cast<std::size_t>(*level)];
-        } else {
-            ++unusable;
+        ++rows;
+        if (row.fields.size() != lists::kFieldCount) {
+            problem(row.line, "expected 7 fields, found " + std::to_string(row.fields.size()));
+            continue;
         }
+        const lists::QuestionEntry entry{
+            row.fields[0],
+            {row.fields[1], row.fields[2], row.fields[3], row.fields[4]},
+            std::string(trimBlanks(row.fields[5])),
+            std::string(trimBlanks(row.fields[6]))};
+        auto line = lists::recordLine(entry);
+        if (!line) {
+            problem(row.line, ruleMessage(line.error()));
+            continue;
+        }
+        if (problems == 0) {
+            if (auto written = writer->write(*line); !written) {
+                return fail(written.error().message);
+            }
+        }
+    }
+    if (problems > 0) {
+        m_context.err << "domande: " << problems << (problems == 1 ? " bad row" : " bad rows")
+                      << "; " << list.string() << " was not written\n";
+        return Rejected;
+    }
+    if (auto committed = writer->commit(); !committed) {
+        return fail(committed.error().message);
+    }
+    m_context.out << "imported " << rows << " questions into " << list.string() << '\n';
+    return Ok;
+}
+
+int Session::check(const std::filesystem::path& list) {
+    lists::LevelCounts counts;
+    std::size_t total = 0;
+    std::vector<std::string> problems;
+    std::size_t problemCount = 0;
+    constexpr std::size_t kProblemsShown = 10;
+    const auto problem = [&](std::string what) {
+        if (++problemCount <= kProblemsShown) {
+            problems.push_back(std::move(what));
+        }
+    };
+    std::uint64_t tail = 0;
+    auto source = lists::FileSource::openList(list, m_key);
+    if (!source) {
+        return fail(source.error().message);
+    }
+    RecordStream stream(*source);
+    RawRecord record;
+    for (;;) {
+        auto more = stream.next(record);
+        if (!more) {
+            return fail(lists::namedAfterList(std::move(more.error()), list).message);
+        }
+        if (!*more) {
+            tail = stream.tailBytes();
+            break;
+        }
+        ++total;
+        counts.add(record);
+        if (lists::isAsWritten(record, stream.recordBytes())) {
+            continue;
+        }
+        // What the game cannot draw, then what the editor's rules refuse, then the layout.
+        if (auto playable = lists::checkPlayable(record, total); !playable) {
+            problem(playable.error().message);
+            continue;
+        }
+        const lists::QuestionRecord fields = lists::decodeRecord(record);
+        const lists::QuestionEntry entry{
+            fields.questionText(),
+            {fields.answer(0), fields.answer(1), fields.answer(2), fields.answer(3)},
+            numberAsCsv(record.items[lists::CorrectAnswer]),
+            numberAsCsv(record.items[lists::Level])};
+        if (auto line = lists::recordLine(entry); !line) {
+            problem("record " + std::to_string(total) + ": " + line.error().message);
+        } else {
+            problem("record " + std::to_string(total) +
+                    ": not written as the editor writes questions (texts in double quotes, "
+                    "numbers in plain digits, fields joined by single commas, CR LF after "
+                    "each question), so it would not come back byte for byte through export "
+                    "and import");
+        }
+    }
+    if (tail > 0) {
+        problem("after the last record: " + std::to_string(tail) +
+                " bytes of blank lines or spaces, which the editor does not write");
     }
     std::string report;
     std::vector<int> missing;
     for (int level = 1; level <= lists::kLevelCount; ++level) {
-        const auto count = perLevel[static_cast<std::size_t>(level)];
+        const auto count = counts[level];
         report += "level " + std::string(level < 10 ? " " : "") + std::to_string(level) + ": " +
                   std::to_string(count) + "\n";
         if (count == 0) {
             missing.push_back(level);
         }
     }
-    if (unusable > 0) {
-        report += "no level 1-15: " + std::to_string(unusable) + "\n";
+    if (counts[0] > 0) {
+        report += "no level 1-15: " + std::to_string(counts[0]) + "\n";
     }
-    report += "total: " + std::to_string(reader.recordsRead()) + "\n";
+    report += "total: " + std::to_string(total) + "\n";
     m_context.out << report;
+    for (const auto& what : problems) {
+        m_context.err << "domande: " << list.string() << ": " << what << '\n';
+    }
+    if (problemCount > problems.size()) {
+        m_context.err << "domande: " << list.string() << ": and " << problemCount - problems.size()
+                      << " more\n";
+    }
     if (!missing.empty()) {
         std::string names;
         for (const int level : missing) {
@@ -325,193 +377,26 @@ int Session::check(const std::filesystem::path& list) {
         m_context.err << "domande: " << list.string() << " has no question for level"
                       << (missing.size() > 1 ? "s " : " ") << names
                       << "; a game needs one for every level\n";
-        return Rejected;
     }
-    return Ok;
+    return missing.empty() && problemCount == 0 ? Ok : Rejected;
 }
-
-// The question texts met so far, as views into the list's plain text. Open addressing in one
-// array: a set with a node per text spent most of dedupe's time allocating, chasing and freeing
-// a million nodes.
-class SeenTexts {
-public:
-    static std::size_t hashOf(std::string_view text) {
-        return std::hash<std::string_view>{}(text) | 1; // 0 marks a free slot
-    }
-    void prefetch(std::size_t hash) const {
-        if (!m_slots.empty()) {
-            __builtin_prefetch(&m_slots[home(hash)]);
-        }
-    }
-    // True when `text` had not been met before; it is met from now on.
-    bool insert(std::string_view text, std::size_t hash) {
-        if ((m_count + 1) * 2 > m_slots.size()) {
-            grow();
-        }
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t k = home(hash);; k = (k + 1) & mask) {
-            Slot& slot = m_slots[k];
-            if (slot.hash == 0) {
-                slot = {hash, text};
-                ++m_count;
-                return true;
-            }
-            if (slot.hash == hash && slot.text == text) {
-                return false;
-            }
-        }
-    }
-
-private:
-    struct Slot {
-        std::size_t hash = 0;
-        std::string_view text;
-    };
-
-    // The lowest bit of a hash is always set, so the slot comes from the bits above it.
-    std::size_t home(std::size_t hash) const { return (hash >> 1) & (m_slots.size() - 1); }
-
-    void grow() {
-        std::vector<Slot> old(std::max<std::size_t>(1024, m_slots.size() * 2));
-        old.swap(m_slots);
-        const std::size_t mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.hash != 0) {
-                std::size_t k = home(slot.hash);
-                while (m_slots[k].hash != 0) {
-                    k = (k + 1) & mask;
-                }
-                m_slots[k] = slot;
-            }
-        }
-    }
-
-    std::vector<Slot> m_slots;
-    std::size_t m_count = 0;
-};
 
 int Session::dedupe(const std::filesystem::path& list) {
-    auto plain = lists::readListPlain(list, m_key);
-    if (!plain) {
-        return fail(plain.error().message);
+    auto removed = lists::removeDuplicatesInFile(list, m_key, m_write);
+    if (!removed) {
+        return fail(removed.error().message);
     }
-    // One pass reads, checks and keeps; a damaged list fails before anything is written.
-    SeenTexts seen;
-    std::string kept;
-    kept.reserve(plain->size());
-    std::size_t removed = 0;
-    RecordReader reader(*plain);
-    RawRecord record;
-    // A record is looked up one record after it is read: its slot is fetched meanwhile, so the
-    // memory access overlaps reading the next record instead of stalling each lookup.
-    RawRecord pending;
-    std::size_t pendingHash = 0;
-    bool havePending = false;
-    for (;;) {
-        auto more = reader.next(record);
-        if (!more) {
-            return fail(list.string() + ": " + more.error().message +
-                        " (a damaged list, or one made with another key)");
-        }
-        std::size_t hash = 0;
-        if (*more) {
-            hash = SeenTexts::hashOf(record.items[lists::QuestionText].text);
-            seen.prefetch(hash);
-        }
-        if (havePending) {
-            if (seen.insert(pending.items[lists::QuestionText].text, pendingHash)) {
-                lists::appendRawRecord(kept, pending);
-            } else {
-                ++removed;
-            }
-        }
-        if (!*more) {
-            break;
-        }
-        pending = record;
-        pendingHash = hash;
-        havePending = true;
-    }
-    if (removed > 0) {
-        if (auto stored = lists::storePlainBytesAsList(std::move(kept), list, m_key); !stored) {
-            return fail(stored.error().message);
-        }
-    }
-    m_context.out << "removed " << removed << (removed == 1 ? " duplicate" : " duplicates") << '\n';
+    m_context.out << "removed " << *removed << (*removed == 1 ? " duplicate" : " duplicates")
+                  << '\n';
     return Ok;
-}
-
-bool sameItems(const RawRecord& a, const RawRecord& b) {
-    for (std::size_t k = 0; k < lists::kFieldCount; ++k) {
-        if (a.items[k].kind != b.items[k].kind || a.items[k].quoted != b.items[k].quoted ||
-            a.items[k].text != b.items[k].text) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Whether `text` reads as the records of `first` followed by those of `second`, item for item.
-// Both parts must be readable lists.
-bool readsAsBoth(std::string_view text, std::string_view first, std::string_view second) {
-    RecordReader all(text);
-    RawRecord got;
-    RawRecord expected;
-    for (const std::string_view part : {first, second}) {
-        RecordReader reader(part);
-        while (*reader.next(expected)) {
-            auto more = all.next(got);
-            if (!more || !*more || !sameItems(got, expected)) {
-                return false;
-            }
-        }
-    }
-    auto more = all.next(got);
-    return more && !*more;
 }
 
 int Session::merge(const std::filesystem::path& first, const std::filesystem::path& second) {
-    auto target = load(first);
-    if (!target) {
-        return fail(target.error().message);
+    auto added = lists::mergeListFiles(first, second, m_key, m_write);
+    if (!added) {
+        return fail(added.error().message);
     }
-    auto source = load(second);
-    if (!source) {
-        return fail(source.error().message);
-    }
-    std::string merged = std::move(target).value();
-    const std::size_t firstSize = merged.size();
-    // A list whose last record lacks its line end would otherwise run into the first new one.
-    if (!merged.empty() && merged.back() != '\n' && merged.back() != '\r') {
-        merged += "\r\n";
-    }
-    RecordReader reader(*source);
-    RawRecord record;
-    std::size_t added = 0;
-    while (*reader.next(record)) {
-        lists::appendRawRecord(merged, record);
-        ++added;
-    }
-    // What the reader skips after the last record of a list (a blank line, a comma after the
-    // last item, the empty items that complete a record cut short after a comma) becomes items
-    // once records follow it, and would shift every record after it. Then the first list's
-    // records are written out again too, as dedupe writes them.
-    if (!readsAsBoth(merged, std::string_view(merged).substr(0, firstSize), *source)) {
-        std::string rewritten;
-        rewritten.reserve(merged.size());
-        for (const std::string_view part :
-             {std::string_view(merged).substr(0, firstSize), std::string_view(*source)}) {
-            RecordReader again(part);
-            while (*again.next(record)) {
-                lists::appendRawRecord(rewritten, record);
-            }
-        }
-        merged = std::move(rewritten);
-    }
-    if (auto stored = lists::storePlainBytesAsList(std::move(merged), first, m_key); !stored) {
-        return fail(stored.error().message);
-    }
-    m_context.out << "appended " << added << " questions of " << second.string() << " to "
+    m_context.out << "appended " << *added << " questions of " << second.string() << " to "
                   << first.string() << '\n';
     return Ok;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -16,6 +17,8 @@ struct Context {
     std::ostream& err;
     // The key file of the program's layout (lists::InstallLayout), unless --config names another.
     std::filesystem::path defaultConfig;
+    // How long a writer waits for another one to finish with the same list.
+    std::chrono::milliseconds lockWait = std::chrono::seconds(5);
 };
 
 // Runs one command line (without the program name).

@@ -1,0 +1,308 @@
+#include "list_operations.h"
+
+#include "file_source.h"
+#include "question_list.h"
+#include "seen_texts.h"
+
+#include <array>
+
+namespace lists {
+
+void LevelCounts::add(const RawRecord& record, long long sign) {
+    const auto level = record.items[Level].wholeNumber();
+    const std::size_t slot =
+        level && *level >= 1 && *level <= kLevelCount ? static_cast<std::size_t>(*level) : 0;
+    perLevel[slot] = static_cast<std::size_t>(static_cast<long long>(perLevel[slot]) + sign);
+}
+
+std::size_t LevelCounts::total() const {
+    std::size_t sum = 0;
+    for (const std::size_t n : perLevel) {
+        sum += n;
+    }
+    return sum;
+}
+
+Result<void> RecordCopier::release(bool lineEnd) {
+    if (!m_holding) {
+        return {};
+    }
+    m_holding = false;
+    // A record that ends the text without a separator gets a line end before the next one.
+    return m_sink.write(lineEnd || m_heldSeparator.empty() ? std::string_view("\r\n")
+                                                           : std::string_view(m_heldSeparator));
+}
+
+Result<void> RecordCopier::copy(std::string_view bytes, std::size_t separatorAt) {
+    if (auto released = release(false); !released) {
+        return released;
+    }
+    if (auto written = m_sink.write(bytes.substr(0, separatorAt)); !written) {
+        return written;
+    }
+    m_heldSeparator.assign(bytes.substr(separatorAt));
+    m_holding = true;
+    ++m_records;
+    return {};
+}
+
+Result<void> RecordCopier::copy(const RecordStream& stream) {
+    return copy(stream.recordBytes(),
+                static_cast<std::size_t>(stream.separatorAt() - stream.recordStart()));
+}
+
+void RecordCopier::endOfList() {
+    if (m_holding) {
+        m_heldSeparator = "\r\n";
+    }
+}
+
+Result<void> RecordCopier::append(std::string_view line) {
+    if (auto released = release(true); !released) {
+        return released;
+    }
+    ++m_records;
+    return m_sink.write(line);
+}
+
+Result<void> RecordCopier::finish() {
+    return release(true);
+}
+
+Result<std::size_t> copyRecords(RecordStream& from, RecordCopier& to) {
+    RawRecord record;
+    std::size_t copied = 0;
+    for (;;) {
+        auto more = from.next(record);
+        if (!more) {
+            return more.error();
+        }
+        if (!*more) {
+            return copied;
+        }
+        if (auto written = to.copy(from); !written) {
+            return written.error();
+        }
+        ++copied;
+    }
+}
+
+Result<std::size_t> removeDuplicates(RecordStream& from, RecordCopier& to,
+                                     const DuplicateScan& scan) {
+    SeenTexts seen(!from.keepsText());
+    // Each record is looked up two records after it was read: meanwhile its slot of the set,
+    // and then the text in that slot, are fetched from memory, so that the lookups do not each
+    // wait for them. A record waits in a copy of its own, since the stream may move its bytes.
+    struct Waiting {
+        std::string bytes;
+        std::size_t separatorAt = 0;
+        std::string_view question; // into `bytes`, or into the stream's text when it keeps it
+        std::size_t hash = 0;
+    };
+    std::array<Waiting, 2> waiting; // [n % 2]: record n
+    std::size_t removed = 0;
+    const auto decide = [&](std::size_t n) -> Result<void> {
+        Waiting& record = waiting[n % 2];
+        if (seen.insert(record.question, record.hash)) {
+            return to.copy(record.bytes, record.separatorAt);
+        }
+        ++removed;
+        if (scan.onRemoved) {
+            scan.onRemoved(n);
+        }
+        return {};
+    };
+    RawRecord record;
+    for (std::size_t n = 0;; ++n) {
+        if (scan.progress && n % 1024 == 0 && !scan.progress(n, scan.total)) {
+            return Error("removing duplicates was cancelled", ErrorKind::Cancelled);
+        }
+        auto more = from.next(record);
+        if (!more) {
+            return more.error();
+        }
+        if (!*more) {
+            for (std::size_t k = n >= 2 ? n - 2 : 0; k < n; ++k) {
+                if (auto decided = decide(k); !decided) {
+                    return decided.error();
+                }
+            }
+            return removed;
+        }
+        const std::string_view question = record.items[QuestionText].text;
+        const std::size_t hash = SeenTexts::hashOf(question);
+        seen.prefetch(hash);
+        if (n >= 1) {
+            seen.prefetchText(waiting[(n - 1) % 2].hash);
+        }
+        if (n >= 2) {
+            if (auto decided = decide(n - 2); !decided) {
+                return decided.error();
+            }
+        }
+        Waiting& next = waiting[n % 2];
+        const std::string_view bytes = from.recordBytes();
+        next.bytes.assign(bytes);
+        next.separatorAt = static_cast<std::size_t>(from.separatorAt() - from.recordStart());
+        next.question = from.keepsText()
+                            ? question
+                            : std::string_view(next.bytes)
+                                  .substr(static_cast<std::size_t>(question.data() - bytes.data()),
+                                          question.size());
+        next.hash = hash;
+    }
+}
+
+Result<std::string> appendRecord(std::string_view plain, std::string_view line) {
+    auto list = QuestionList::fromPlain(std::string(plain));
+    if (!list) {
+        return list.error();
+    }
+    if (auto appended = list->append(line); !appended) {
+        return appended.error();
+    }
+    return std::move(*list).takePlain();
+}
+
+Result<std::string> deleteRecord(std::string_view plain, std::size_t n) {
+    auto list = QuestionList::fromPlain(std::string(plain));
+    if (!list) {
+        return list.error();
+    }
+    if (auto removed = list->remove(n); !removed) {
+        return removed.error();
+    }
+    return std::move(*list).takePlain();
+}
+
+Result<std::string> replaceRecord(std::string_view plain, std::size_t n, std::string_view line) {
+    auto list = QuestionList::fromPlain(std::string(plain));
+    if (!list) {
+        return list.error();
+    }
+    if (auto replaced = list->replace(n, line); !replaced) {
+        return replaced.error();
+    }
+    return std::move(*list).takePlain();
+}
+
+Result<std::string> mergeLists(std::string_view first, std::string_view second) {
+    std::string merged;
+    StringSink sink(merged);
+    RecordCopier copier(sink);
+    for (const std::string_view part : {first, second}) {
+        RecordStream stream(part);
+        if (auto copied = copyRecords(stream, copier); !copied) {
+            return copied.error();
+        }
+        copier.endOfList();
+    }
+    if (auto finished = copier.finish(); !finished) {
+        return finished.error();
+    }
+    return merged;
+}
+
+Result<Deduplicated> removeDuplicates(std::string_view plain, const Progress& progress) {
+    auto list = QuestionList::fromPlain(std::string(plain));
+    if (!list) {
+        return list.error();
+    }
+    auto removed = list->removeDuplicates(progress);
+    if (!removed) {
+        return removed.error();
+    }
+    return Deduplicated{std::move(*list).takePlain(), *removed};
+}
+
+Result<LevelCounts> countByLevel(std::string_view plain) {
+    RecordStream stream(plain);
+    LevelCounts counts;
+    RawRecord record;
+    for (;;) {
+        auto more = stream.next(record);
+        if (!more) {
+            return more.error();
+        }
+        if (!*more) {
+            return counts;
+        }
+        counts.add(record);
+    }
+}
+
+Error namedAfterList(Error error, const std::filesystem::path& list) {
+    if (error.kind == ErrorKind::Damaged || error.kind == ErrorKind::FieldTooLong) {
+        error.message = list.string() + ": " + error.message +
+                        " (a damaged list, or one made with another key)";
+    }
+    if (error.path.empty()) {
+        error.path = list;
+    }
+    return error;
+}
+
+Result<std::size_t> mergeListFiles(const std::filesystem::path& first,
+                                   const std::filesystem::path& second, std::string_view keyBytes,
+                                   const ListWriteOptions& options) {
+    auto writer = ListWriter::create(first, keyBytes, options);
+    if (!writer) {
+        return writer.error();
+    }
+    RecordCopier copier(*writer);
+    std::size_t appended = 0;
+    for (const bool isFirst : {true, false}) {
+        const std::filesystem::path& part = isFirst ? first : second;
+        // The first list is written where it was read, with the same keystream.
+        auto source = isFirst ? FileSource::openList(part, writer->keystream())
+                              : FileSource::openList(part, keyBytes);
+        if (!source) {
+            return source.error();
+        }
+        RecordStream stream(*source);
+        auto copied = copyRecords(stream, copier);
+        if (!copied) {
+            return namedAfterList(std::move(copied.error()), part);
+        }
+        copier.endOfList();
+        appended = *copied;
+    }
+    if (auto finished = copier.finish(); !finished) {
+        return finished.error();
+    }
+    if (auto committed = writer->commit(); !committed) {
+        return committed.error();
+    }
+    return appended;
+}
+
+Result<std::size_t> removeDuplicatesInFile(const std::filesystem::path& list,
+                                           std::string_view keyBytes,
+                                           const ListWriteOptions& options) {
+    auto writer = ListWriter::create(list, keyBytes, options);
+    if (!writer) {
+        return writer.error();
+    }
+    auto source = FileSource::openList(list, writer->keystream());
+    if (!source) {
+        return source.error();
+    }
+    RecordStream stream(*source);
+    RecordCopier copier(*writer);
+    auto removed = removeDuplicates(stream, copier);
+    if (!removed) {
+        return namedAfterList(std::move(removed.error()), list);
+    }
+    if (*removed == 0) {
+        return std::size_t{0}; // the writer's temporary goes; the list stays as it was
+    }
+    if (auto finished = copier.finish(); !finished) {
+        return finished.error();
+    }
+    if (auto committed = writer->commit(); !committed) {
+        return committed.error();
+    }
+    return removed;
+}
+
+} // namespace lists

@@ -1,0 +1,358 @@
+#include "question_list.h"
+
+#include "file_source.h"
+#include "windows1252.h"
+
+#include <cstring>
+
+namespace lists {
+namespace {
+
+// Writes into the list's own text from its start, so that an operation that only removes bytes
+// and adds a line at the end rewrites the text where it lies: every byte it copies from the
+// text comes from at or after the place it goes to.
+class InPlaceSink : public ByteSink {
+public:
+    explicit InPlaceSink(std::string& text) : m_text(text) {}
+
+    Result<void> write(std::string_view bytes) override {
+        const char* begin = m_text.data();
+        const bool inText = bytes.data() >= begin && bytes.data() < begin + m_text.size();
+        if (inText) {
+            std::memmove(m_text.data() + m_at, bytes.data(), bytes.size());
+        } else {
+            if (m_at + bytes.size() > m_text.size()) {
+                m_text.resize(m_at + bytes.size());
+            }
+            std::memcpy(m_text.data() + m_at, bytes.data(), bytes.size());
+        }
+        m_at += bytes.size();
+        return {};
+    }
+    void finish() { m_text.resize(m_at); }
+
+private:
+    std::string& m_text;
+    std::size_t m_at = 0;
+};
+
+Error noSuchRecord(std::size_t n, std::size_t count) {
+    return Error("there is no record " + std::to_string(n + 1) + " in a list of " +
+                     std::to_string(count),
+                 ErrorKind::NoSuchRecord)
+        .withRecord(n + 1);
+}
+
+// A record line must read as one record laid out as the editor writes it, so that it can
+// neither shift the records after it nor read differently once written.
+Result<void> checkLine(std::string_view line) {
+    RecordReader reader(line);
+    RawRecord record;
+    auto read = reader.next(record);
+    if (!read || !*read || !isAsWritten(record, line)) {
+        return Error("not a record line as the editor writes it", ErrorKind::NotAsWritten);
+    }
+    return {};
+}
+
+} // namespace
+
+Result<void> QuestionList::indexFrom(RecordStream& stream) {
+    std::vector<std::uint64_t> starts;
+    std::uint64_t appendPoint = 0;
+    std::uint64_t end = 0;
+    LevelCounts levels;
+    RawRecord record;
+    for (;;) {
+        auto more = stream.next(record);
+        if (!more) {
+            return more.error();
+        }
+        if (!*more) {
+            break;
+        }
+        starts.push_back(stream.recordStart());
+        appendPoint = stream.separatorAt();
+        end = stream.recordEnd();
+        levels.add(record);
+    }
+    m_starts = std::move(starts);
+    m_appendPoint = appendPoint;
+    m_end = end;
+    m_levels = levels;
+    return {};
+}
+
+Result<QuestionList> QuestionList::load(const std::filesystem::path& path,
+                                        std::string_view keyBytes) {
+    auto source = FileSource::openList(path, keyBytes);
+    if (!source) {
+        return source.error();
+    }
+    if (source->size() > kMaxFileSize) {
+        return Error("cannot read " + path.string() + ": the list is too large",
+                     ErrorKind::TooLarge)
+            .withPath(path);
+    }
+    QuestionList list;
+    if (source->size() > 1) {
+        RecordStream stream(*source, list.m_text);
+        if (auto indexed = list.indexFrom(stream); !indexed) {
+            return namedAfterList(std::move(indexed.error()), path);
+        }
+    }
+    list.m_path = path;
+    list.m_key = keyBytes;
+    list.m_stamp = source->stamp();
+    return list;
+}
+
+Result<QuestionList> QuestionList::create(const std::filesystem::path& path,
+                                          std::string_view keyBytes,
+                                          const ListWriteOptions& options) {
+    auto writer = ListWriter::create(path, keyBytes, options);
+    if (!writer) {
+        return writer.error();
+    }
+    if (auto committed = writer->commit(); !committed) {
+        return committed.error();
+    }
+    auto stamp = stampOf(path);
+    if (!stamp) {
+        return stamp.error();
+    }
+    QuestionList list;
+    list.m_path = path;
+    list.m_key = keyBytes;
+    list.m_stamp = *stamp;
+    return list;
+}
+
+Result<QuestionList> QuestionList::fromPlain(std::string plain) {
+    QuestionList list;
+    list.m_text = std::move(plain);
+    RecordStream stream(list.m_text);
+    if (auto indexed = list.indexFrom(stream); !indexed) {
+        return indexed.error();
+    }
+    return list;
+}
+
+std::string_view QuestionList::recordBytes(std::size_t n) const {
+    const std::uint64_t end = n + 1 < m_starts.size() ? m_starts[n + 1] : m_end;
+    return std::string_view(m_text).substr(m_starts[n], end - m_starts[n]);
+}
+
+RawRecord QuestionList::rawRecord(std::size_t n) const {
+    // A record read from its own bytes reads as it did within the list: it ends with the
+    // separator after its level, or at the end of the text.
+    RecordReader reader(recordBytes(n), n);
+    RawRecord record;
+    (void)reader.next(record);
+    return record;
+}
+
+QuestionRecord QuestionList::record(std::size_t n) const {
+    return decodeRecord(rawRecord(n));
+}
+
+std::string QuestionList::questionText(std::size_t n) const {
+    return windows1252ToUtf8(rawRecord(n).items[QuestionText].text);
+}
+
+bool QuestionList::changedOnDisk() const {
+    if (m_path.empty()) {
+        return false;
+    }
+    const auto now = stampOf(m_path);
+    return !now || *now != m_stamp;
+}
+
+std::size_t QuestionList::separatorOffset(std::size_t n) const {
+    if (n + 1 == m_starts.size()) {
+        return static_cast<std::size_t>(m_appendPoint - m_starts[n]);
+    }
+    const std::string_view bytes = recordBytes(n);
+    return bytes.size() - (bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n" ? 2 : 1);
+}
+
+Result<void> QuestionList::emit(RecordCopier& copier, std::size_t removed,
+                                std::string_view line) const {
+    for (std::size_t k = 0; k < m_starts.size(); ++k) {
+        if (k == removed) {
+            continue;
+        }
+        if (auto copied = copier.copy(recordBytes(k), separatorOffset(k)); !copied) {
+            return copied;
+        }
+    }
+    if (!line.empty()) {
+        if (auto appended = copier.append(line); !appended) {
+            return appended;
+        }
+    }
+    return copier.finish();
+}
+
+Result<ListWriter> QuestionList::beginWrite(const ListWriteOptions& options) const {
+    auto writer = ListWriter::create(m_path, m_key, options);
+    if (!writer) {
+        return writer.error();
+    }
+    // Under the lock, the list must still be the one in memory, or a write would undo the other
+    // program's.
+    const auto now = stampOf(m_path);
+    if (!now || *now != m_stamp) {
+        return Error(m_path.string() + " was changed by another program since it was read",
+                     ErrorKind::ChangedOnDisk)
+            .withPath(m_path);
+    }
+    return writer;
+}
+
+Result<void> QuestionList::endWrite(ListWriter& writer) {
+    if (auto committed = writer.commit(); !committed) {
+        return committed;
+    }
+    auto stamp = stampOf(m_path);
+    if (!stamp) {
+        return stamp.error();
+    }
+    m_stamp = *stamp;
+    return {};
+}
+
+Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
+                                   const ListWriteOptions& options) {
+    // The file first, the memory after: a failure leaves both as they were.
+    std::optional<ListWriter> writer;
+    if (!m_path.empty()) {
+        auto begun = beginWrite(options);
+        if (!begun) {
+            return begun.error();
+        }
+        writer.emplace(std::move(begun).value());
+        RecordCopier toFile(*writer);
+        if (auto written = emit(toFile, removed, line); !written) {
+            return written;
+        }
+    }
+    // What changes in the index, found before the text moves.
+    const std::size_t count = m_starts.size();
+    const bool removing = removed < count;
+    std::uint64_t appendPoint = m_appendPoint;
+    std::uint64_t removedLength = 0;
+    if (removing) {
+        m_levels.add(rawRecord(removed), -1);
+        if (removed + 1 < count) {
+            removedLength = m_starts[removed + 1] - m_starts[removed];
+            appendPoint -= removedLength;
+        } else {
+            appendPoint = removed == 0 ? 0 : m_starts[removed - 1] + separatorOffset(removed - 1);
+        }
+    }
+    if (writer) {
+        if (auto ended = endWrite(*writer); !ended) {
+            if (removing) {
+                m_levels.add(rawRecord(removed)); // back as it was
+            }
+            return ended;
+        }
+    }
+    InPlaceSink sink(m_text);
+    RecordCopier inMemory(sink);
+    (void)emit(inMemory, removed, line); // writing to memory cannot fail
+    sink.finish();
+
+    if (removing) {
+        m_starts.erase(m_starts.begin() + static_cast<std::ptrdiff_t>(removed));
+        for (std::size_t k = removed; k < m_starts.size(); ++k) {
+            m_starts[k] -= removedLength;
+        }
+    }
+    if (m_starts.empty()) {
+        m_appendPoint = 0;
+    } else {
+        m_appendPoint = appendPoint;
+    }
+    if (!line.empty()) {
+        m_starts.push_back(m_starts.empty() ? 0 : m_appendPoint + 2);
+        m_appendPoint = m_text.size() - 2;
+        RecordReader reader(line);
+        RawRecord record;
+        (void)reader.next(record);
+        m_levels.add(record);
+    }
+    m_end = m_text.size();
+    return {};
+}
+
+Result<void> QuestionList::append(std::string_view line, const ListWriteOptions& options) {
+    if (auto checked = checkLine(line); !checked) {
+        return checked;
+    }
+    return rewrite(count(), line, options);
+}
+
+Result<void> QuestionList::remove(std::size_t n, const ListWriteOptions& options) {
+    if (n >= count()) {
+        return noSuchRecord(n, count());
+    }
+    return rewrite(n, {}, options);
+}
+
+Result<void> QuestionList::replace(std::size_t n, std::string_view line,
+                                   const ListWriteOptions& options) {
+    if (n >= count()) {
+        return noSuchRecord(n, count());
+    }
+    if (auto checked = checkLine(line); !checked) {
+        return checked;
+    }
+    return rewrite(n, line, options);
+}
+
+Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
+                                                   const ListWriteOptions& options) {
+    std::optional<ListWriter> writer;
+    std::string discarded;
+    StringSink nowhere(discarded);
+    if (!m_path.empty()) {
+        auto begun = beginWrite(options);
+        if (!begun) {
+            return begun.error();
+        }
+        writer.emplace(std::move(begun).value());
+    }
+    std::vector<bool> keep(count(), true);
+    RecordStream stream(m_text);
+    RecordCopier toFile(writer ? static_cast<ByteSink&>(*writer) : nowhere);
+    DuplicateScan scan{progress, count(), [&](std::size_t n) { keep[n] = false; }};
+    auto removed = lists::removeDuplicates(stream, toFile, scan);
+    if (!removed || *removed == 0) {
+        return removed;
+    }
+    if (writer) {
+        if (auto finished = toFile.finish(); !finished) {
+            return finished.error();
+        }
+        if (auto ended = endWrite(*writer); !ended) {
+            return ended.error();
+        }
+    }
+    InPlaceSink sink(m_text);
+    RecordCopier inMemory(sink);
+    for (std::size_t k = 0; k < keep.size(); ++k) {
+        if (keep[k]) {
+            (void)inMemory.copy(recordBytes(k), separatorOffset(k));
+        }
+    }
+    (void)inMemory.finish();
+    sink.finish();
+    // The text holds records that read, so it reads again.
+    RecordStream again(m_text);
+    (void)indexFrom(again);
+    return removed;
+}
+
+} // namespace lists

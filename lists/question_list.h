@@ -1,0 +1,101 @@
+#pragma once
+
+#include "file_io.h"
+#include "list_operations.h"
+#include "list_writer.h"
+#include "record.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lists {
+
+// A list held in memory for the editor: its plain text and where each record starts.
+//
+// Representation: `m_text` is the plain text exactly as read (or as last written); record k
+// occupies [m_starts[k], m_starts[k + 1]), the last one [m_starts.back(), m_end), each with the
+// separator after its level. The last record's separator starts at m_appendPoint; what follows
+// m_end is a tail the reader skips. Building the index is one pass over the list as it is
+// deciphered a piece at a time, so a list opens in about the time of reading it, and record n,
+// its fields and its question text come from its own bytes at once, without copying the list
+// (a list box can show a million entries through a model that asks for a row's text).
+//
+// Invariants: reading m_text gives exactly count() records at those offsets; m_levels counts
+// their levels; a list read from a file has the FileStamp of the file it last read or wrote.
+//
+// Edits (append, remove, replace, removeDuplicates) are the list operations of
+// list_operations.h. On a list tied to a file each one first takes the list's lock, checks
+// that the file is still the one read (else ErrorKind::ChangedOnDisk: the caller reloads),
+// writes the whole new list beside it and renames it into place, and only then changes the
+// list in memory, which so always matches the file. On failure neither changes. A list made
+// from plain text changes in memory only.
+class QuestionList {
+public:
+    // Reads the list at `path`, refusing a damaged one with the record that does not read. A
+    // file of 0 or 1 bytes is an empty list, as the editor has always treated it.
+    static Result<QuestionList> load(const std::filesystem::path& path, std::string_view keyBytes);
+    // Makes `path` an empty list ("Nuova lista"), replacing what it held.
+    static Result<QuestionList> create(const std::filesystem::path& path, std::string_view keyBytes,
+                                       const ListWriteOptions& options = {});
+    // Plain text tied to no file.
+    static Result<QuestionList> fromPlain(std::string plain);
+
+    std::size_t count() const { return m_starts.size(); }
+    // Record n (0-based, below count()): its bytes, its items, its decoded fields.
+    std::string_view recordBytes(std::size_t n) const;
+    RawRecord rawRecord(std::size_t n) const;
+    QuestionRecord record(std::size_t n) const;
+    // The question text of record n, UTF-8.
+    std::string questionText(std::size_t n) const;
+    const LevelCounts& levelCounts() const { return m_levels; }
+
+    const std::string& plain() const { return m_text; }
+    std::string takePlain() && { return std::move(m_text); }
+    const std::filesystem::path& path() const { return m_path; }
+    const FileStamp& stamp() const { return m_stamp; }
+    // Whether the file is no longer the one this list was read from or last wrote (another
+    // program replaced, changed or removed it); a list tied to no file never changes.
+    bool changedOnDisk() const;
+
+    // `line` is a record line as recordLine() makes it; anything else is refused
+    // (ErrorKind::NotAsWritten). Records are numbered from 0; a number past the end is refused
+    // (ErrorKind::NoSuchRecord).
+    Result<void> append(std::string_view line, const ListWriteOptions& options = {});
+    Result<void> remove(std::size_t n, const ListWriteOptions& options = {});
+    // The editor's edit: record n gone and `line` appended last, as one write.
+    Result<void> replace(std::size_t n, std::string_view line,
+                         const ListWriteOptions& options = {});
+    // Keeps the first record of each question text; the number removed. With none, nothing is
+    // written. `progress` hears (records compared, count()) and may stop the removal, which
+    // then leaves the list and its file as they were.
+    Result<std::size_t> removeDuplicates(const Progress& progress = {},
+                                         const ListWriteOptions& options = {});
+
+private:
+    QuestionList() = default;
+    Result<void> indexFrom(RecordStream& stream);
+
+    // The record's separator, as an offset into its bytes.
+    std::size_t separatorOffset(std::size_t n) const;
+    // Writes the list without record `removed` (when it is below count()) and with `line`
+    // appended (when it is not empty), to the file and then into memory.
+    Result<void> rewrite(std::size_t removed, std::string_view line,
+                         const ListWriteOptions& options);
+    Result<void> emit(RecordCopier& copier, std::size_t removed, std::string_view line) const;
+    Result<ListWriter> beginWrite(const ListWriteOptions& options) const;
+    Result<void> endWrite(ListWriter& writer);
+
+    std::filesystem::path m_path;
+    std::string m_key;
+    FileStamp m_stamp;
+    std::string m_text;
+    std::vector<std::uint64_t> m_starts;
+    std::uint64_t m_appendPoint = 0;
+    std::uint64_t m_end = 0;
+    LevelCounts m_levels;
+};
+
+} // namespace lists

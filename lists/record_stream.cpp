@@ -1,0 +1,106 @@
+#include "record_stream.h"
+
+#include <algorithm>
+
+namespace lists {
+
+RecordStream::RecordStream(ByteSource& source, std::size_t pieceSize)
+    : m_source(&source), m_pieceSize(std::max<std::size_t>(pieceSize, 1)) {}
+
+RecordStream::RecordStream(ByteSource& source, std::string& whole, std::size_t pieceSize)
+    : m_source(&source), m_pieceSize(std::max<std::size_t>(pieceSize, 1)), m_buffer(&whole),
+      m_whole(&whole) {
+    whole.clear();
+    whole.reserve(static_cast<std::size_t>(source.size()) + 1);
+}
+
+RecordStream::RecordStream(std::string_view text)
+    : m_text(text), m_sourceDone(true), m_reader(text), m_bytesRead(text.size()) {}
+
+Result<bool> RecordStream::next(RawRecord& record) {
+    for (;;) {
+        auto step = m_reader.step(record);
+        if (!step) {
+            return step.error();
+        }
+        switch (*step) {
+        case ReadStep::Record: {
+            const std::size_t start = m_reader.recordStart();
+            const std::size_t end = m_reader.position();
+            m_recordStart = m_windowStart + start;
+            m_separatorAt = m_windowStart + m_reader.separatorAt();
+            m_recordEnd = m_windowStart + end;
+            m_recordBytes = buffer().substr(m_readerAt + start, end - start);
+            return true;
+        }
+        case ReadStep::End:
+            m_tailBytes = m_bytesRead - m_recordEnd;
+            return false;
+        case ReadStep::NeedMore:
+            if (auto more = refill(m_reader.longBlankRun()); !more) {
+                return more.error();
+            }
+            break;
+        }
+    }
+}
+
+Result<void> RecordStream::refill(bool longBlankRun) {
+    if (longBlankRun && m_whole == nullptr) {
+        return skipLongBlankRun();
+    }
+    // Keep the unread record and what follows it; in Keep mode, keep everything.
+    const std::size_t unread = m_readerAt + m_reader.position();
+    m_windowStart += m_reader.position();
+    if (m_whole == nullptr) {
+        m_buffer->erase(0, unread);
+        m_readerAt = 0;
+    } else {
+        m_readerAt = unread;
+    }
+    const std::size_t old = m_buffer->size();
+    m_buffer->resize(old + m_pieceSize);
+    auto n = m_source->read(m_buffer->data() + old, m_pieceSize);
+    if (!n) {
+        m_buffer->resize(old);
+        return n.error();
+    }
+    m_buffer->resize(old + *n);
+    m_bytesRead += *n;
+    m_sourceDone = *n == 0;
+    m_reader = RecordReader(std::string_view(*m_buffer).substr(m_readerAt), m_reader.recordsRead(),
+                            m_sourceDone);
+    return {};
+}
+
+// More than kMaxFieldLength blanks and line ends lie ahead, so either the list ends with them
+// or its next record is refused: they need not be kept to know which.
+Result<void> RecordStream::skipLongBlankRun() {
+    const std::size_t records = m_reader.recordsRead();
+    // The reader looked only as far as its limit: the rest of the window may hold a record.
+    if (m_buffer->find_first_not_of(" \t\r\n", m_readerAt + m_reader.position()) !=
+        std::string::npos) {
+        return longBlankRunError(records + 1);
+    }
+    for (;;) {
+        m_windowStart += m_buffer->size() - m_readerAt;
+        m_readerAt = 0;
+        m_buffer->resize(m_pieceSize);
+        auto n = m_source->read(m_buffer->data(), m_pieceSize);
+        if (!n) {
+            return n.error();
+        }
+        m_buffer->resize(*n);
+        m_bytesRead += *n;
+        if (*n == 0) {
+            m_sourceDone = true;
+            m_reader = RecordReader(std::string_view{}, records, true);
+            return {};
+        }
+        if (m_buffer->find_first_not_of(" \t\r\n") != std::string::npos) {
+            return longBlankRunError(records + 1);
+        }
+    }
+}
+
+} // namespace lists

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace lists {
+
+// The question texts met so far, for removing duplicates in one pass: a hash set of texts,
+// compared exactly. Open addressing in one array of 16-byte slots (a tag from the hash, the
+// text's length and where it lies), half full at most: a set with a node per text spent most
+// of its time allocating, chasing and freeing a million nodes. The texts are views; a set that
+// copies keeps each new text in chunks of its own, for readers whose views end with the next
+// record. Texts are at most kMaxFieldLength bytes, as the reader gives them.
+class SeenTexts {
+public:
+    explicit SeenTexts(bool copyTexts) : m_copyTexts(copyTexts) {}
+
+    static std::size_t hashOf(std::string_view text);
+    // Starts fetching the slot of `hash`, so that a lookup a little later does not wait for it;
+    // once it is in, starts fetching the text that slot holds, which a lookup of a text met
+    // before compares.
+    void prefetch(std::size_t hash) const;
+    void prefetchText(std::size_t hash) const;
+    // True when `text` had not been met before; it is met from now on.
+    bool insert(std::string_view text, std::size_t hash);
+    bool insert(std::string_view text) { return insert(text, hashOf(text)); }
+
+    std::size_t size() const { return m_count; }
+
+private:
+    struct Slot {
+        std::uint32_t tag; // the hash's upper half, never 0; 0: free
+        std::uint32_t length;
+        const char* text;
+    };
+    static std::uint32_t tagOf(std::size_t hash) {
+        return static_cast<std::uint32_t>(hash >> 32) | 1;
+    }
+
+    // Memory for slots and copied texts, in huge pages where the system gives them: the
+    // lookups land all over a table of tens of megabytes, and with small pages nearly every
+    // one would also miss the address translation cache.
+    struct Free {
+        std::size_t size;
+        void operator()(void* block) const;
+    };
+    using Block = std::unique_ptr<void, Free>;
+    static Block allocate(std::size_t size);
+
+    // The slot comes from the tag's bits above its lowest, so that growing needs no hashing.
+    std::size_t home(std::uint32_t tag) const { return (tag >> 1) & (m_capacity - 1); }
+    void grow();
+    std::string_view keep(std::string_view text);
+
+    bool m_copyTexts;
+    Block m_block{nullptr, Free{0}};
+    Slot* m_slots = nullptr;
+    std::size_t m_capacity = 0;
+    std::size_t m_count = 0;
+    std::vector<Block> m_chunks;
+    std::size_t m_chunkUsed = 0;
+    std::size_t m_chunkSize = 0;
+};
+
+} // namespace lists

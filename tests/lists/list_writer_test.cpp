@@ -1,0 +1,117 @@
+#include "lists/list_writer.h"
+
+#include "lists/list_lock.h"
+#include "lists/working_copy.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::readFile;
+using testsupport::TempFolder;
+using testsupport::writeFile;
+
+constexpr std::string_view kKey = "QuizGateKey93MRT8bn";
+
+lists::ListWriteOptions noWait() {
+    lists::ListWriteOptions options;
+    options.lock.wait = 0ms;
+    return options;
+}
+
+TEST(ListWriter, EnciphersInPiecesAndReplacesTheListOnlyOnCommit) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "old");
+    std::string plain;
+    for (int k = 0; k < 20'000; ++k) {
+        plain += "\"domanda " + std::to_string(k) + "\",\"a\",\"b\",\"c\",\"d\",1,1\r\n";
+    }
+    {
+        auto writer = lists::ListWriter::create(list, kKey);
+        ASSERT_TRUE(writer.ok()) << writer.error().message;
+        for (std::size_t at = 0; at < plain.size(); at += 777) {
+            ASSERT_TRUE(writer->write(std::string_view(plain).substr(at, 777)).ok());
+        }
+        EXPECT_EQ(readFile(list), "old");
+        ASSERT_TRUE(writer->commit().ok());
+    }
+    EXPECT_EQ(*lists::readListPlain(list, kKey), plain);
+    EXPECT_EQ(readFile(list).size(), plain.size());
+    {
+        auto abandoned = lists::ListWriter::create(list, kKey);
+        ASSERT_TRUE(abandoned->write("\"q\",\"a\",\"b\",\"c\",\"d\",1,1\r\n").ok());
+    }
+    EXPECT_EQ(*lists::readListPlain(list, kKey), plain);
+    EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
+}
+
+TEST(ListLock, ASecondWriterIsRefusedWhileTheFirstHoldsTheList) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    ASSERT_TRUE(lists::storePlainBytesAsList("", list, kKey).ok());
+    const std::string before = readFile(list);
+    {
+        auto first = lists::ListWriter::create(list, kKey, noWait());
+        ASSERT_TRUE(first.ok());
+        int waits = 0;
+        lists::ListWriteOptions options;
+        options.lock.wait = 0ms;
+        options.lock.whileWaiting = [&] { ++waits; };
+        auto second = lists::ListWriter::create(list, kKey, options);
+        ASSERT_FALSE(second.ok());
+        EXPECT_EQ(second.error().kind, lists::ErrorKind::Locked);
+        EXPECT_EQ(second.error().path, list);
+        EXPECT_NE(second.error().message.find("another program is writing it"), std::string::npos)
+            << second.error().message;
+        EXPECT_EQ(waits, 0);
+        EXPECT_FALSE(lists::storePlainBytesAsList("x", list, kKey, options).ok());
+    }
+    EXPECT_EQ(readFile(list), before);
+    EXPECT_TRUE(lists::ListWriter::create(list, kKey, noWait()).ok());
+}
+
+TEST(ListLock, ALockTakenAfterTheListWasReplacedHoldsTheNewList) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "one");
+    auto lock = lists::ListLock::acquire(list);
+    ASSERT_TRUE(lock.ok() && lock->holdsFile());
+    // Another writer's rename puts a new file in place; the lock is on the old one, which no
+    // longer is the list, so a new writer is not held back by it.
+    writeFile(folder / "new", "two");
+    std::filesystem::rename(folder / "new", list);
+    auto again = lists::ListLock::acquire(list, {0ms, {}});
+    EXPECT_TRUE(again.ok());
+    // A list that does not exist has nothing to lock.
+    auto none = lists::ListLock::acquire(folder / "nuova.dom");
+    ASSERT_TRUE(none.ok());
+    EXPECT_FALSE(none->holdsFile());
+}
+
+TEST(ListWriter, RemovesTheTemporariesKilledWritersLeftOfThatListOnly) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    ASSERT_TRUE(lists::storePlainBytesAsList("", list, kKey).ok());
+    for (const char* name : {".lista.dom.a1B2c3", ".lista.dom.ZZZZZZ"}) {
+        writeFile(folder / name, std::string(1000, 'x'));
+    }
+    // Not of this list's pattern, or not a file: kept.
+    const std::set<std::string> kept = {".altra.dom.a1B2c3", ".lista.dom.a1B2c",
+                                        ".lista.dom.a1B2c3d", "lista.dom.a1B2c3",
+                                        ".lista.dom.a-B2c3"};
+    for (const auto& name : kept) {
+        writeFile(folder / name, "keep");
+    }
+    std::filesystem::create_directory(folder / ".lista.dom.DIR123");
+    ASSERT_TRUE(lists::storePlainBytesAsList("", list, kKey).ok());
+    std::set<std::string> expected = kept;
+    expected.insert({"lista.dom", ".lista.dom.DIR123"});
+    EXPECT_EQ(folder.names(), expected);
+}
+
+} // namespace

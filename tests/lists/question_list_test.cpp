@@ -1,0 +1,201 @@
+#include "lists/question_list.h"
+
+#include "lists/list_lock.h"
+#include "lists/working_copy.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using lists::QuestionList;
+using testsupport::readFile;
+using testsupport::TempFolder;
+using testsupport::writeFile;
+
+constexpr std::string_view kKey = "QuizGateKey93MRT8bn";
+
+std::string line(const std::string& question, int level) {
+    return *lists::recordLine({question, {"a", "b", "c", "d"}, "1", std::to_string(level)});
+}
+
+class QuestionListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int k = 0; k < 5; ++k) {
+            plain += line("domanda " + std::to_string(k), k + 1);
+        }
+        ASSERT_TRUE(lists::storePlainBytesAsList(plain, path, kKey).ok());
+    }
+    QuestionList loaded() {
+        auto list = QuestionList::load(path, kKey);
+        EXPECT_TRUE(list.ok()) << list.error().message;
+        return std::move(list).value();
+    }
+    // The file holds exactly what the list holds in memory, and reads as it.
+    void expectOnDisk(const QuestionList& list) {
+        EXPECT_EQ(*lists::readListPlain(path, kKey), list.plain());
+        auto again = QuestionList::load(path, kKey);
+        ASSERT_TRUE(again.ok());
+        ASSERT_EQ(again->count(), list.count());
+        for (std::size_t k = 0; k < list.count(); ++k) {
+            EXPECT_EQ(again->recordBytes(k), list.recordBytes(k));
+        }
+        EXPECT_EQ(again->levelCounts().perLevel, list.levelCounts().perLevel);
+        EXPECT_FALSE(list.changedOnDisk());
+        EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
+    }
+
+    TempFolder folder;
+    std::filesystem::path path = folder / "lista.dom";
+    std::string plain;
+};
+
+TEST_F(QuestionListTest, GivesEachRecordAndItsQuestionAtOnce) {
+    const QuestionList list = loaded();
+    ASSERT_EQ(list.count(), 5u);
+    EXPECT_EQ(list.questionText(4), "domanda 4");
+    EXPECT_EQ(list.record(2).number(lists::Level), 3);
+    EXPECT_EQ(list.recordBytes(1), line("domanda 1", 2));
+    EXPECT_EQ(list.levelCounts()[3], 1u);
+    EXPECT_EQ(list.plain(), plain);
+    EXPECT_EQ(list.stamp(), *lists::stampOf(path));
+}
+
+TEST_F(QuestionListTest, EditsWriteTheFileAndTheMemoryAlike) {
+    QuestionList list = loaded();
+    ASSERT_TRUE(list.append(line("nuova è", 15)).ok());
+    EXPECT_EQ(list.count(), 6u);
+    EXPECT_EQ(list.questionText(5), "nuova è");
+    expectOnDisk(list);
+
+    ASSERT_TRUE(list.replace(2, line("domanda 2, corretta", 9)).ok());
+    EXPECT_EQ(list.count(), 6u);
+    EXPECT_EQ(list.questionText(2), "domanda 3");
+    EXPECT_EQ(list.questionText(5), "domanda 2, corretta");
+    EXPECT_EQ(list.levelCounts()[3], 0u);
+    EXPECT_EQ(list.levelCounts()[9], 1u);
+    expectOnDisk(list);
+
+    ASSERT_TRUE(list.remove(5).ok());
+    ASSERT_TRUE(list.remove(0).ok());
+    EXPECT_EQ(list.count(), 4u);
+    EXPECT_EQ(list.questionText(0), "domanda 1");
+    expectOnDisk(list);
+
+    EXPECT_EQ(list.remove(4).error().kind, lists::ErrorKind::NoSuchRecord);
+    EXPECT_EQ(list.append("not a line").error().kind, lists::ErrorKind::NotAsWritten);
+    expectOnDisk(list);
+}
+
+TEST_F(QuestionListTest, EditsAfterATailTheReaderSkipsKeepEveryField) {
+    ASSERT_TRUE(lists::storePlainBytesAsList(plain + "\r\n\r\n", path, kKey).ok());
+    QuestionList list = loaded();
+    ASSERT_TRUE(list.append(line("dopo", 7)).ok());
+    EXPECT_EQ(list.plain(), plain + line("dopo", 7));
+    expectOnDisk(list);
+}
+
+TEST_F(QuestionListTest, RemovesDuplicatesInMemoryAndOnDisk) {
+    QuestionList list = loaded();
+    ASSERT_TRUE(list.append(line("domanda 1", 12)).ok());
+    ASSERT_TRUE(list.append(line("domanda 3", 13)).ok());
+    const auto removed = list.removeDuplicates();
+    ASSERT_TRUE(removed.ok());
+    EXPECT_EQ(*removed, 2u);
+    EXPECT_EQ(list.plain(), plain);
+    expectOnDisk(list);
+    const auto stamp = list.stamp();
+    EXPECT_EQ(*list.removeDuplicates(), 0u);
+    EXPECT_EQ(*lists::stampOf(path), stamp); // nothing written
+}
+
+TEST_F(QuestionListTest, AStoppedDuplicateRemovalLeavesTheListByteForByte) {
+    QuestionList list = loaded();
+    ASSERT_TRUE(list.append(line("domanda 1", 12)).ok());
+    const std::string before = readFile(path);
+    const auto stopped = list.removeDuplicates([](std::size_t, std::size_t) { return false; });
+    EXPECT_EQ(stopped.error().kind, lists::ErrorKind::Cancelled);
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(list.count(), 6u);
+    expectOnDisk(list);
+}
+
+TEST_F(QuestionListTest, AListChangedBehindItsBackIsNotOverwritten) {
+    QuestionList list = loaded();
+    EXPECT_FALSE(list.changedOnDisk());
+    ASSERT_TRUE(lists::storePlainBytesAsList(plain + line("altrove", 2), path, kKey).ok());
+    EXPECT_TRUE(list.changedOnDisk());
+    const std::string theirs = readFile(path);
+    for (auto edit : {+[](QuestionList& l) { return l.append(line("mia", 1)); },
+                      +[](QuestionList& l) { return l.remove(0); },
+                      +[](QuestionList& l) { return l.replace(0, line("mia", 1)); }}) {
+        const auto refused = edit(list);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().kind, lists::ErrorKind::ChangedOnDisk);
+        EXPECT_EQ(readFile(path), theirs);
+        EXPECT_EQ(list.count(), 5u);
+    }
+    EXPECT_EQ(list.removeDuplicates().error().kind, lists::ErrorKind::ChangedOnDisk);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(list.changedOnDisk());
+}
+
+TEST_F(QuestionListTest, WaitsForAnotherWriterThenGivesUp) {
+    QuestionList list = loaded();
+    auto other = lists::ListLock::acquire(path);
+    ASSERT_TRUE(other.ok());
+    lists::ListWriteOptions options;
+    options.lock.wait = 0ms;
+    const auto refused = list.append(line("mia", 1), options);
+    EXPECT_EQ(refused.error().kind, lists::ErrorKind::Locked);
+    EXPECT_EQ(list.count(), 5u);
+    EXPECT_EQ(*lists::readListPlain(path, kKey), plain);
+}
+
+TEST_F(QuestionListTest, AFailedWriteChangesNeitherTheFileNorTheMemory) {
+    QuestionList list = loaded();
+    const std::string before = readFile(path);
+    lists::ListWriteOptions options;
+    options.atomic.failAt = [](lists::AtomicStep step) {
+        return step == lists::AtomicStep::Rename;
+    };
+    EXPECT_FALSE(list.replace(1, line("mia", 1), options).ok());
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(list.plain(), plain);
+    EXPECT_EQ(list.levelCounts()[2], 1u);
+    expectOnDisk(list);
+}
+
+TEST(QuestionListFiles, CreatesEmptiesAndTreatsAOneByteFileAsEmpty) {
+    TempFolder folder;
+    const auto path = folder / "nuova.dom";
+    writeFile(path, "an old list");
+    auto made = QuestionList::create(path, kKey);
+    ASSERT_TRUE(made.ok());
+    EXPECT_EQ(made->count(), 0u);
+    EXPECT_EQ(readFile(path), "");
+    ASSERT_TRUE(made->append(line("prima", 1)).ok());
+    EXPECT_EQ(*lists::readListPlain(path, kKey), line("prima", 1));
+
+    writeFile(path, "x");
+    auto one = QuestionList::load(path, kKey);
+    ASSERT_TRUE(one.ok());
+    EXPECT_EQ(one->count(), 0u);
+}
+
+TEST(QuestionListFiles, ADamagedOrMissingListIsRefusedWithWhatAndWhere) {
+    TempFolder folder;
+    const auto path = folder / "rotta.dom";
+    ASSERT_TRUE(lists::storePlainBytesAsList(line("a", 1) + "\"cut", path, kKey).ok());
+    const auto damaged = QuestionList::load(path, kKey);
+    ASSERT_FALSE(damaged.ok());
+    EXPECT_EQ(damaged.error().kind, lists::ErrorKind::Damaged);
+    EXPECT_EQ(damaged.error().record, 2u);
+    EXPECT_EQ(damaged.error().path, path);
+    const auto missing = QuestionList::load(folder / "assente.dom", kKey);
+    EXPECT_EQ(missing.error().kind, lists::ErrorKind::Io);
+}
+
+} // namespace
