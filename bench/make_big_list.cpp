@@ -51,8 +51,8 @@ constexpr std::array<std::string_view, 8> kOpenings = {
     "Qual è il fiume più lungo di", "In quale città è nato il re"};
 
 constexpr std::array<std::string_view, 16> kLongerAnswers = {
-    "Roma", "Milano", "Venezia", "Firenze", "Dante", "Petrarca", "Manzoni", "Leopardi",
-    "Tevere", "Vesuvio", "Giotto", "Rossini", "Sardegna", "Sicilia", "Piemonte", "Toscana"};
+    "Roma",   "Milano",  "Venezia", "Firenze", "Dante",    "Petrarca", "Manzoni",  "Leopardi",
+    "Tevere", "Vesuvio", "Giotto",  "Rossini", "Sardegna", "Sicilia",  "Piemonte", "Toscana"};
 
 enum class Shape { Short, Quoted };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Measures the list cipher and the list tool against reference tools on this machine and prints
-# ratios of figures taken in the same run. Nothing here fails because the machine is slow: the
-# targets are printed beside the ratios for information.
+# Measures the list cipher, the list tool and the editor's list in memory against reference
+# tools on this machine, on both shapes of list, and prints ratios of figures taken in the same
+# run. Nothing here fails because the machine is slow: the targets are printed beside the
+# ratios for information.
 #
 #   bash bench/run.sh            (BUILD_DIR, RECORDS and KEEP=1 may be set)
 set -euo pipefail
@@ -24,13 +25,13 @@ configure_and_build() { # DIR BUILD_TYPE TARGET...
     cmake -S "$BRIVO_ROOT" -B "$dir" "${generator[@]}" -DBRIVO_BENCH=ON -DBRIVO_TESTS=OFF \
         -DCMAKE_BUILD_TYPE="$type" >/dev/null
     mkdir -p "$dir"
-    if ! cmake --build "$dir" --parallel "$(nproc)" --target "$@" >"$dir/bench-build.log" 2>&1; then
+    if ! cmake --build "$dir" --parallel "${JOBS:-$(nproc)}" --target "$@" >"$dir/bench-build.log" 2>&1; then
         cat "$dir/bench-build.log" >&2
         return 1
     fi
 }
 echo "Building (Release in $BUILD_DIR, RelWithDebInfo in $RWDI_DIR)..."
-configure_and_build "$BUILD_DIR" Release domande make_big_list bench_cipher
+configure_and_build "$BUILD_DIR" Release domande make_big_list bench_cipher bench_question_list
 # RelWithDebInfo (-O2) is the project's default build type; the cipher is measured in both.
 configure_and_build "$RWDI_DIR" RelWithDebInfo bench_cipher
 BIN="$BUILD_DIR/bin"
@@ -46,62 +47,83 @@ printf '[General]\nListCipherKey=%s\n' "$KEY" >"$CONFIG"
 DOMANDE=("$BIN/domande" --config "$CONFIG")
 shell_words() { printf '%q ' "$@"; } # a command line for hyperfine's shell
 
+# Two shapes: the bench's own short records (about 70 bytes, one question in twenty repeated)
+# and quoted records of about 86 bytes (questions of about 40 characters with an accented
+# letter, a third of them repeated).
+SHAPES=(short quoted)
 echo "Generating lists in $WORK..."
-"$BIN/make_big_list" --config "$CONFIG" --records "$RECORDS" "$WORK/big.dom" "$WORK/plain.txt"
-for n in 100000 300000; do
-    "$BIN/make_big_list" --config "$CONFIG" --records "$n" "$WORK/list-$n.dom" "$WORK/plain-$n.txt" >/dev/null
+for shape in "${SHAPES[@]}"; do
+    "$BIN/make_big_list" --config "$CONFIG" --shape "$shape" --records "$RECORDS" \
+        "$WORK/$shape.dom" "$WORK/$shape.txt"
+    for n in 100000 300000; do
+        "$BIN/make_big_list" --config "$CONFIG" --shape "$shape" --records "$n" \
+            "$WORK/$shape-$n.dom" "$WORK/$shape-$n.txt" >/dev/null
+    done
+    cp "$WORK/$shape.dom" "$WORK/$shape-$RECORDS.dom"
 done
-cp "$WORK/big.dom" "$WORK/list-$RECORDS.dom"
 
 # 1. Cipher throughput, ours against OpenSSL's RC4 in the same binary; repetitions interleaved at
-# random so that both see the same load.
+# random so that both see the same load. Three runs, each its median, so that the spread shows.
 for dir in "$BUILD_DIR" "$RWDI_DIR"; do
-    "$dir/bin/bench_cipher" --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
-        --benchmark_min_time=0.2 --benchmark_format=json >"$WORK/cipher-$(basename "$dir").json" 2>/dev/null
+    for run in 1 2 3; do
+        "$dir/bin/bench_cipher" --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \
+            --benchmark_min_time=0.2 --benchmark_format=json \
+            >"$WORK/cipher-$(basename "$dir")-$run.json" 2>/dev/null
+    done
 done
 
 # 2. check against deciphering alone. openssl enc -rc4 takes a 16-byte key, so it is given the
 # first 16 bytes of the 19-byte list key and its output is not the plain text; the work per byte
 # is the same, which is all a timing needs.
 KEY16_HEX="$(printf '%s' "${KEY:0:16}" | od -An -tx1 | tr -d ' \n')"
-OPENSSL_CMD="$(shell_words openssl enc -rc4 -d -K "$KEY16_HEX" -nosalt -provider legacy \
-    -provider default -in "$WORK/big.dom" -out /dev/null)"
-CHECK_CMD="$(shell_words "${DOMANDE[@]}" check "$WORK/big.dom")"
-"${DOMANDE[@]}" check "$WORK/big.dom" >/dev/null # a list that check refuses would time nothing useful
-hyperfine --warmup 1 --runs 5 --style basic --export-json "$WORK/check.json" \
-    -n check "$CHECK_CMD" -n "openssl enc -rc4" "$OPENSSL_CMD"
+for shape in "${SHAPES[@]}"; do
+    "${DOMANDE[@]}" check "$WORK/$shape.dom" >/dev/null # a list check refuses would time nothing useful
+    hyperfine --warmup 2 --runs 11 --style basic --export-json "$WORK/check-$shape.json" \
+        -n check "$(shell_words "${DOMANDE[@]}" check "$WORK/$shape.dom")" \
+        -n "openssl enc -rc4" "$(shell_words openssl enc -rc4 -d -K "$KEY16_HEX" -nosalt \
+            -provider legacy -provider default -in "$WORK/$shape.dom" -out /dev/null)"
+done
 
 # 3. dedupe on a fresh copy each run against awk on the plain text. awk -F, makes $1 the quoted
 # question text (the generated texts hold no comma), so awk keeps exactly the records dedupe
-# keeps; with awk's default splitting $1 is the first word, the same on every generated line
-# ("Quale"), so `awk '!seen[$1]++'` keeps one line and hashes one key: it is timed too, for
-# reference only.
-DEDUPE_CMD="$(shell_words "${DOMANDE[@]}" dedupe "$WORK/work.dom")"
-AWK_CMD="awk -F, '!seen[\$1]++' $(shell_words "$WORK/plain.txt")> /dev/null"
-AWK_FIRST_WORD_CMD="awk '!seen[\$1]++' $(shell_words "$WORK/plain.txt")> /dev/null"
-cp "$WORK/big.dom" "$WORK/work.dom"
-removed="$("${DOMANDE[@]}" dedupe "$WORK/work.dom" | awk '{print $2}')"
-awk_kept="$(awk -F, '!seen[$1]++' "$WORK/plain.txt" | wc -l)"
-echo "dedupe removed $removed of $RECORDS records; awk -F, kept $awk_kept"
-hyperfine --warmup 1 --runs 5 --style basic --export-json "$WORK/dedupe.json" \
-    --prepare "$(shell_words cp "$WORK/big.dom" "$WORK/work.dom")" -n dedupe "$DEDUPE_CMD" -n "awk -F," "$AWK_CMD" \
-    -n "awk (first word)" "$AWK_FIRST_WORD_CMD"
+# keeps.
+for shape in "${SHAPES[@]}"; do
+    cp "$WORK/$shape.dom" "$WORK/work.dom"
+    removed="$("${DOMANDE[@]}" dedupe "$WORK/work.dom" | awk '{print $2}')"
+    awk_kept="$(awk -F, '!seen[$1]++' "$WORK/$shape.txt" | wc -l)"
+    echo "$shape: dedupe removed $removed of $RECORDS records; awk -F, kept $awk_kept"
+    hyperfine --warmup 1 --runs 7 --style basic --export-json "$WORK/dedupe-$shape.json" \
+        --prepare "$(shell_words cp "$WORK/$shape.dom" "$WORK/work.dom")" \
+        -n dedupe "$(shell_words "${DOMANDE[@]}" dedupe "$WORK/work.dom")" \
+        -n "awk -F," "awk -F, '!seen[\$1]++' $(shell_words "$WORK/$shape.txt")> /dev/null"
+done
 
-# 4. Peak memory of check as the list grows: it should hold the file once, not copy records.
+# 4. The editor's list in memory (QuestionList), each figure against its peer above.
+for shape in "${SHAPES[@]}"; do
+    cp "$WORK/$shape.dom" "$WORK/editor.dom"
+    "$BIN/bench_question_list" --config "$CONFIG" "$WORK/editor.dom" 5 >"$WORK/editor-$shape.json"
+done
+
+# 5. Peak memory as the list grows: check reads in pieces (flat), dedupe holds its set of texts.
 : >"$WORK/memory.txt"
-for n in 100000 300000 "$RECORDS"; do
-    /usr/bin/time -v "${DOMANDE[@]}" check "$WORK/list-$n.dom" >/dev/null 2>"$WORK/time-$n.txt"
-    kb="$(awk -F': *' '/Maximum resident set size/ {print $2}' "$WORK/time-$n.txt")"
-    echo "$n $(stat -c %s "$WORK/list-$n.dom") $kb" >>"$WORK/memory.txt"
+for shape in "${SHAPES[@]}"; do
+    for n in 100000 300000 "$RECORDS"; do
+        /usr/bin/time -v "${DOMANDE[@]}" check "$WORK/$shape-$n.dom" >/dev/null 2>"$WORK/time.txt"
+        check_kb="$(awk -F': *' '/Maximum resident set size/ {print $2}' "$WORK/time.txt")"
+        cp "$WORK/$shape-$n.dom" "$WORK/work.dom"
+        /usr/bin/time -v "${DOMANDE[@]}" dedupe "$WORK/work.dom" >/dev/null 2>"$WORK/time.txt"
+        dedupe_kb="$(awk -F': *' '/Maximum resident set size/ {print $2}' "$WORK/time.txt")"
+        echo "$shape $n $(stat -c %s "$WORK/$shape-$n.dom") $check_kb $dedupe_kb" >>"$WORK/memory.txt"
+    done
 done
 
 python3 - "$WORK" "$AWK_IS" "$(basename "$BUILD_DIR")" "$(basename "$RWDI_DIR")" <<'EOF'
 import json, statistics, sys
 work, awk_is, release, rwdi = sys.argv[1:5]
 
-def cipher(name):
+def cipher(name, run):
     runs = {}
-    for b in json.load(open(f"{work}/cipher-{name}.json"))["benchmarks"]:
+    for b in json.load(open(f"{work}/cipher-{name}-{run}.json"))["benchmarks"]:
         if b.get("run_type") == "iteration":
             runs.setdefault(b["run_name"].split("/")[0], []).append(b["bytes_per_second"])
     return {k: statistics.median(v) for k, v in runs.items()}
@@ -114,35 +136,57 @@ def verdict(ok):
 
 rows = []
 for label, name in (("Release", release), ("RelWithDebInfo", rwdi)):
-    c = cipher(name)
-    ratio = c["CryptBytes"] / c["OpenSslRc4"]
-    rows.append((f"cryptBytes / OpenSSL RC4 ({label})",
-                 f"{c['CryptBytes']/1e6:.0f} vs {c['OpenSslRc4']/1e6:.0f} MB/s "
-                 f"(Rc4::apply {c['Rc4Apply']/1e6:.0f})",
-                 f"{ratio:.2f}x", ">= 0.9x", verdict(ratio >= 0.9)))
-h = hyper("check")
-ratio = h["check"]["median"] / h["openssl enc -rc4"]["median"]
-rows.append(("check time / openssl enc -rc4 -d time",
-             f"{h['check']['median']*1e3:.0f} vs {h['openssl enc -rc4']['median']*1e3:.0f} ms",
-             f"{ratio:.2f}x", "<= 2x", verdict(ratio <= 2)))
-h = hyper("dedupe")
-ratio = h["dedupe"]["median"] / h["awk -F,"]["median"]
-rows.append((f"dedupe time / awk -F, time (awk is {awk_is})",
-             f"{h['dedupe']['median']*1e3:.0f} vs {h['awk -F,']['median']*1e3:.0f} ms",
-             f"{ratio:.2f}x", "<= 0.5x", verdict(ratio <= 0.5)))
-ratio = h["dedupe"]["median"] / h["awk (first word)"]["median"]
-rows.append(("dedupe time / awk '!seen[$1]++' time (keeps 1 line)",
-             f"{h['dedupe']['median']*1e3:.0f} vs {h['awk (first word)']['median']*1e3:.0f} ms",
-             f"{ratio:.2f}x", "reference", ""))
+    runs = [cipher(name, r) for r in (1, 2, 3)]
+    ratios = [c["CryptBytes"] / c["OpenSslRc4"] for c in runs]
+    mid = statistics.median(ratios)
+    rows.append((f"cryptBytes / OpenSSL RC4 ({label}), 3 runs",
+                 " ".join(f"{c['CryptBytes']/1e6:.0f}/{c['OpenSslRc4']/1e6:.0f}" for c in runs)
+                 + " MB/s",
+                 f"{mid:.2f}x ({min(ratios):.2f}-{max(ratios):.2f})", ">= 0.9x",
+                 verdict(min(ratios) >= 0.9)))
+for shape in ("short", "quoted"):
+    h = hyper(f"check-{shape}")
+    ratio = h["check"]["median"] / h["openssl enc -rc4"]["median"]
+    rows.append((f"check / openssl enc -rc4 -d ({shape})",
+                 f"{h['check']['median']*1e3:.0f} vs {h['openssl enc -rc4']['median']*1e3:.0f} ms",
+                 f"{ratio:.2f}x", "<= 1.3x", verdict(ratio <= 1.3)))
+for shape in ("short", "quoted"):
+    h = hyper(f"dedupe-{shape}")
+    ratio = h["dedupe"]["median"] / h["awk -F,"]["median"]
+    rows.append((f"dedupe / awk -F, ({shape}; awk is {awk_is})",
+                 f"{h['dedupe']['median']*1e3:.0f} vs {h['awk -F,']['median']*1e3:.0f} ms",
+                 f"{ratio:.2f}x", "<= 0.35x", verdict(ratio <= 0.35)))
+for shape in ("short", "quoted"):
+    e = json.load(open(f"{work}/editor-{shape}.json"))
+    check = hyper(f"check-{shape}")["check"]["median"] * 1e3
+    dedupe = hyper(f"dedupe-{shape}")["dedupe"]["median"] * 1e3
+    rows.append((f"editor: open the list / check ({shape})",
+                 f"{e['open_ms']:.0f} vs {check:.0f} ms", f"{e['open_ms']/check:.2f}x", "<= 1.5x",
+                 verdict(e["open_ms"] <= 1.5 * check)))
+    rows.append((f"editor: fields of the last question ({shape})",
+                 f"{e['select_last_ms']*1e3:.1f} us", "", "< 50 ms",
+                 verdict(e["select_last_ms"] < 50)))
+    rows.append((f"editor: save an edit / dedupe ({shape})",
+                 f"{e['save_edit_ms']:.0f} vs {dedupe:.0f} ms", f"{e['save_edit_ms']/dedupe:.2f}x",
+                 "<= 1.5x", verdict(e["save_edit_ms"] <= 1.5 * dedupe)))
+    rows.append((f"editor: remove duplicates / dedupe ({shape})",
+                 f"{e['remove_duplicates_ms']:.0f} vs {dedupe:.0f} ms",
+                 f"{e['remove_duplicates_ms']/dedupe:.2f}x", "<= 1.2x",
+                 verdict(e["remove_duplicates_ms"] <= 1.2 * dedupe)))
+    rows.append((f"editor: peak memory with the list open / list size ({shape})",
+                 f"{e['open_peak_kb']/1024:.0f} MB of {e['bytes']/2**20:.0f} MB",
+                 f"{e['open_peak_kb']*1024/e['bytes']:.2f}x", "<= 3x (with Qt)",
+                 verdict(e["open_peak_kb"] * 1024 <= 3 * e["bytes"])))
 
 print("\nSummary (medians; throughput in 10^6 bytes/s)")
 w = [max(len(r[k]) for r in rows) for k in range(5)]
 for r in rows:
     print("  ".join(r[k].ljust(w[k]) for k in range(5)))
 
-print("\nPeak resident memory of domande check")
-print(f"{'records':>9} {'list bytes':>12} {'max RSS KiB':>12} {'RSS / list size':>16}")
+print("\nPeak resident memory of domande check and dedupe")
+print(f"{'shape':>7} {'records':>9} {'list bytes':>12} {'check KiB':>10} {'dedupe KiB':>11} {'dedupe / list':>14}")
 for line in open(f"{work}/memory.txt"):
-    n, size, kb = (int(x) for x in line.split())
-    print(f"{n:>9} {size:>12} {kb:>12} {kb*1024/size:>16.2f}")
+    shape, n, size, check_kb, dedupe_kb = line.split()
+    print(f"{shape:>7} {n:>9} {size:>12} {check_kb:>10} {dedupe_kb:>11} "
+          f"{int(dedupe_kb)*1024/int(size):>14.2f}")
 EOF

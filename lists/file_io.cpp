@@ -168,7 +168,10 @@ Result<AtomicFile> AtomicFile::create(std::filesystem::path target,
         }
         mode = st.st_mode & 07777;
     }
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".XXXXXX";
+    std::string temporary = (folder / name).string();
     const bool refused = options.failAt && options.failAt(AtomicStep::CreateTemporary);
     const int fd = refused ? (errno = EACCES, -1) : ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -185,7 +188,8 @@ AtomicFile::AtomicFile(std::filesystem::path target, std::string temporary, int 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : m_target(std::move(other.m_target)), m_temporary(std::move(other.m_temporary)),
       m_fd(std::exchange(other.m_fd, -1)), m_mode(other.m_mode),
-      m_options(std::move(other.m_options)) {
+      m_options(std::move(other.m_options)), m_written(other.m_written),
+      m_flushStarted(other.m_flushStarted) {
     other.m_temporary.clear();
 }
 
@@ -220,6 +224,18 @@ Result<void> AtomicFile::write(std::string_view bytes) {
     if (!writeAll(m_fd, bytes)) {
         return abandon("write", errno);
     }
+    m_written += bytes.size();
+#if defined(SYNC_FILE_RANGE_WRITE)
+    // Start writing what is written so far to the disk while the rest is made, so that the
+    // flush before the rename has little left to wait for. Only a start: commit() still
+    // flushes everything.
+    constexpr std::uint64_t kFlushStep = std::uint64_t{8} << 20;
+    if (m_written - m_flushStarted >= kFlushStep) {
+        ::sync_file_range(m_fd, static_cast<off_t>(m_flushStarted),
+                          static_cast<off_t>(m_written - m_flushStarted), SYNC_FILE_RANGE_WRITE);
+        m_flushStarted = m_written;
+    }
+#endif
     return {};
 }
 

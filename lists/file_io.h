@@ -80,6 +80,8 @@ private:
     int m_fd = -1;
     unsigned m_mode = 0644;
     AtomicWriteOptions m_options;
+    std::uint64_t m_written = 0;
+    std::uint64_t m_flushStarted = 0;
 };
 
 // Replaces `path` with `bytes` through an AtomicFile.

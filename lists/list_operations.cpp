@@ -89,7 +89,8 @@ Result<std::size_t> copyRecords(RecordStream& from, RecordCopier& to) {
 
 Result<std::size_t> removeDuplicates(RecordStream& from, RecordCopier& to,
                                      const DuplicateScan& scan) {
-    SeenTexts seen(!from.keepsText());
+    SeenTexts seen;
+    seen.reserve(scan.expected);
     // Each record is looked up two records after it was read: meanwhile its slot of the set,
     // and then the text in that slot, are fetched from memory, so that the lookups do not each
     // wait for them. A record waits in a copy of its own, since the stream may move its bytes.
@@ -287,9 +288,19 @@ Result<std::size_t> removeDuplicatesInFile(const std::filesystem::path& list,
     if (!source) {
         return source.error();
     }
+    if (source->size() > kMaxFileSize) {
+        return Error("cannot remove the duplicates of " + list.string() + ": the list is too large",
+                     ErrorKind::TooLarge)
+            .withPath(list);
+    }
     RecordStream stream(*source);
     RecordCopier copier(*writer);
-    auto removed = removeDuplicates(stream, copier);
+    // Room at once for a distinct question per 128 bytes of list: a set that grows from small
+    // zeroes and fills every smaller table on the way. Lists of the usual records of 70 to 90
+    // bytes then fit with no growing at all, or after one doubling.
+    DuplicateScan scan;
+    scan.expected = static_cast<std::size_t>(source->size() / 128);
+    auto removed = removeDuplicates(stream, copier, scan);
     if (!removed) {
         return namedAfterList(std::move(removed.error()), list);
     }

@@ -75,6 +75,7 @@ struct DuplicateScan {
     Progress progress;                          // told of every 1024th record
     std::size_t total = 0;                      // the records in all, for `progress`, when known
     std::function<void(std::size_t)> onRemoved; // hears the 0-based number of each record left out
+    std::size_t expected = 0; // about how many distinct texts to make room for at once
 };
 
 // The records of `from` whose question text no earlier record has (compared exactly: the same
@@ -109,7 +110,9 @@ Result<std::size_t> mergeListFiles(const std::filesystem::path& first,
                                    const std::filesystem::path& second, std::string_view keyBytes,
                                    const ListWriteOptions& options = {});
 // Removes the duplicate questions of the list; a list without any is left byte for byte. The
-// number of records removed. Memory: the distinct question texts and a few pieces.
+// number of records removed. Memory: the distinct question texts, a few pieces, and the
+// keystream between the reading and the writing (the bytes removed so far). Lists larger than
+// kMaxFileSize are refused.
 Result<std::size_t> removeDuplicatesInFile(const std::filesystem::path& list,
                                            std::string_view keyBytes,
                                            const ListWriteOptions& options = {});

@@ -36,6 +36,11 @@ private:
     std::size_t m_at = 0;
 };
 
+class NullSink : public ByteSink {
+public:
+    Result<void> write(std::string_view) override { return {}; }
+};
+
 Error noSuchRecord(std::size_t n, std::size_t count) {
     return Error("there is no record " + std::to_string(n + 1) + " in a list of " +
                      std::to_string(count),
@@ -315,8 +320,7 @@ Result<void> QuestionList::replace(std::size_t n, std::string_view line,
 Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
                                                    const ListWriteOptions& options) {
     std::optional<ListWriter> writer;
-    std::string discarded;
-    StringSink nowhere(discarded);
+    NullSink nowhere;
     if (!m_path.empty()) {
         auto begun = beginWrite(options);
         if (!begun) {
@@ -340,6 +344,22 @@ Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
             return ended.error();
         }
     }
+    // A record kept keeps its bytes, so it starts where the ones kept before it end; the last
+    // one's separator becomes CR LF.
+    std::vector<std::uint64_t> starts;
+    starts.reserve(count() - *removed);
+    std::uint64_t at = 0;
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < keep.size(); ++k) {
+        if (keep[k]) {
+            starts.push_back(at);
+            at += recordBytes(k).size();
+            last = k;
+        } else {
+            m_levels.add(rawRecord(k), -1);
+        }
+    }
+    const std::uint64_t appendPoint = starts.back() + separatorOffset(last);
     InPlaceSink sink(m_text);
     RecordCopier inMemory(sink);
     for (std::size_t k = 0; k < keep.size(); ++k) {
@@ -349,9 +369,9 @@ Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
     }
     (void)inMemory.finish();
     sink.finish();
-    // The text holds records that read, so it reads again.
-    RecordStream again(m_text);
-    (void)indexFrom(again);
+    m_starts = std::move(starts);
+    m_appendPoint = appendPoint;
+    m_end = m_text.size();
     return removed;
 }
 

@@ -11,7 +11,9 @@ RecordStream::RecordStream(ByteSource& source, std::string& whole, std::size_t p
     : m_source(&source), m_pieceSize(std::max<std::size_t>(pieceSize, 1)), m_buffer(&whole),
       m_whole(&whole) {
     whole.clear();
-    whole.reserve(static_cast<std::size_t>(source.size()) + 1);
+    // Room for the whole source and one more piece, so that asking for the piece that finds
+    // the end does not make the string move to a buffer twice its size.
+    whole.reserve(static_cast<std::size_t>(source.size()) + m_pieceSize);
 }
 
 RecordStream::RecordStream(std::string_view text)

@@ -7,14 +7,14 @@
 #include <sys/mman.h>
 
 namespace lists {
-
-std::size_t SeenTexts::hashOf(std::string_view text) {
-    return std::hash<std::string_view>{}(text);
-}
-
 namespace {
+
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-}
+// A text never spans two chunks: a chunk holds the longest text the reader gives, and the
+// rest of a chunk too small for the next text is left unused.
+constexpr std::size_t kChunk = kHugePage;
+
+} // namespace
 
 SeenTexts::Block SeenTexts::allocate(std::size_t size) {
     // mmap gives zeroed memory (a free slot is all zeros) aligned to pages; a block of huge
@@ -35,6 +35,34 @@ void SeenTexts::Free::operator()(void* block) const {
     ::munmap(block, size);
 }
 
+std::size_t SeenTexts::hashOf(std::string_view text) {
+    return std::hash<std::string_view>{}(text);
+}
+
+std::string_view SeenTexts::textAt(std::uint32_t offset) const {
+    const char* at = static_cast<const char*>(m_chunks[offset / kChunk].get()) + offset % kChunk;
+    std::uint32_t length;
+    std::memcpy(&length, at - 4, 4);
+    return {at, length};
+}
+
+std::uint32_t SeenTexts::keep(std::string_view text) {
+    const std::size_t need = 4 + text.size();
+    if (m_chunks.empty() || kChunk - m_used % kChunk < need || m_used % kChunk == 0) {
+        if (!m_chunks.empty() && m_used % kChunk != 0) {
+            m_used = static_cast<std::uint32_t>(m_chunks.size() * kChunk); // the rest goes unused
+        }
+        m_chunks.push_back(allocate(kChunk));
+    }
+    char* at = static_cast<char*>(m_chunks.back().get()) + m_used % kChunk;
+    const auto length = static_cast<std::uint32_t>(text.size());
+    std::memcpy(at, &length, 4);
+    std::memcpy(at + 4, text.data(), text.size());
+    const std::uint32_t offset = m_used + 4;
+    m_used += static_cast<std::uint32_t>(need);
+    return offset;
+}
+
 void SeenTexts::prefetch(std::size_t hash) const {
     if (m_capacity != 0) {
         __builtin_prefetch(&m_slots[home(tagOf(hash))]);
@@ -45,7 +73,8 @@ void SeenTexts::prefetchText(std::size_t hash) const {
     if (m_capacity != 0) {
         const Slot& slot = m_slots[home(tagOf(hash))];
         if (slot.tag == tagOf(hash)) {
-            __builtin_prefetch(slot.text);
+            __builtin_prefetch(static_cast<const char*>(m_chunks[slot.text / kChunk].get()) +
+                               slot.text % kChunk - 4);
         }
     }
 }
@@ -55,30 +84,33 @@ bool SeenTexts::insert(std::string_view text, std::size_t hash) {
         grow();
     }
     const std::uint32_t tag = tagOf(hash);
-    const auto length = static_cast<std::uint32_t>(text.size());
     const std::size_t mask = m_capacity - 1;
     for (std::size_t k = home(tag);; k = (k + 1) & mask) {
         Slot& slot = m_slots[k];
         if (slot.tag == 0) {
-            const std::string_view kept = m_copyTexts ? keep(text) : text;
-            slot = {tag, length, kept.data()};
+            slot = {tag, keep(text)};
             ++m_count;
             return true;
         }
-        if (slot.tag == tag && slot.length == length &&
-            std::memcmp(slot.text, text.data(), length) == 0) {
+        if (slot.tag == tag && textAt(slot.text) == text) {
             return false;
         }
     }
 }
 
+void SeenTexts::reserve(std::size_t texts) {
+    while (m_capacity < texts * 2) {
+        grow();
+    }
+}
+
 void SeenTexts::grow() {
     const std::size_t oldCapacity = m_capacity;
-    const Block old = std::move(m_block);
+    const Block old = std::move(m_table);
     const Slot* oldSlots = m_slots;
     m_capacity = std::max<std::size_t>(4096, oldCapacity * 2);
-    m_block = allocate(m_capacity * sizeof(Slot));
-    m_slots = static_cast<Slot*>(m_block.get());
+    m_table = allocate(m_capacity * sizeof(Slot));
+    m_slots = static_cast<Slot*>(m_table.get());
     const std::size_t mask = m_capacity - 1;
     for (std::size_t n = 0; n < oldCapacity; ++n) {
         const Slot& slot = oldSlots[n];
@@ -90,18 +122,6 @@ void SeenTexts::grow() {
             m_slots[k] = slot;
         }
     }
-}
-
-std::string_view SeenTexts::keep(std::string_view text) {
-    if (m_chunks.empty() || m_chunkSize - m_chunkUsed < text.size()) {
-        m_chunkSize = std::max(kHugePage, text.size());
-        m_chunks.push_back(allocate(m_chunkSize));
-        m_chunkUsed = 0;
-    }
-    char* at = static_cast<char*>(m_chunks.back().get()) + m_chunkUsed;
-    std::memcpy(at, text.data(), text.size());
-    m_chunkUsed += text.size();
-    return {at, text.size()};
 }
 
 } // namespace lists

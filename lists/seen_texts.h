@@ -9,14 +9,17 @@
 namespace lists {
 
 // The question texts met so far, for removing duplicates in one pass: a hash set of texts,
-// compared exactly. Open addressing in one array of 16-byte slots (a tag from the hash, the
-// text's length and where it lies), half full at most: a set with a node per text spent most
-// of its time allocating, chasing and freeing a million nodes. The texts are views; a set that
-// copies keeps each new text in chunks of its own, for readers whose views end with the next
-// record. Texts are at most kMaxFieldLength bytes, as the reader gives them.
+// compared exactly. Open addressing in one array of 8-byte slots (a tag from the hash, and
+// where the text's copy lies), half full at most: a set with a node per text spent most of its
+// time allocating, chasing and freeing a million nodes, and small slots keep the table that
+// every lookup lands in small. Each new text is copied, after its length, into chunks of the
+// set's own, so that it outlives the record it came from. Texts are at most kMaxFieldLength
+// bytes, as the reader gives them.
 class SeenTexts {
 public:
-    explicit SeenTexts(bool copyTexts) : m_copyTexts(copyTexts) {}
+    SeenTexts() = default;
+    // Makes room for about `texts` texts at once, rather than growing to it.
+    void reserve(std::size_t texts);
 
     static std::size_t hashOf(std::string_view text);
     // Starts fetching the slot of `hash`, so that a lookup a little later does not wait for it;
@@ -32,17 +35,21 @@ public:
 
 private:
     struct Slot {
-        std::uint32_t tag; // the hash's upper half, never 0; 0: free
-        std::uint32_t length;
-        const char* text;
+        std::uint32_t tag;  // the hash's upper half, never 0; 0: free
+        std::uint32_t text; // the offset of the text's copy, after its 4-byte length
     };
     static std::uint32_t tagOf(std::size_t hash) {
         return static_cast<std::uint32_t>(hash >> 32) | 1;
     }
+    // The slot comes from the tag's bits above its lowest, so that growing needs no hashing.
+    std::size_t home(std::uint32_t tag) const { return (tag >> 1) & (m_capacity - 1); }
+    void grow();
+    std::uint32_t keep(std::string_view text);
+    std::string_view textAt(std::uint32_t offset) const;
 
-    // Memory for slots and copied texts, in huge pages where the system gives them: the
-    // lookups land all over a table of tens of megabytes, and with small pages nearly every
-    // one would also miss the address translation cache.
+    // Memory for slots and texts, in huge pages where the system gives them: the lookups land
+    // all over a table of megabytes, and with small pages nearly every one would also miss the
+    // address translation cache.
     struct Free {
         std::size_t size;
         void operator()(void* block) const;
@@ -50,19 +57,13 @@ private:
     using Block = std::unique_ptr<void, Free>;
     static Block allocate(std::size_t size);
 
-    // The slot comes from the tag's bits above its lowest, so that growing needs no hashing.
-    std::size_t home(std::uint32_t tag) const { return (tag >> 1) & (m_capacity - 1); }
-    void grow();
-    std::string_view keep(std::string_view text);
-
-    bool m_copyTexts;
-    Block m_block{nullptr, Free{0}};
+    Block m_table{nullptr, Free{0}};
     Slot* m_slots = nullptr;
     std::size_t m_capacity = 0;
     std::size_t m_count = 0;
+    // The copies: chunks of kChunk bytes, addressed as one range of offsets.
     std::vector<Block> m_chunks;
-    std::size_t m_chunkUsed = 0;
-    std::size_t m_chunkSize = 0;
+    std::uint32_t m_used = 0; // offsets handed out so far, the next one's start
 };
 
 } // namespace lists

@@ -23,7 +23,16 @@ void SharedKeystream::apply(std::uint64_t at, char* data, std::size_t size) {
         const auto offset = static_cast<std::size_t>((at - m_base) % kChunk);
         const std::size_t n = std::min(size, kChunk - offset);
         const std::uint8_t* key = m_chunks[index].get() + offset;
-        for (std::size_t k = 0; k < n; ++k) {
+        std::size_t k = 0;
+        for (; k + 8 <= n; k += 8) {
+            std::uint64_t word;
+            std::uint64_t stream;
+            std::memcpy(&word, data + k, 8);
+            std::memcpy(&stream, key + k, 8);
+            word ^= stream;
+            std::memcpy(data + k, &word, 8);
+        }
+        for (; k < n; ++k) {
             data[k] = static_cast<char>(static_cast<std::uint8_t>(data[k]) ^ key[k]);
         }
         data += n;

@@ -205,7 +205,10 @@ std::string ruleMessage(const lists::Error& error) {
 bool sameHeader(const std::vector<std::string>& fields) {
     std::string joined;
     for (std::size_t k = 0; k < fields.size(); ++k) {
-        joined += (k ? "," : "") + std::string(trimBlanks(fields[k]));
+        if (k > 0) {
+            joined += ',';
+        }
+        joined += trimBlanks(fields[k]);
     }
     if (joined.size() != kHeader.size()) {
         return false;
