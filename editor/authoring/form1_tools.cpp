@@ -19,6 +19,7 @@ namespace {
 
 // The progress text is renewed no faster than a person can read it.
 constexpr qint64 kProgressIntervalMs = 100;
+constexpr qint64 kEventsIntervalMs = 16;
 
 } // namespace
 
@@ -105,14 +106,19 @@ void Form1::removeDuplicatesCommand() {
     };
     QElapsedTimer sinceShown;
     sinceShown.start();
-    // The library asks every thousand records or so whether to go on: the window's events
-    // run then, so that "Annulla" reaches the removal.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    // The library asks every thousand records or so whether to go on; the window's events run
+    // about sixty times a second, so that "Annulla" reaches the removal.
     const auto outcome = m_list->removeDuplicates([&](std::size_t done, std::size_t) {
         if (done == 0 || sinceShown.elapsed() >= kProgressIntervalMs) {
             showProgress(done + 1);
             sinceShown.restart();
         }
-        QCoreApplication::processEvents();
+        if (done == 0 || sinceEvents.elapsed() >= kEventsIntervalMs) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
         return m_state.annulla != QStringLiteral("si") && !m_ending;
     });
 
