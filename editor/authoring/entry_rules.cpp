@@ -17,45 +17,42 @@ QString prizeToolTip(const QString& levelText) {
     return {};
 }
 
-Refusal refusalFor(lists::RuleBroken rule) {
-    const auto tooLong = [](int k) {
-        return Refusal{QString(), QStringLiteral("La possibilità %1 è troppo lunga, non verrebbe "
-                                                 "visualizzata in modo corretto dal gioco. "
-                                                 "Modificarla e riprovare.")
-                                      .arg(k)};
-    };
-    switch (rule) {
-    case lists::RuleBroken::CorrectAnswerOutOfRange:
+Refusal refusalFor(const lists::Error& error) {
+    switch (error.kind) {
+    case lists::ErrorKind::CorrectAnswerOutOfRange:
         return {QStringLiteral("Attenzione:"),
                 QStringLiteral("In questo campo devi inserire un numero da 1 a 4, corrispondente "
                                "alla domanda esatta.")};
-    case lists::RuleBroken::LevelOutOfRange:
+    case lists::ErrorKind::LevelOutOfRange:
         return {QStringLiteral("Attenzione:"),
                 QStringLiteral("In questo campo devi inserire un numero da 1 a 15, corrispondente "
                                "alla difficoltà della domanda.")};
-    case lists::RuleBroken::Answer1TooLong:
-        return tooLong(1);
-    case lists::RuleBroken::Answer2TooLong:
-        return tooLong(2);
-    case lists::RuleBroken::Answer3TooLong:
-        return tooLong(3);
-    case lists::RuleBroken::Answer4TooLong:
-        return tooLong(4);
+    case lists::ErrorKind::AnswerTooLong:
+        return {QString(), QStringLiteral("La possibilità %1 è troppo lunga, non verrebbe "
+                                          "visualizzata in modo corretto dal gioco. Modificarla "
+                                          "e riprovare.")
+                               .arg(static_cast<int>(error.field.value_or(lists::Answer1)) -
+                                    static_cast<int>(lists::Answer1) + 1)};
+    default:
+        break;
     }
-    return {};
-}
-
-Refusal unstorableCharacter(const QString& fieldName, char32_t character) {
-    const QString shown = character < 0x20 || (character >= 0x7F && character < 0xA0)
+    const lists::Field field = error.field.value_or(lists::QuestionText);
+    const QString name =
+        field == lists::QuestionText
+            ? QStringLiteral("Domanda")
+            : QStringLiteral("Possibilità %1")
+                  .arg(static_cast<int>(field) - static_cast<int>(lists::Answer1) + 1);
+    const char32_t c = error.character;
+    const QString shown = c < 0x20 || (c >= 0x7F && c < 0xA0)
                               ? QString()
-                              : QStringLiteral("«%1» ").arg(QString::fromUcs4(&character, 1));
-    return {QStringLiteral("Attenzione:"),
-            QStringLiteral("Il campo \"%1\" contiene il carattere %2(U+%3), che una lista di "
-                           "domande non può contenere. Modificarlo e riprovare.")
-                .arg(fieldName, shown,
-                     QStringLiteral("%1")
-                         .arg(static_cast<uint>(character), 4, 16, QLatin1Char('0'))
-                         .toUpper())};
+                              : QStringLiteral("«%1» ").arg(QString::fromUcs4(&c, 1));
+    return {
+        QStringLiteral("Attenzione:"),
+        QStringLiteral("Il campo \"%1\" contiene il carattere %2(U+%3), che una lista di "
+                       "domande non può contenere. Modificarlo e riprovare.")
+            .arg(
+                name, shown,
+                QStringLiteral("%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper())};
 }
 
 } // namespace editor

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/question_rules.h"
+#include "lists/result.h"
 
 #include <QString>
 
@@ -15,10 +15,9 @@ struct Refusal {
     QString title;
     QString text;
 };
-Refusal refusalFor(lists::RuleBroken rule);
-
-// A field holds a character that a list cannot store (Windows-1252 has no place for it, or it
-// is a control character the game would show as a box).
-Refusal unstorableCharacter(const QString& fieldName, char32_t character);
+// The refusal for what lists::recordLine() found wrong with the fields: a broken rule, or a
+// character that a list cannot store (Windows-1252 has no place for it, or it is a control
+// character the game would show as a box), named with its field.
+Refusal refusalFor(const lists::Error& error);
 
 } // namespace editor

@@ -59,7 +59,7 @@ QString Form1::windowCaption() {
 }
 
 Form1::Form1(EditorServices services, QWidget* parent)
-    : QMainWindow(parent), m_services(std::move(services)), m_document(m_services.listKey) {
+    : QMainWindow(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(windowCaption());
     const QString icon = QDir(QCoreApplication::applicationDirPath())
@@ -169,7 +169,7 @@ void Form1::buildControls() {
         palette.setColor(QPalette::Text, kBlue);
         domandevecchie->setPalette(palette);
     }
-    m_model = new QuestionListModel(m_document, this);
+    m_model = new QuestionListModel(m_list, this);
     domandevecchie->setModel(m_model);
     connect(domandevecchie->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_selecting) {
@@ -333,14 +333,41 @@ void Form1::enableQuestionButtons() {
 }
 
 void Form1::showCount() {
-    Text1->setText(QString::number(m_document.count()));
-    Image1->setCounts(m_document.countByLevel());
+    Text1->setText(QString::number(count()));
+    LevelChart::Counts levels{};
+    for (int level = 1; level <= 15; ++level) {
+        levels[static_cast<std::size_t>(level - 1)] = m_list ? m_list->levelCounts()[level] : 0;
+    }
+    Image1->setCounts(levels);
 }
 
 void Form1::reportFailure(const QString& what, const lists::Error& error) {
+    // The library's sentence says what and where; the kinds an author can act on are told in
+    // the author's own words first.
+    QString why;
+    switch (error.kind) {
+    case lists::ErrorKind::Locked:
+        why = QStringLiteral("Un altro programma sta scrivendo la lista: riprovare tra poco.");
+        break;
+    case lists::ErrorKind::Damaged:
+        why = QStringLiteral("La lista è danneggiata, oppure è stata cifrata con un'altra chiave.");
+        break;
+    default:
+        break;
+    }
+    const QString detail = QString::fromStdString(error.message);
     m_services.prompts.message(
-        what + QStringLiteral("\n\n") + QString::fromStdString(error.message),
+        what + QStringLiteral("\n\n") +
+            (why.isEmpty() ? detail : why + QStringLiteral("\n(") + detail + QLatin1Char(')')),
         QStringLiteral("Errore"), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+}
+
+void Form1::reportWriteFailure(const QString& what, const lists::Error& error) {
+    if (error.kind == lists::ErrorKind::ChangedOnDisk) {
+        listChangedBehindOurBack();
+        return;
+    }
+    reportFailure(what, error);
 }
 
 bool Form1::requireList() {
@@ -366,20 +393,20 @@ bool Form1::refuseDuringRemoval() {
 }
 
 bool Form1::listChangedBehindOurBack() {
-    if (!m_document.changedOnDisk()) {
+    if (!m_list || !m_list->changedOnDisk()) {
         return false;
     }
-    const auto read = m_document.reload();
-    reloadQuestionList();
-    if (!read) {
-        reportFailure(
-            QStringLiteral("Impossibile leggere la lista %1.").arg(m_state.currentListPath),
-            read.error());
+    // A list removed or damaged meanwhile is not made afresh: the author loads one again.
+    if (!readList(m_state.currentListPath, false)) {
+        m_list.reset();
+        m_state.currentListPath.clear();
+        reloadQuestionList();
         return true;
     }
+    reloadQuestionList();
     m_services.prompts.message(QStringLiteral("La lista è stata modificata da un altro programma "
-                                              "ed è stata ricaricata. Selezionare di nuovo la "
-                                              "domanda."),
+                                              "ed è stata ricaricata: controllare e ripetere "
+                                              "l'operazione."),
                                QStringLiteral("Attenzione:"), Prompts::Icon::Information,
                                Prompts::Buttons::Ok);
     return true;
@@ -396,10 +423,12 @@ void Form1::newListCommand() {
     if (path.isEmpty()) {
         return;
     }
-    if (const auto made = m_document.create(path.toStdString()); !made) {
+    auto made = lists::QuestionList::create(path.toStdString(), m_services.listKey);
+    if (!made) {
         reportFailure(QStringLiteral("Impossibile creare la lista %1.").arg(path), made.error());
         return;
     }
+    m_list = std::move(made).value();
     m_state.currentListPath = path;
     reloadQuestionList();
     enableQuestionButtons();
@@ -420,8 +449,7 @@ void Form1::loadListCommand() {
 
 void Form1::openList(const QString& path) {
     stampas->setEnabled(true);
-    if (const auto read = m_document.load(path.toStdString()); !read) {
-        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(path), read.error());
+    if (!readList(path, true)) {
         return;
     }
     m_state.currentListPath = path;
@@ -429,9 +457,23 @@ void Form1::openList(const QString& path) {
     enableQuestionButtons();
 }
 
+bool Form1::readList(const QString& path, bool createMissing) {
+    const std::filesystem::path file = path.toStdString();
+    std::error_code error;
+    auto read = !createMissing || std::filesystem::exists(file, error)
+                    ? lists::QuestionList::load(file, m_services.listKey)
+                    : lists::QuestionList::create(file, m_services.listKey);
+    if (!read) {
+        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(path), read.error());
+        return false;
+    }
+    m_list = std::move(read).value();
+    return true;
+}
+
 void Form1::reloadQuestionList() {
     m_selecting = true;
-    m_model->refresh(true);
+    m_model->refresh();
     domandevecchie->scrollToTop();
     m_selecting = false;
     showCount();
@@ -466,11 +508,11 @@ void Form1::questionSelected() {
 }
 
 void Form1::fillFields(int n) {
-    if (n < 0 || static_cast<std::size_t>(n) >= m_document.count()) {
+    if (n < 0 || static_cast<std::size_t>(n) >= count()) {
         clearFieldsCommand();
         return;
     }
-    const lists::QuestionRecord& record = m_document.record(static_cast<std::size_t>(n));
+    const lists::QuestionRecord record = m_list->record(static_cast<std::size_t>(n));
     const auto all = fields();
     for (std::size_t k = 0; k < all.size(); ++k) {
         const lists::Item& item = record.items[k];

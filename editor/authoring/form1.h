@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/authoring/list_document.h"
+#include "lists/question_list.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -48,9 +48,10 @@ struct EditorState {
 // fields of one question below it, and the list tools. Every control is a real child widget
 // named as the editor names it, placed in twips (15 to a pixel).
 //
-// The list is held in memory by a ListDocument; every change is written to the list file at
-// once, in one atomic replacement under the list's lock, and a list changed on disk by another
-// program is read again before a record of it is shown or rewritten.
+// The list is held in memory as a lists::QuestionList (its plain text and where each record
+// starts); every change is written to the list file at once, in one atomic replacement under
+// the list's lock, and a list changed on disk by another program is read again before a record
+// of it is shown or rewritten.
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -60,7 +61,7 @@ public:
     static QString windowCaption();
 
     EditorState& state() { return m_state; }
-    const ListDocument& document() const { return m_document; }
+    const std::optional<lists::QuestionList>& list() const { return m_list; }
 
     // The list lifecycle.
     void newListCommand();
@@ -112,15 +113,21 @@ private:
     // command stop, since the selection no longer names the record it named.
     bool listChangedBehindOurBack();
     void reportFailure(const QString& what, const lists::Error& error);
-    // The record the fields hold, or nothing when a rule refuses it (the author was told).
-    std::optional<lists::QuestionRecord> recordFromFields();
-    // Appends `record`, or replaces entry `replacing` with it; false when nothing was written.
-    bool writeRecord(const lists::QuestionRecord& record, int replacing);
+    // The record line the fields hold, or nothing when a rule refuses it (the author was told).
+    std::optional<std::string> recordFromFields();
+    // Appends `line`, or replaces entry `replacing` with it; false when nothing was written.
+    bool writeRecord(const std::string& line, int replacing);
+    // Reads `path` as the current list (a missing one is made empty when `createMissing`);
+    // false, with the reason told, when it cannot be.
+    bool readList(const QString& path, bool createMissing);
+    // Reports a failed write; a list changed behind the editor's back is read again.
+    void reportWriteFailure(const QString& what, const lists::Error& error);
+    std::size_t count() const { return m_list ? m_list->count() : 0; }
     std::array<QLineEdit*, 7> fields() const;
 
     EditorServices m_services;
     EditorState m_state;
-    ListDocument m_document;
+    std::optional<lists::QuestionList> m_list;
     QuestionListModel* m_model = nullptr;
     bool m_removing = false;
     bool m_ending = false;

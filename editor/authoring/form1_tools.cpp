@@ -19,8 +19,7 @@ namespace {
 
 // The progress text is renewed no faster than a person can read it.
 constexpr qint64 kProgressIntervalMs = 100;
-// Window events run between pieces of this many records, so "Annulla" reaches the removal.
-constexpr std::size_t kRecordsBetweenEvents = 2048;
+constexpr qint64 kEventsIntervalMs = 16;
 
 } // namespace
 
@@ -31,8 +30,9 @@ void Form1::findCommand() {
     const QString wanted = m_services.prompts.input(
         QStringLiteral("Immetti qua sotto la stringa da cercare all'interno della lista."),
         QStringLiteral("Trova:"), QString());
-    for (std::size_t n = 0; n < m_document.count(); ++n) {
-        if (!m_document.questionText(n).contains(wanted, Qt::CaseInsensitive)) {
+    for (std::size_t n = 0; n < count(); ++n) {
+        if (!QString::fromStdString(m_list->questionText(n))
+                 .contains(wanted, Qt::CaseInsensitive)) {
             continue;
         }
         selectEntry(static_cast<int>(n));
@@ -62,7 +62,7 @@ void Form1::mergeCommand() {
         return;
     }
     if (const auto merged =
-            mergeLists(first.toStdString(), second.toStdString(), m_services.listKey);
+            lists::mergeListFiles(first.toStdString(), second.toStdString(), m_services.listKey);
         !merged) {
         reportFailure(QStringLiteral("Impossibile unire la lista %1 alla lista %2: nessuna lista "
                                      "è stata modificata.")
@@ -75,9 +75,8 @@ void Form1::mergeCommand() {
                                    first + QStringLiteral("."),
                                QStringLiteral("Operazione Riuscita!"), Prompts::Icon::Warning,
                                Prompts::Buttons::Ok);
-    m_state.currentListPath = first;
-    if (const auto read = m_document.load(first.toStdString()); !read) {
-        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(first), read.error());
+    if (readList(first, false)) {
+        m_state.currentListPath = first;
     }
     reloadQuestionList();
 }
@@ -101,19 +100,24 @@ void Form1::removeDuplicatesCommand() {
     m_state.annulla = QStringLiteral("no");
     m_removing = true;
 
-    const std::size_t total = m_document.count();
+    const std::size_t total = count();
     const auto showProgress = [this, total](std::size_t i) {
         Label5->setText(QStringLiteral("<Confronto domanda %1 di %2>").arg(i).arg(total));
     };
     QElapsedTimer sinceShown;
     sinceShown.start();
-    const auto outcome = m_document.removeDuplicates([&](std::size_t done) {
-        if (done % kRecordsBetweenEvents == 0) {
-            if (done == 0 || sinceShown.elapsed() >= kProgressIntervalMs) {
-                showProgress(done + 1);
-                sinceShown.restart();
-            }
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    // The library asks every thousand records or so whether to go on; the window's events run
+    // about sixty times a second, so that "Annulla" reaches the removal.
+    const auto outcome = m_list->removeDuplicates([&](std::size_t done, std::size_t) {
+        if (done == 0 || sinceShown.elapsed() >= kProgressIntervalMs) {
+            showProgress(done + 1);
+            sinceShown.restart();
+        }
+        if (done == 0 || sinceEvents.elapsed() >= kEventsIntervalMs) {
             QCoreApplication::processEvents();
+            sinceEvents.restart();
         }
         return m_state.annulla != QStringLiteral("si") && !m_ending;
     });
@@ -127,21 +131,18 @@ void Form1::removeDuplicatesCommand() {
     if (!outcome) {
         Picture1->hide();
         restore();
-        reportFailure(QStringLiteral("Impossibile eliminare i doppioni dalla lista %1: la lista "
-                                     "non è stata modificata.")
-                          .arg(m_state.currentListPath),
-                      outcome.error());
-        return;
-    }
-    if (!outcome->has_value()) { // cancelled: the list is as it was
-        Picture1->hide();
-        restore();
+        if (outcome.error().kind != lists::ErrorKind::Cancelled) { // a cancel says nothing
+            reportWriteFailure(QStringLiteral("Impossibile eliminare i doppioni dalla lista %1: "
+                                              "la lista non è stata modificata.")
+                                   .arg(m_state.currentListPath),
+                               outcome.error());
+        }
         return;
     }
     showProgress(total);
     Picture1->hide();
     m_services.prompts.message(
-        QStringLiteral("Sono stati trovati ") + QString::number(**outcome) +
+        QStringLiteral("Sono stati trovati ") + QString::number(*outcome) +
             QStringLiteral(" doppioni, che sono stati eliminati, ovviamente!"),
         QStringLiteral("Operazione eseguita correttamente!!"), Prompts::Icon::Warning,
         Prompts::Buttons::Ok);

@@ -1,14 +1,12 @@
 #include "editor/authoring/question_list_model.h"
 
-#include "editor/authoring/list_document.h"
-
 namespace editor {
 
 int QuestionListModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !m_shown) {
+    if (parent.isValid() || !m_list) {
         return 0;
     }
-    return static_cast<int>(m_document.count());
+    return static_cast<int>(m_list->count());
 }
 
 QVariant QuestionListModel::data(const QModelIndex& index, int role) const {
@@ -16,14 +14,13 @@ QVariant QuestionListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::AccessibleTextRole) {
-        return m_document.questionText(static_cast<std::size_t>(index.row()));
+        return QString::fromStdString(m_list->questionText(static_cast<std::size_t>(index.row())));
     }
     return {};
 }
 
-void QuestionListModel::refresh(bool shown) {
+void QuestionListModel::refresh() {
     beginResetModel();
-    m_shown = shown;
     endResetModel();
 }
 

@@ -1,28 +1,30 @@
 #pragma once
 
+#include "lists/question_list.h"
+
 #include <QAbstractListModel>
+
+#include <optional>
 
 namespace editor {
 
-class ListDocument;
-
 // The question texts of the current list, one row per record in file order, read from the
-// document when a row is shown: a list of a million questions costs no copy of its texts.
+// list's own bytes when a row is shown: a list of a million questions costs no copy of its texts.
 class QuestionListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit QuestionListModel(const ListDocument& document, QObject* parent = nullptr)
-        : QAbstractListModel(parent), m_document(document) {}
+    explicit QuestionListModel(const std::optional<lists::QuestionList>& list,
+                               QObject* parent = nullptr)
+        : QAbstractListModel(parent), m_list(list) {}
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // The document changed: every row is read afresh. `shown` false empties the list box.
-    void refresh(bool shown = true);
+    // The list changed: every row is read afresh.
+    void refresh();
 
 private:
-    const ListDocument& m_document;
-    bool m_shown = false;
+    const std::optional<lists::QuestionList>& m_list;
 };
 
 } // namespace editor

@@ -300,9 +300,8 @@ private Q_SLOTS:
             u"Una domanda lunghissima, "_s.repeated(12) + u"FINE"_s; // far wider than 130 mm
         const QString longAnswer = u"Una risposta che non va mai a capo "_s.repeated(6);
         std::string plain;
-        QVERIFY(lists::appendRecord(
-                    plain, record(longQuestion, {longAnswer, longAnswer, longAnswer, longAnswer}))
-                    .ok());
+        QVERIFY(
+            appendRecord(plain, longQuestion, {longAnswer, longAnswer, longAnswer, longAnswer}));
         writeList(plain);
         auto dialog = openDialog(1);
         dialog->cmdStampa->click();
@@ -335,10 +334,9 @@ private Q_SLOTS:
 
     void aLongAnswerPushesItsNeighbourRightInsteadOfRunningIntoIt() {
         std::string plain;
-        QVERIFY(lists::appendRecord(plain, record(u"Che cosa c'è sulla pizza?"_s,
-                                                  {u"Pomodoro e mozzarella fresca"_s,
-                                                   u"Cioccolato"_s, u"Sale"_s, u"Pepe"_s}))
-                    .ok());
+        QVERIFY(appendRecord(
+            plain, u"Che cosa c'è sulla pizza?"_s,
+            {u"Pomodoro e mozzarella fresca"_s, u"Cioccolato"_s, u"Sale"_s, u"Pepe"_s}));
         writeList(plain);
         openDialog(1)->cmdStampa->click();
         const auto pdf = pdftext::read(pdfPath());

@@ -1,28 +1,32 @@
 #pragma once
 
-#include "lists/record.h"
+#include "lists/windows1252.h"
 
 #include <QString>
 
 #include <array>
 #include <string>
 
-// Question lists for the printing tests, made with the list library's own writer.
+// Question lists for the printing tests. The lines are laid out as the editor writes them, but
+// made by hand, so that a test can hold answers longer than the editor takes.
 namespace testlists {
 
 // The build's default ListCipherKey.
 inline const std::string kKey = "QuizGateKey93MRT8bn";
 
-inline lists::QuestionRecord record(const QString& question,
-                                    const std::array<QString, 4>& answers) {
-    lists::QuestionRecord made;
-    made.items[lists::QuestionText] = lists::Item::ofText(question.toStdString());
-    for (std::size_t k = 0; k < answers.size(); ++k) {
-        made.items[lists::Answer1 + k] = lists::Item::ofText(answers[k].toStdString());
+// Appends one record (right answer 1, level 1); false when a text is not Windows-1252.
+inline bool appendRecord(std::string& plain, const QString& question,
+                         const std::array<QString, 4>& answers) {
+    std::string line;
+    for (const QString& text : {question, answers[0], answers[1], answers[2], answers[3]}) {
+        const auto bytes = lists::utf8ToWindows1252(text.toStdString());
+        if (!bytes) {
+            return false;
+        }
+        line += '"' + *bytes + "\",";
     }
-    made.items[lists::CorrectAnswer] = lists::Item::ofNumber(1);
-    made.items[lists::Level] = lists::Item::ofNumber(1);
-    return made;
+    plain += line + "1,1\r\n";
+    return true;
 }
 
 inline QString question(int n) {
@@ -38,7 +42,7 @@ inline std::string plainList(int count) {
         for (std::size_t k = 0; k < answers.size(); ++k) {
             answers[k] = QStringLiteral("Risposta %1.%2").arg(n).arg(k + 1);
         }
-        (void)lists::appendRecord(plain, record(question(n), answers));
+        (void)appendRecord(plain, question(n), answers);
     }
     return plain;
 }

@@ -1,0 +1,117 @@
+// What the editor window costs an author on a large list, through the real window on the
+// offscreen platform: opening a list until the count, the level chart and the list box are
+// filled and painted, the fields of the last question, saving an edited question, and removing
+// duplicates; each the median of a few runs, and the peak resident memory with the list open.
+// bench/run.sh times `domande check` and `domande dedupe` on the same list beside it.
+//
+//   bench_editor [--config FILE] LIST.dom [RUNS]     (LIST.dom is replaced by the edits)
+#include "editor/authoring/form1.h"
+#include "lists/cipher_key.h"
+#include "platform/fonts.h"
+#include "platform/prompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+// Every box answered at once: OK, or No.
+class SilentPrompts final : public Prompts {
+public:
+    Answer message(const QString&, const QString&, Icon, Buttons buttons, Answer) override {
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+    }
+    QString input(const QString&, const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString openOrNewFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+double medianMilliseconds(int runs, const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int k = 0; k < runs; ++k) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    fonts::loadProgramFonts();
+    QStringList arguments = QCoreApplication::arguments();
+    QString config = QCoreApplication::applicationDirPath() + QStringLiteral("/brivo.ini");
+    if (arguments.size() > 2 && arguments[1] == QLatin1String("--config")) {
+        config = arguments[2];
+        arguments.remove(1, 2);
+    }
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: bench_editor [--config FILE] LIST.dom [RUNS]\n");
+        return 2;
+    }
+    const QString list = arguments[1];
+    const int runs = arguments.size() > 2 ? std::max(1, arguments[2].toInt()) : 5;
+    auto key = lists::loadListCipherKey(config.toStdString());
+    if (!key) {
+        std::fprintf(stderr, "%s\n", key.error().message.c_str());
+        return 2;
+    }
+    const qint64 bytes = QFileInfo(list).size();
+    SilentPrompts prompts;
+    editor::Form1 window({prompts, *key, QDir::tempPath(), [] {}, {}});
+    window.show();
+    QCoreApplication::processEvents();
+    const auto painted = [&] {
+        window.repaint();
+        QCoreApplication::processEvents();
+    };
+
+    const double open = medianMilliseconds(runs, [&] {
+        window.openList(list);
+        painted();
+    });
+    const long openKilobytes = peakKilobytes();
+    const int count = window.Text1->text().toInt();
+    const double select = medianMilliseconds(runs * 4, [&] {
+        window.selectEntry(count - 1);
+        painted();
+    });
+    const double save = medianMilliseconds(runs, [&] {
+        window.selectEntry(count / 2);
+        window.Text2->setText(window.Text2->text() + QStringLiteral(" (rivista)"));
+        window.saveCommand();
+        painted();
+    });
+    const double removal = medianMilliseconds(1, [&] {
+        window.dopp->trigger();
+        painted();
+    });
+    std::printf("{\"records\": %d, \"bytes\": %lld, \"open_ms\": %.3f, \"select_last_ms\": %.4f, "
+                "\"save_edit_ms\": %.3f, \"remove_duplicates_ms\": %.3f, \"open_peak_kb\": %ld}\n",
+                count, static_cast<long long>(bytes), open, select, save, removal, openKilobytes);
+    return 0;
+}
