@@ -94,6 +94,11 @@ QuestionDraw draw(lists::RecordStream& stream, RandomSource& random,
             progress(std::min(1.0, double(told) / total));
         }
     }
+    // Told at the end too, so that a window lets its events run at least once in every draw,
+    // however short the list.
+    if (progress) {
+        progress(1.0);
+    }
     return reservoir.finish();
 }
 
