@@ -423,7 +423,7 @@ void Form1::newListCommand() {
     if (path.isEmpty()) {
         return;
     }
-    auto made = lists::QuestionList::create(path.toStdString(), m_services.listKey);
+    auto made = lists::QuestionList::create(path.toStdString(), m_services.listKey, writeOptions());
     if (!made) {
         reportFailure(QStringLiteral("Impossibile creare la lista %1.").arg(path), made.error());
         return;
@@ -457,12 +457,18 @@ void Form1::openList(const QString& path) {
     enableQuestionButtons();
 }
 
+lists::ListWriteOptions Form1::writeOptions() const {
+    lists::ListWriteOptions options;
+    options.lock.wait = m_services.lockWait;
+    return options;
+}
+
 bool Form1::readList(const QString& path, bool createMissing) {
     const std::filesystem::path file = path.toStdString();
     std::error_code error;
     auto read = !createMissing || std::filesystem::exists(file, error)
                     ? lists::QuestionList::load(file, m_services.listKey)
-                    : lists::QuestionList::create(file, m_services.listKey);
+                    : lists::QuestionList::create(file, m_services.listKey, writeOptions());
     if (!read) {
         reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(path), read.error());
         return false;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ struct EditorServices {
     std::function<void()> quit;
     // Opens the print dialog for the current list; none: printing is not offered.
     std::function<void(QWidget& parent, const QString& listPath, int questionCount)> print;
+    // How long a write waits for another program that is writing the same list.
+    std::chrono::milliseconds lockWait = std::chrono::seconds(5);
 };
 
 // The editor's state besides its controls; `nuova` and `annulla` are the window's hidden
@@ -123,6 +126,7 @@ private:
     // Reports a failed write; a list changed behind the editor's back is read again.
     void reportWriteFailure(const QString& what, const lists::Error& error);
     std::size_t count() const { return m_list ? m_list->count() : 0; }
+    lists::ListWriteOptions writeOptions() const;
     std::array<QLineEdit*, 7> fields() const;
 
     EditorServices m_services;

@@ -54,8 +54,9 @@ bool Form1::writeRecord(const std::string& line, int replacing) {
     if (!requireList() || listChangedBehindOurBack()) {
         return false;
     }
-    const auto written = replacing >= 0 ? m_list->replace(static_cast<std::size_t>(replacing), line)
-                                        : m_list->append(line);
+    const auto written =
+        replacing >= 0 ? m_list->replace(static_cast<std::size_t>(replacing), line, writeOptions())
+                       : m_list->append(line, writeOptions());
     if (!written) {
         reportWriteFailure(QStringLiteral("Impossibile salvare la domanda nella lista %1: la "
                                           "lista non è stata modificata.")
@@ -96,7 +97,8 @@ void Form1::deleteCommand() {
     if (n < 0 || !m_list || listChangedBehindOurBack()) {
         return; // nothing selected: the list stays as it is
     }
-    if (const auto removed = m_list->remove(static_cast<std::size_t>(n)); !removed) {
+    if (const auto removed = m_list->remove(static_cast<std::size_t>(n), writeOptions());
+        !removed) {
         reportWriteFailure(QStringLiteral("Impossibile cancellare la domanda dalla lista %1: la "
                                           "lista non è stata modificata.")
                                .arg(m_state.currentListPath),

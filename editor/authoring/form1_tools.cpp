@@ -61,8 +61,8 @@ void Form1::mergeCommand() {
     if (second.isEmpty()) {
         return;
     }
-    if (const auto merged =
-            lists::mergeListFiles(first.toStdString(), second.toStdString(), m_services.listKey);
+    if (const auto merged = lists::mergeListFiles(first.toStdString(), second.toStdString(),
+                                                  m_services.listKey, writeOptions());
         !merged) {
         reportFailure(QStringLiteral("Impossibile unire la lista %1 alla lista %2: nessuna lista "
                                      "è stata modificata.")
@@ -110,17 +110,19 @@ void Form1::removeDuplicatesCommand() {
     sinceEvents.start();
     // The library asks every thousand records or so whether to go on; the window's events run
     // about sixty times a second, so that "Annulla" reaches the removal.
-    const auto outcome = m_list->removeDuplicates([&](std::size_t done, std::size_t) {
-        if (done == 0 || sinceShown.elapsed() >= kProgressIntervalMs) {
-            showProgress(done + 1);
-            sinceShown.restart();
-        }
-        if (done == 0 || sinceEvents.elapsed() >= kEventsIntervalMs) {
-            QCoreApplication::processEvents();
-            sinceEvents.restart();
-        }
-        return m_state.annulla != QStringLiteral("si") && !m_ending;
-    });
+    const auto outcome = m_list->removeDuplicates(
+        [&](std::size_t done, std::size_t) {
+            if (done == 0 || sinceShown.elapsed() >= kProgressIntervalMs) {
+                showProgress(done + 1);
+                sinceShown.restart();
+            }
+            if (done == 0 || sinceEvents.elapsed() >= kEventsIntervalMs) {
+                QCoreApplication::processEvents();
+                sinceEvents.restart();
+            }
+            return m_state.annulla != QStringLiteral("si") && !m_ending;
+        },
+        writeOptions());
 
     m_removing = false;
     const auto restore = [&resting] {

@@ -23,8 +23,13 @@ struct EditorFixture {
 
     EditorFixture() {
         QDir(folder.path()).mkpath(QStringLiteral("scratch"));
-        window = std::make_unique<editor::Form1>(
-            editor::EditorServices{prompts, std::string(kKey), scratch(), [this] { ++quits; }, {}});
+        window =
+            std::make_unique<editor::Form1>(editor::EditorServices{prompts,
+                                                                   std::string(kKey),
+                                                                   scratch(),
+                                                                   [this] { ++quits; },
+                                                                   {},
+                                                                   std::chrono::milliseconds(0)});
         window->show();
     }
 

@@ -1,5 +1,6 @@
 #include "editor/authoring/entry_rules.h"
 #include "editor_fixture.h"
+#include "lists/list_lock.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -177,6 +178,36 @@ private Q_SLOTS:
         QCOMPARE(f->window->Text2->text(), QStringLiteral("Domanda 3")); // the fields stay
         QCOMPARE(f->plainOf(QStringLiteral("l.dom")).find("Domanda 3"), std::string::npos);
         QVERIFY(QDir(f->scratch()).isEmpty());
+    }
+
+    void anotherWriterOfTheListStopsTheSaveWithAClearMessage() {
+        openFive();
+        const QByteArray before = f->bytesOf(QStringLiteral("l.dom"));
+        auto held = lists::ListLock::acquire(f->path(QStringLiteral("l.dom")).toStdString());
+        QVERIFY(held.ok());
+        f->click(1);
+        f->window->Text2->setText(QStringLiteral("Modificata"));
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QCOMPARE(f->lastBox().title, QStringLiteral("Errore"));
+        QVERIFY(f->lastBox().text.contains(QStringLiteral("Un altro programma sta scrivendo")));
+        QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Modificata")); // nothing typed is lost
+        QCOMPARE(f->entries().size(), 5);
+    }
+
+    void aListReplacedBehindTheEditorsBackIsNeverEditedBlind() {
+        openFive();
+        f->click(1);
+        f->window->Text2->setText(QStringLiteral("Modificata"));
+        // Another program rewrites the list: entry 1 is now another question.
+        f->makeList(QStringLiteral("l.dom"),
+                    EditorFixture::line("Nuova A") + EditorFixture::line("Nuova B"));
+        const QByteArray before = f->bytesOf(QStringLiteral("l.dom"));
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QVERIFY(f->lastBox().text.contains(QStringLiteral("modificata da un altro programma")));
+        QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
+        QCOMPARE(f->entries(), (QStringList{"Nuova A", "Nuova B"}));
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Modificata"));
     }
 
     void cancellaCampiEmptiesTheFieldsOnly() {
