@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         return *status;
     }
     QApplication app(argc, argv);
-    const auto options = readCommandLine(program);
+    const auto options = readCommandLine(program, argc, argv);
     if (!options) {
         return 2;
     }

@@ -2,7 +2,6 @@
 
 #include "lists/install_layout.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -64,6 +63,25 @@ CommandLine CommandLine::parse(const QStringList& arguments, bool opensList) {
     return line;
 }
 
+CommandLine CommandLine::read(int argc, char** argv, bool opensList) {
+    QStringList arguments;
+    QString undecodable;
+    for (int k = 0; k < argc; ++k) {
+        arguments.append(QFile::decodeName(argv[k]));
+        // Bytes that are not UTF-8 decode to another name, one the editor would create empty.
+        if (k > 0 && undecodable.isEmpty() && QFile::encodeName(arguments.back()) != argv[k]) {
+            undecodable = arguments.back();
+        }
+    }
+    CommandLine line = parse(arguments, opensList);
+    if (undecodable.isEmpty() || line.action == Action::ShowHelp ||
+        line.action == Action::ShowVersion) {
+        return line;
+    }
+    return {
+        Action::Refuse, {}, {}, QStringLiteral("nome di file non in UTF-8 «%1»").arg(undecodable)};
+}
+
 QString helpText(const QString& name, const ProgramInfo& program, const QString& defaultKeyFile) {
     QString text = QStringLiteral("Uso: %1 [OPZIONE]...%2\n%3\n\n")
                        .arg(name, program.opensList ? QStringLiteral(" [LISTA.dom]") : QString(),
@@ -84,12 +102,8 @@ QString versionText(const QString& name) {
 }
 
 std::optional<int> answerInformationRequest(int argc, char** argv, const ProgramInfo& program) {
-    QStringList arguments;
-    for (int k = 0; k < argc; ++k) {
-        arguments.append(QString::fromLocal8Bit(argv[k]));
-    }
-    const CommandLine line = CommandLine::parse(arguments, program.opensList);
-    const QString name = QFileInfo(arguments.value(0)).fileName();
+    const CommandLine line = CommandLine::read(argc, argv, program.opensList);
+    const QString name = QFileInfo(QFile::decodeName(argv[0])).fileName();
     switch (line.action) {
     case CommandLine::Action::ShowHelp:
         print(stdout, helpText(name, program, defaultKeyFile()));
@@ -103,11 +117,10 @@ std::optional<int> answerInformationRequest(int argc, char** argv, const Program
     }
 }
 
-std::optional<CommandLine> readCommandLine(const ProgramInfo& program) {
-    const QStringList arguments = QCoreApplication::arguments();
-    CommandLine line = CommandLine::parse(arguments, program.opensList);
+std::optional<CommandLine> readCommandLine(const ProgramInfo& program, int argc, char** argv) {
+    CommandLine line = CommandLine::read(argc, argv, program.opensList);
     if (line.action == CommandLine::Action::Refuse) {
-        const QString name = QFileInfo(arguments.value(0)).fileName();
+        const QString name = QFileInfo(QFile::decodeName(argv[0])).fileName();
         print(stderr,
               QStringLiteral("%1: %2\nPer le opzioni: %1 --help\n").arg(name, line.problem));
         return std::nullopt;

@@ -24,6 +24,9 @@ struct CommandLine {
     // `arguments` starts with the program's own path. --help or --version anywhere wins over
     // anything the line also gets wrong.
     static CommandLine parse(const QStringList& arguments, bool opensList);
+    // The same from the program's own `argc` and `argv`. An argument whose bytes are not UTF-8
+    // is refused: decoded, it would name another file.
+    static CommandLine read(int argc, char** argv, bool opensList);
 };
 
 // The texts of --help and --version; `name` is the name the program was started by.
@@ -34,6 +37,7 @@ QString versionText(const QString& name);
 // needing a display, and returns the exit status; returns nothing when the program should start.
 std::optional<int> answerInformationRequest(int argc, char** argv, const ProgramInfo& program);
 
-// Call once the QApplication exists, so Qt's own options are gone from the line. A refused line
-// is explained on standard error and gives nothing: the program then exits with status 2.
-std::optional<CommandLine> readCommandLine(const ProgramInfo& program);
+// Call once the QApplication exists, with the `argc` and `argv` it was given, so Qt's own options
+// are gone from the line. A refused line is explained on standard error and gives nothing: the
+// program then exits with status 2.
+std::optional<CommandLine> readCommandLine(const ProgramInfo& program, int argc, char** argv);

@@ -11,10 +11,29 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString fromPath(const std::filesystem::path& path) {
     return QFile::decodeName(path.c_str());
+}
+
+// Makes `path` a folder that only this user may enter. Refuses a link or a folder of another
+// user, who could read what is put there: an existing name is checked, never followed.
+bool makePrivateFolder(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        return false;
+    }
+    return (st.st_mode & 07777) == 0700 || ::chmod(name.constData(), 0700) == 0;
 }
 
 } // namespace
@@ -32,14 +51,23 @@ QString workingFolder() {
 }
 
 QString privateScratchFolder() {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty()) {
-        base = QDir::tempPath();
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty()) {
+        user = QString::number(::geteuid());
     }
+    if (!runtime.isEmpty()) {
+        const QString folder = QDir(runtime).filePath(QStringLiteral("brivo-") + user);
+        if (makePrivateFolder(folder)) {
+            return folder;
+        }
+    }
+    // Without a runtime folder of the user's own, or with that name taken by another user: a
+    // folder in the user's own cache, never one in a folder that every user may write to.
     const QString folder =
-        QDir(base).filePath(QStringLiteral("brivo-") + qEnvironmentVariable("USER"));
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+            .filePath(QStringLiteral("brivo/scratch"));
+    makePrivateFolder(folder);
     return folder;
 }
 

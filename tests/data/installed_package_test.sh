@@ -18,7 +18,8 @@ export HOME="$root/home" XDG_CONFIG_HOME="$root/home/.config" XDG_CACHE_HOME="$r
 export XDG_RUNTIME_DIR="$root/run" QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_CONFIG_HOME/brivo" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-installed_files() { (cd "$root" && find etc usr -type f | sort); }
+# Every name and every file's content, so that a file rewritten in place shows as well.
+installed_files() { (cd "$root" && find etc usr | sort && find etc usr -type f -exec sha256sum {} + | sort -k2); }
 before="$(installed_files)"
 
 # Starts a windowed program that quits at its first paint; fails unless it painted.

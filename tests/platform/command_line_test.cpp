@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <vector>
+
 using Action = CommandLine::Action;
 
 class CommandLineTest : public QObject {
@@ -56,6 +58,44 @@ private Q_SLOTS:
         QTEST(line.configFile, "configFile");
         QTEST(line.listFile, "listFile");
         QTEST(line.problem, "problem");
+    }
+
+    // A file named in an old 8-bit code page (a list from an archive made on another system)
+    // has bytes that are not UTF-8: decoded, they name another file, which the editor would
+    // create empty, so such a name is refused; --help still answers.
+    void aNameThatIsNotUtf8IsRefusedRatherThanTakenForAnother_data() {
+        QTest::addColumn<QByteArrayList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("listFile");
+        QTest::addColumn<QString>("configFile");
+        QTest::newRow("a list in Latin-1")
+            << QByteArrayList{"caf\xe9.dom"} << int(Action::Refuse) << QString() << QString();
+        QTest::newRow("a key file in Latin-1") << QByteArrayList{"--config", "chiav\xe9.ini"}
+                                               << int(Action::Refuse) << QString() << QString();
+        QTest::newRow("a list in UTF-8")
+            << QByteArrayList{"--config=k\xc3\xa8.ini", "caff\xc3\xa8.dom"} << int(Action::Run)
+            << QStringLiteral("caffè.dom") << QStringLiteral("kè.ini");
+        QTest::newRow("help with a list in Latin-1")
+            << QByteArrayList{"caf\xe9.dom", "--help"} << int(Action::ShowHelp) << QString()
+            << QString();
+    }
+
+    void aNameThatIsNotUtf8IsRefusedRatherThanTakenForAnother() {
+        QFETCH(QByteArrayList, arguments);
+        arguments.prepend("/usr/bin/brivo-editor");
+        std::vector<char*> argv;
+        for (QByteArray& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        const CommandLine line = CommandLine::read(int(arguments.size()), argv.data(), true);
+        QTEST(int(line.action), "action");
+        QTEST(line.listFile, "listFile");
+        QTEST(line.configFile, "configFile");
+        if (line.action == Action::Refuse) {
+            QVERIFY2(line.problem.startsWith(QStringLiteral("nome di file non in UTF-8 «")),
+                     qPrintable(line.problem));
+        }
     }
 
     void helpNamesTheProgramItsOptionsAndTheDefaultKeyFile() {
