@@ -350,7 +350,15 @@ void Form1::reportFailure(const QString& what, const lists::Error& error) {
         why = QStringLiteral("Un altro programma sta scrivendo la lista: riprovare tra poco.");
         break;
     case lists::ErrorKind::Damaged:
+    case lists::ErrorKind::FieldTooLong:
         why = QStringLiteral("La lista è danneggiata, oppure è stata cifrata con un'altra chiave.");
+        break;
+    case lists::ErrorKind::TooLarge:
+        why = QStringLiteral("Il file è troppo grande per essere una lista di domande.");
+        break;
+    case lists::ErrorKind::Io:
+        why = QStringLiteral("Il file non si può leggere o scrivere: controllare che esista, "
+                             "i permessi e lo spazio sul disco.");
         break;
     default:
         break;
