@@ -19,13 +19,23 @@ constexpr int kWidestLine = 130;
 // Between a long answer of the left column and the answer beside it.
 constexpr float kColumnGap = 2;
 
+// A text on its one line of the sheet. A line break, which a list written by another program
+// may hold inside a quoted text, would start a line over the next one (or, for a lone line
+// feed, at the printer's left edge); it prints as the space the editor's fields show for it.
+QString oneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 void printHeader(EasyPrint& sheetPrinter, const QuizSheet& sheet, float printWidth) {
     sheetPrinter.PrintPicture(leftMargin, 12, *sheet.logo, 0, 0);
     sheetPrinter.setFontItalic(false);
     sheetPrinter.setFontBold(true);
     sheetPrinter.setFontSize(20);
     sheetPrinter.setFontName(QStringLiteral("Tahoma"));
-    QString title = sheet.title;
+    QString title = oneLine(sheet.title);
     sheetPrinter.PrintLeft(44, 24, title, 0, 0);
     sheetPrinter.setFontItalic(true);
     sheetPrinter.setFontSize(10);
@@ -107,11 +117,11 @@ QString printQuizSheet(EasyPrint& sheetPrinter, const QuizSheet& sheet) {
             }
             const lists::QuestionRecord record = lists::decodeRecord(raw);
             const auto answer = [&](std::size_t k, const char* letter) {
-                return QLatin1String(letter) + QString::fromStdString(record.answer(k));
+                return QLatin1String(letter) + oneLine(QString::fromStdString(record.answer(k)));
             };
             printLine(sheetPrinter, kQuestionX, top + y,
                       QString::number(n) + QStringLiteral(". ") +
-                          QString::fromStdString(record.questionText()),
+                          oneLine(QString::fromStdString(record.questionText())),
                       0);
             y = y + lineStep;
             printAnswerPair(sheetPrinter, top + y, answer(0, "A. "), answer(1, "B. "));

@@ -347,6 +347,23 @@ private Q_SLOTS:
         QVERIFY(qAbs(pdf.find(u"D."_s).xMin - 70) < kTolerance);
     }
 
+    void aLineBreakInATextPrintsAsASpaceOnItsOwnLine() {
+        // A list written by another program may hold line breaks inside its quoted texts, and a
+        // title pasted into the field may too, though the field shows them as spaces.
+        writeList("\"Domanda su\r\ndue righe\",\"Uno\nDue\",\"Tre\rQuattro\",\"C\",\"D\",1,1\r\n");
+        auto dialog = openDialog(1);
+        dialog->Text2->setText(u"Verifica\r\nclasse terza"_s);
+        dialog->cmdStampa->click();
+        const auto pdf = pdftext::read(pdfPath());
+        QCOMPARE(pdf.lineStartingWith(u"Verifica"_s), u"Verifica classe terza"_s);
+        QCOMPARE(pdf.lineStartingWith(u"1."_s), u"1. Domanda su due righe"_s);
+        QCOMPARE(pdf.lineStartingWith(u"A."_s), u"A. Uno Due B. Tre Quattro"_s);
+        QCOMPARE(pdf.lineStartingWith(u"C."_s), u"C. C D. D"_s);
+        for (const auto& word : pdf.words) {
+            QVERIFY2(word.xMin > 30, qPrintable(word.text));
+        }
+    }
+
     void theWorkingCopyLivesWhileTheDialogIsOpen_data() {
         QTest::addColumn<QString>("way");
         QTest::newRow("Stampa") << "Stampa";
