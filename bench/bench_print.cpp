@@ -34,12 +34,13 @@ namespace {
 // Boxes would stop the run; the printout shows none when all goes well.
 class CountingPrompts final : public Prompts {
 public:
-    Answer message(const QString&, const QString&, Icon, Buttons) override {
+    Answer message(const QString&, const QString&, Icon, Buttons, Answer) override {
         ++boxes;
         return Answer::Ok;
     }
     QString input(const QString&, const QString&, const QString&) override { return {}; }
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString openOrNewFile(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     int boxes = 0;
 };
