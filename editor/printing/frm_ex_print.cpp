@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -280,6 +281,20 @@ bool frmExPrint::printTo(EasyPrint& sheet) {
     return false;
 }
 
+QString frmExPrint::suggestedPdf() const {
+    // Named after its list, in the documents folder if the user has one: a folder that does
+    // not exist would be offered as the file's name.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir()) {
+        folder = QDir::homePath();
+    }
+    QString name = QFileInfo(Text1->text()).completeBaseName();
+    if (name.isEmpty()) {
+        name = QStringLiteral("foglio");
+    }
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
 void frmExPrint::printSheet() {
     if (!m_workingCopy) {
         return;
@@ -289,9 +304,7 @@ void frmExPrint::printSheet() {
                               Prompts::Buttons::YesNo) != Prompts::Answer::Yes) {
             return;
         }
-        const QString path =
-            m_prompts.saveFile(pdfDialogTitle(), pdfFilter(),
-                               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        const QString path = m_prompts.saveFile(pdfDialogTitle(), pdfFilter(), suggestedPdf());
         if (path.isEmpty()) {
             return;
         }

@@ -89,6 +89,8 @@ private:
     void option2Chosen();
     void text3Changed();
     QuizSheet quizSheet() const;
+    // Where the save dialog proposes the sheet as PDF.
+    QString suggestedPdf() const;
     bool printTo(EasyPrint& sheet);
 
     Prompts& m_prompts;

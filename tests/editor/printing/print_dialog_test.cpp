@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -460,6 +461,9 @@ private Q_SLOTS:
         QCOMPARE(save.kind, ScriptedPrompts::Box::Kind::SaveFile);
         QCOMPARE(save.title, u"Salva il foglio come PDF"_s);
         QCOMPARE(save.defaultText, u"Documento PDF (*.pdf)"_s);
+        // The dialog proposes a file named after the list, in a folder that exists.
+        QCOMPARE(QFileInfo(save.folder).fileName(), u"lista.pdf"_s);
+        QVERIFY(QFileInfo(QFileInfo(save.folder).path()).isDir());
         QCOMPARE(pdftext::read(chosen).lineStartingWith(u"3."_s), u"3. "_s + question(3));
         QVERIFY(dialog->isHidden());
     }
