@@ -64,9 +64,15 @@ public:
 } // namespace
 
 std::unique_ptr<QPrinter> systemPrinter() {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        return nullptr;
+        // Printers found on the network are often installed without a default among them; a
+        // Qt printer then takes the first there is, and so does the sheet.
+        const QList<QPrinterInfo> installed = QPrinterInfo::availablePrinters();
+        if (installed.isEmpty()) {
+            return nullptr;
+        }
+        info = installed.front();
     }
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }

@@ -27,7 +27,8 @@ struct QuizSheet;
 // Where a printout goes: a printer set up for it, or null when the machine has none.
 using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
 
-// The system's default printer, at high resolution; null when there is none.
+// The system's default printer (the first printer when none is the default), at high
+// resolution; null when there is no printer.
 std::unique_ptr<QPrinter> systemPrinter();
 
 // The print dialog "Stampa...": the list to print, the sheet's title, all questions or the
