@@ -114,7 +114,11 @@ frmExPrint::frmExPrint(Prompts& prompts, const QString& listPath, int questionCo
                                                  lists::ShortFileRule::EditorTreatsAsEmpty);
                !copied) {
         m_openFailure = QString::fromStdString(copied.error().message);
+    } else if (auto plain = lists::readWholeFile(made->path()); !plain) {
+        m_openFailure = QString::fromStdString(plain.error().message);
     } else {
+        // Printed as read now: another editor's dialog writes a working copy of the same name.
+        m_plain = std::move(plain).value();
         m_workingCopy.emplace(std::move(made).value());
     }
 
@@ -272,8 +276,8 @@ void frmExPrint::text3Changed() {
 }
 
 QuizSheet frmExPrint::quizSheet() const {
-    return {localPath(workingCopyPath()), Text2->text(),
-            sheetDate(QDate::currentDate(), QLocale::system()), m_printCount, imglogo};
+    return {m_plain, Text2->text(), sheetDate(QDate::currentDate(), QLocale::system()),
+            m_printCount, imglogo};
 }
 
 bool frmExPrint::printTo(EasyPrint& sheet) {

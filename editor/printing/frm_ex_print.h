@@ -36,7 +36,8 @@ std::unique_ptr<QPrinter> systemPrinter();
 // of the same sheet.
 //
 // The list's plain working copy is made in `scratchFolder` when the dialog is created and lives
-// while it is open; closing the dialog by any path deletes it. Open it with exec(), which
+// while it is open; closing the dialog by any path deletes it. The sheet is the copy's text as
+// it was made, whatever becomes of the file meanwhile. Open the dialog with exec(), which
 // reports a list that cannot be read and then closes at once.
 class frmExPrint : public QDialog {
     Q_OBJECT
@@ -98,6 +99,7 @@ private:
     const int m_questionCount;
     long long m_printCount;
     std::optional<lists::ScratchFile> m_workingCopy;
+    std::string m_plain; // the working copy's text
     QString m_openFailure;
     std::unique_ptr<QPrinter> m_printer;
     bool m_hasPrinter = false;

@@ -1,7 +1,6 @@
 #include "editor/printing/quiz_sheet.h"
 
 #include "editor/printing/easy_print.h"
-#include "lists/file_io.h"
 #include "lists/record.h"
 
 #include <algorithm>
@@ -84,10 +83,6 @@ QString sheetDate(const QDate& date, const QLocale& locale) {
 }
 
 QString printQuizSheet(EasyPrint& sheetPrinter, const QuizSheet& sheet) {
-    const auto plain = lists::readWholeFile(sheet.workingCopy);
-    if (!plain) {
-        return QString::fromStdString(plain.error().message);
-    }
     const float printWidth = sheetPrinter.PageWidth() - 15 - leftMargin;
     try {
         printHeader(sheetPrinter, sheet, printWidth);
@@ -95,7 +90,7 @@ QString printQuizSheet(EasyPrint& sheetPrinter, const QuizSheet& sheet) {
         float top = 50;
         float limit = 230;
         float y = 0;
-        lists::RecordReader reader(*plain);
+        lists::RecordReader reader(sheet.plain);
         lists::RawRecord raw;
         // Records past the last one printed are not read: a damaged end of the list does not
         // stop the first questions from printing.

@@ -93,6 +93,7 @@ private Q_SLOTS:
         m_prompts = std::make_unique<ScriptedPrompts>();
         m_noPrinter = false;
         QFile::remove(pdfPath());
+        QDir(pdfPath()).removeRecursively();
         QDir(scratchFolder()).removeRecursively();
         QDir().mkpath(scratchFolder());
     }
@@ -389,7 +390,7 @@ private Q_SLOTS:
         } else if (way == u"close"_s) {
             dialog->close();
         } else {
-            QFile::remove(dialog->workingCopyPath()); // the copy vanishes under the dialog
+            QVERIFY(QDir().mkpath(pdfPath())); // the printer cannot open its output
             dialog->cmdStampa->click();
             QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
             QVERIFY(
@@ -398,7 +399,34 @@ private Q_SLOTS:
         }
         QVERIFY(dialog->isHidden());
         QVERIFY(!workingCopyExists());
-        QCOMPARE(QFile::exists(pdfPath()), way == u"Stampa"_s);
+        QCOMPARE(QFileInfo(pdfPath()).isFile(), way == u"Stampa"_s);
+    }
+
+    void theSheetIsTheListAsTheDialogOpenedOnIt_data() {
+        QTest::addColumn<bool>("deleted");
+        // Another editor's print dialog uses the same working copy, and another editor
+        // starting removes what a killed run left there.
+        QTest::newRow("the copy replaced") << false;
+        QTest::newRow("the copy deleted") << true;
+    }
+    void theSheetIsTheListAsTheDialogOpenedOnIt() {
+        QFETCH(bool, deleted);
+        writeList(plainList(3));
+        auto dialog = openDialog(3);
+        std::string other;
+        QVERIFY(
+            appendRecord(other, u"Domanda di un'altra lista"_s, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+        QFile copy(dialog->workingCopyPath());
+        QVERIFY(deleted
+                    ? copy.remove()
+                    : copy.open(QIODevice::WriteOnly) &&
+                          copy.write(other.data(), qint64(other.size())) == qint64(other.size()));
+        copy.close();
+        dialog->cmdStampa->click();
+        QVERIFY(m_prompts->boxes.empty());
+        const auto pdf = pdftext::read(pdfPath());
+        QCOMPARE(pdf.lineStartingWith(u"1."_s), u"1. "_s + question(1));
+        QCOMPARE(pdf.lineStartingWith(u"3."_s), u"3. "_s + question(3));
     }
 
     void aDamagedRecordStopsThePrintBeforeAnythingIsSent() {
