@@ -318,6 +318,15 @@ void frmExPrint::printSheet() {
         if (path.isEmpty()) {
             return;
         }
+        // Refused here, the author can choose another place without typing the dialog again.
+        const QFileInfo file(path);
+        if (!(file.exists() ? file.isWritable() : QFileInfo(file.path()).isWritable())) {
+            m_prompts.message(
+                QStringLiteral("Impossibile scrivere il file %1: scegliere un'altra cartella.")
+                    .arg(path),
+                windowCaption(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+            return;
+        }
         m_printer->setOutputFileName(path);
     }
     done(printTo(*m_sheetPrinter) ? Accepted : Rejected);

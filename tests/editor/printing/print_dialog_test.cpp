@@ -496,21 +496,37 @@ private Q_SLOTS:
         QVERIFY(dialog->isHidden());
     }
 
-    void decliningToSaveKeepsTheDialogOpen_data() {
-        QTest::addColumn<bool>("saveDialogCancelled");
-        QTest::newRow("No to the question") << false;
-        QTest::newRow("the save dialog cancelled") << true;
+    void aSheetNotSavedKeepsTheDialogOpen_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("No to the question") << "no";
+        QTest::newRow("the save dialog cancelled") << "cancelled";
+        QTest::newRow("a folder that cannot be written") << "unwritable";
     }
-    void decliningToSaveKeepsTheDialogOpen() {
-        QFETCH(bool, saveDialogCancelled);
+    void aSheetNotSavedKeepsTheDialogOpen() {
+        QFETCH(QString, way);
         m_noPrinter = true;
         writeList(plainList(3));
         auto dialog = openDialog(3);
-        m_prompts->answers = {saveDialogCancelled ? Prompts::Answer::Yes : Prompts::Answer::No};
+        m_prompts->answers = {way == u"no"_s ? Prompts::Answer::No : Prompts::Answer::Yes};
+        const QString unwritable = m_folder.filePath(u"nessuna-cartella/foglio.pdf"_s);
+        if (way == u"unwritable"_s) {
+            m_prompts->files = {unwritable};
+        }
         dialog->cmdStampa->click();
-        QCOMPARE(m_prompts->boxes.size(), std::size_t{saveDialogCancelled ? 2u : 1u});
+        QCOMPARE(m_prompts->boxes.size(), std::size_t{way == u"no"_s          ? 1u
+                                                      : way == u"cancelled"_s ? 2u
+                                                                              : 3u});
+        if (way == u"unwritable"_s) {
+            const auto& refused = m_prompts->boxes.back();
+            QCOMPARE(
+                refused.text,
+                u"Impossibile scrivere il file %1: scegliere un'altra cartella."_s.arg(unwritable));
+            QCOMPARE(refused.title, u"Stampa..."_s);
+            QCOMPARE(refused.icon, Prompts::Icon::Critical);
+        }
         QVERIFY(dialog->isVisible());
         QVERIFY(workingCopyExists());
+        QCOMPARE(dialog->Text2->text(), u"Test: <INSERIRE TITOLO TEST>"_s);
     }
 
     void thePreviewShowsTheSameSheet() {
