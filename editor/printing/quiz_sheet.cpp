@@ -4,6 +4,7 @@
 #include "lists/record.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace editor {
 
@@ -61,12 +62,14 @@ void printLine(EasyPrint& sheetPrinter, float x, float y, QString text, float in
 
 // Two answers side by side. An answer of the left column that reaches the right one (an option
 // may be 28 characters, wider than the column) pushes its neighbour to the right rather than
-// being printed over by it.
-void printAnswerPair(EasyPrint& sheetPrinter, float y, QString left, const QString& right) {
+// being printed over by it; the neighbour still ends where its column ends, on the sheet.
+void printAnswerPair(EasyPrint& sheetPrinter, float y, QString left, QString right) {
     sheetPrinter.PrintLeft(kQuestionX, y, left, kAnswerIndent, kWidestLine);
     const float leftEnd = kQuestionX + kAnswerIndent + sheetPrinter.TextWidth(left);
-    printLine(sheetPrinter, std::max(kRightColumnX, leftEnd + kColumnGap - kAnswerIndent), y, right,
-              kAnswerIndent);
+    const float x = std::max(kRightColumnX, leftEnd + kColumnGap - kAnswerIndent);
+    // At least 31 mm, since the left answer ends by 167 mm.
+    const int widest = kWidestLine - static_cast<int>(std::ceil(x - kRightColumnX));
+    sheetPrinter.PrintLeft(x, y, right, kAnswerIndent, widest);
 }
 
 } // namespace

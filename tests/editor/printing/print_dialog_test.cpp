@@ -332,6 +332,12 @@ private Q_SLOTS:
             }
         }
         QVERIFY(answerEnd <= 37 + 130 + kTolerance);
+        // The answer beside it, pushed right, still ends where its column would end, on the
+        // sheet.
+        QVERIFY(pdf.find(u"B."_s).xMin > 70);
+        for (const auto& word : pdf.words) {
+            QVERIFY2(word.xMax <= 70 + 130 + kTolerance, qPrintable(word.text));
+        }
     }
 
     void aLongAnswerPushesItsNeighbourRightInsteadOfRunningIntoIt() {
