@@ -34,18 +34,20 @@ namespace {
 // Boxes would stop the run; the printout shows none when all goes well.
 class CountingPrompts final : public Prompts {
 public:
-    Answer message(const QString&, const QString&, Icon, Buttons) override {
+    Answer message(const QString&, const QString&, Icon, Buttons, Answer) override {
         ++boxes;
         return Answer::Ok;
     }
     QString input(const QString&, const QString&, const QString&) override { return {}; }
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString openOrNewFile(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     int boxes = 0;
 };
 
 struct Run {
     std::filesystem::path workingCopy;
+    std::string plain;
     QString logo;
     QString pdf;
     long long questions = 0;
@@ -74,7 +76,7 @@ void quizSheet(benchmark::State& state) {
         sheet.setPaperSize(9);
         sheet.setOrientation(1);
         const QString failure =
-            editor::printQuizSheet(sheet, {gRun.workingCopy, kTitle, kDate, gRun.questions, &logo});
+            editor::printQuizSheet(sheet, {gRun.plain, kTitle, kDate, gRun.questions, &logo});
         if (!failure.isEmpty() || prompts.boxes > 0) {
             state.SkipWithError("the printout failed");
         }
@@ -119,8 +121,7 @@ std::vector<Page> bareLayout(const QPrinter& printer, const std::vector<QFont>& 
     double top = 50;
     double limit = 230;
     double y = 0;
-    const std::string plain = *lists::readWholeFile(gRun.workingCopy);
-    lists::RecordReader reader(plain);
+    lists::RecordReader reader(gRun.plain);
     lists::RawRecord raw;
     for (long long n = 1; n <= gRun.questions && *reader.next(raw); ++n) {
         if (y + 4 * lineStep > limit) {
@@ -209,8 +210,8 @@ int main(int argc, char** argv) {
         std::cerr << "cannot read " << argv[1] << "\n";
         return 1;
     }
-    const std::string plain = *lists::readWholeFile(gRun.workingCopy);
-    lists::RecordReader reader(plain);
+    gRun.plain = *lists::readWholeFile(gRun.workingCopy);
+    lists::RecordReader reader(gRun.plain);
     lists::RawRecord raw;
     while (*reader.next(raw)) {
     }

@@ -4,7 +4,7 @@
 # that both see the same load. Prints the ratio of the medians; the target (at most 1.3x) is
 # printed beside it for information, nothing fails on a slow machine.
 #
-#   bash bench/print.sh            (BUILD_DIR and QUESTIONS may be set)
+#   bash bench/print.sh            (BUILD_DIR, QUESTIONS and JOBS may be set)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-bench}"
@@ -15,7 +15,12 @@ generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S "$root" -B "$build" "${generator[@]}" -DBRIVO_BENCH=ON -DBRIVO_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target bench_print make_big_list game_assets >/dev/null
+if ! cmake --build "$build" --parallel "${JOBS:-$(nproc)}" --target bench_print make_big_list game_assets \
+    >"$build/bench-build.log" 2>&1; then
+    tail -n 20 "$build/bench-build.log" >&2
+    echo "bench/print.sh: the build failed; the whole log is $build/bench-build.log" >&2
+    exit 1
+fi
 bin="$build/bin"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -29,7 +29,8 @@ public:
     virtual QString openOrNewFile(const QString& title, const QString& filter,
                                   const QString& initialFolder = {}) = 0;
     // A file to write: the platform's save dialog, which asks before an existing file is
-    // replaced. Returns the chosen path, or empty text when cancelled.
+    // replaced. `initialFolder` may end in a file name, which the dialog then proposes.
+    // Returns the chosen path, or empty text when cancelled.
     virtual QString saveFile(const QString& title, const QString& filter,
                              const QString& initialFolder = {}) = 0;
 };

@@ -541,7 +541,8 @@ void Form1::fillFields(int n) {
 }
 
 void Form1::printCommand() {
-    if (refuseDuringRemoval() || !requireList()) {
+    // The dialog is told the count on show: it must be the count of the list it will print.
+    if (refuseDuringRemoval() || !requireList() || listChangedBehindOurBack()) {
         return;
     }
     if (m_services.print) {

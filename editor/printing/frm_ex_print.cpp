@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,9 +64,15 @@ public:
 } // namespace
 
 std::unique_ptr<QPrinter> systemPrinter() {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        return nullptr;
+        // Printers found on the network are often installed without a default among them; a
+        // Qt printer then takes the first there is, and so does the sheet.
+        const QList<QPrinterInfo> installed = QPrinterInfo::availablePrinters();
+        if (installed.isEmpty()) {
+            return nullptr;
+        }
+        info = installed.front();
     }
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
@@ -107,7 +114,11 @@ frmExPrint::frmExPrint(Prompts& prompts, const QString& listPath, int questionCo
                                                  lists::ShortFileRule::EditorTreatsAsEmpty);
                !copied) {
         m_openFailure = QString::fromStdString(copied.error().message);
+    } else if (auto plain = lists::readWholeFile(made->path()); !plain) {
+        m_openFailure = QString::fromStdString(plain.error().message);
     } else {
+        // Printed as read now: another editor's dialog writes a working copy of the same name.
+        m_plain = std::move(plain).value();
         m_workingCopy.emplace(std::move(made).value());
     }
 
@@ -265,8 +276,8 @@ void frmExPrint::text3Changed() {
 }
 
 QuizSheet frmExPrint::quizSheet() const {
-    return {localPath(workingCopyPath()), Text2->text(),
-            sheetDate(QDate::currentDate(), QLocale::system()), m_printCount, imglogo};
+    return {m_plain, Text2->text(), sheetDate(QDate::currentDate(), QLocale::system()),
+            m_printCount, imglogo};
 }
 
 bool frmExPrint::printTo(EasyPrint& sheet) {
@@ -280,6 +291,20 @@ bool frmExPrint::printTo(EasyPrint& sheet) {
     return false;
 }
 
+QString frmExPrint::suggestedPdf() const {
+    // Named after its list, in the documents folder if the user has one: a folder that does
+    // not exist would be offered as the file's name.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir()) {
+        folder = QDir::homePath();
+    }
+    QString name = QFileInfo(Text1->text()).completeBaseName();
+    if (name.isEmpty()) {
+        name = QStringLiteral("foglio");
+    }
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
 void frmExPrint::printSheet() {
     if (!m_workingCopy) {
         return;
@@ -289,10 +314,17 @@ void frmExPrint::printSheet() {
                               Prompts::Buttons::YesNo) != Prompts::Answer::Yes) {
             return;
         }
-        const QString path =
-            m_prompts.saveFile(pdfDialogTitle(), pdfFilter(),
-                               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        const QString path = m_prompts.saveFile(pdfDialogTitle(), pdfFilter(), suggestedPdf());
         if (path.isEmpty()) {
+            return;
+        }
+        // Refused here, the author can choose another place without typing the dialog again.
+        const QFileInfo file(path);
+        if (!(file.exists() ? file.isWritable() : QFileInfo(file.path()).isWritable())) {
+            m_prompts.message(
+                QStringLiteral("Impossibile scrivere il file %1: scegliere un'altra cartella.")
+                    .arg(path),
+                windowCaption(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
             return;
         }
         m_printer->setOutputFileName(path);

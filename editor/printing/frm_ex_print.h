@@ -27,7 +27,8 @@ struct QuizSheet;
 // Where a printout goes: a printer set up for it, or null when the machine has none.
 using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
 
-// The system's default printer, at high resolution; null when there is none.
+// The system's default printer (the first printer when none is the default), at high
+// resolution; null when there is no printer.
 std::unique_ptr<QPrinter> systemPrinter();
 
 // The print dialog "Stampa...": the list to print, the sheet's title, all questions or the
@@ -35,7 +36,8 @@ std::unique_ptr<QPrinter> systemPrinter();
 // of the same sheet.
 //
 // The list's plain working copy is made in `scratchFolder` when the dialog is created and lives
-// while it is open; closing the dialog by any path deletes it. Open it with exec(), which
+// while it is open; closing the dialog by any path deletes it. The sheet is the copy's text as
+// it was made, whatever becomes of the file meanwhile. Open the dialog with exec(), which
 // reports a list that cannot be read and then closes at once.
 class frmExPrint : public QDialog {
     Q_OBJECT
@@ -89,12 +91,15 @@ private:
     void option2Chosen();
     void text3Changed();
     QuizSheet quizSheet() const;
+    // Where the save dialog proposes the sheet as PDF.
+    QString suggestedPdf() const;
     bool printTo(EasyPrint& sheet);
 
     Prompts& m_prompts;
     const int m_questionCount;
     long long m_printCount;
     std::optional<lists::ScratchFile> m_workingCopy;
+    std::string m_plain; // the working copy's text
     QString m_openFailure;
     std::unique_ptr<QPrinter> m_printer;
     bool m_hasPrinter = false;

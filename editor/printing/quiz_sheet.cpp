@@ -1,10 +1,10 @@
 #include "editor/printing/quiz_sheet.h"
 
 #include "editor/printing/easy_print.h"
-#include "lists/file_io.h"
 #include "lists/record.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace editor {
 
@@ -19,13 +19,23 @@ constexpr int kWidestLine = 130;
 // Between a long answer of the left column and the answer beside it.
 constexpr float kColumnGap = 2;
 
+// A text on its one line of the sheet. A line break, which a list written by another program
+// may hold inside a quoted text, would start a line over the next one (or, for a lone line
+// feed, at the printer's left edge); it prints as the space the editor's fields show for it.
+QString oneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 void printHeader(EasyPrint& sheetPrinter, const QuizSheet& sheet, float printWidth) {
     sheetPrinter.PrintPicture(leftMargin, 12, *sheet.logo, 0, 0);
     sheetPrinter.setFontItalic(false);
     sheetPrinter.setFontBold(true);
     sheetPrinter.setFontSize(20);
     sheetPrinter.setFontName(QStringLiteral("Tahoma"));
-    QString title = sheet.title;
+    QString title = oneLine(sheet.title);
     sheetPrinter.PrintLeft(44, 24, title, 0, 0);
     sheetPrinter.setFontItalic(true);
     sheetPrinter.setFontSize(10);
@@ -52,12 +62,14 @@ void printLine(EasyPrint& sheetPrinter, float x, float y, QString text, float in
 
 // Two answers side by side. An answer of the left column that reaches the right one (an option
 // may be 28 characters, wider than the column) pushes its neighbour to the right rather than
-// being printed over by it.
-void printAnswerPair(EasyPrint& sheetPrinter, float y, QString left, const QString& right) {
+// being printed over by it; the neighbour still ends where its column ends, on the sheet.
+void printAnswerPair(EasyPrint& sheetPrinter, float y, QString left, QString right) {
     sheetPrinter.PrintLeft(kQuestionX, y, left, kAnswerIndent, kWidestLine);
     const float leftEnd = kQuestionX + kAnswerIndent + sheetPrinter.TextWidth(left);
-    printLine(sheetPrinter, std::max(kRightColumnX, leftEnd + kColumnGap - kAnswerIndent), y, right,
-              kAnswerIndent);
+    const float x = std::max(kRightColumnX, leftEnd + kColumnGap - kAnswerIndent);
+    // At least 31 mm, since the left answer ends by 167 mm.
+    const int widest = kWidestLine - static_cast<int>(std::ceil(x - kRightColumnX));
+    sheetPrinter.PrintLeft(x, y, right, kAnswerIndent, widest);
 }
 
 } // namespace
@@ -74,10 +86,6 @@ QString sheetDate(const QDate& date, const QLocale& locale) {
 }
 
 QString printQuizSheet(EasyPrint& sheetPrinter, const QuizSheet& sheet) {
-    const auto plain = lists::readWholeFile(sheet.workingCopy);
-    if (!plain) {
-        return QString::fromStdString(plain.error().message);
-    }
     const float printWidth = sheetPrinter.PageWidth() - 15 - leftMargin;
     try {
         printHeader(sheetPrinter, sheet, printWidth);
@@ -85,7 +93,7 @@ QString printQuizSheet(EasyPrint& sheetPrinter, const QuizSheet& sheet) {
         float top = 50;
         float limit = 230;
         float y = 0;
-        lists::RecordReader reader(*plain);
+        lists::RecordReader reader(sheet.plain);
         lists::RawRecord raw;
         // Records past the last one printed are not read: a damaged end of the list does not
         // stop the first questions from printing.
@@ -107,11 +115,11 @@ QString printQuizSheet(EasyPrint& sheetPrinter, const QuizSheet& sheet) {
             }
             const lists::QuestionRecord record = lists::decodeRecord(raw);
             const auto answer = [&](std::size_t k, const char* letter) {
-                return QLatin1String(letter) + QString::fromStdString(record.answer(k));
+                return QLatin1String(letter) + oneLine(QString::fromStdString(record.answer(k)));
             };
             printLine(sheetPrinter, kQuestionX, top + y,
                       QString::number(n) + QStringLiteral(". ") +
-                          QString::fromStdString(record.questionText()),
+                          oneLine(QString::fromStdString(record.questionText())),
                       0);
             y = y + lineStep;
             printAnswerPair(sheetPrinter, top + y, answer(0, "A. "), answer(1, "B. "));

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QString>
 
-#include <filesystem>
+#include <string_view>
 
 class SvgPicture;
 
@@ -22,7 +22,7 @@ QString sheetDate(const QDate& date, const QLocale& locale);
 
 // What one quiz sheet holds.
 struct QuizSheet {
-    std::filesystem::path workingCopy; // the plain text of the list
+    std::string_view plain; // the list's plain text, as its working copy holds it
     QString title;
     QString date;
     long long printCount = 0; // how many questions, from the first

@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A real editor window with the Prompts double, and lists in a folder of the test's own.
 struct EditorFixture {
@@ -19,17 +21,16 @@ struct EditorFixture {
     QTemporaryDir folder;
     ScriptedPrompts prompts;
     int quits = 0;
+    // The print dialogs asked for: the list and the count they were given.
+    std::vector<std::pair<QString, int>> printed;
     std::unique_ptr<editor::Form1> window;
 
     EditorFixture() {
         QDir(folder.path()).mkpath(QStringLiteral("scratch"));
-        window =
-            std::make_unique<editor::Form1>(editor::EditorServices{prompts,
-                                                                   std::string(kKey),
-                                                                   scratch(),
-                                                                   [this] { ++quits; },
-                                                                   {},
-                                                                   std::chrono::milliseconds(0)});
+        window = std::make_unique<editor::Form1>(editor::EditorServices{
+            prompts, std::string(kKey), scratch(), [this] { ++quits; },
+            [this](QWidget&, const QString& list, int count) { printed.emplace_back(list, count); },
+            std::chrono::milliseconds(0)});
         window->show();
     }
 

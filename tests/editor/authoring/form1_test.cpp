@@ -249,6 +249,25 @@ private Q_SLOTS:
         QCOMPARE(f->lastBox().kind, ScriptedPrompts::Box::Kind::OpenFile);
     }
 
+    void printingAListReplacedBehindTheEditorsBackReloadsItFirst() {
+        f->makeList(QStringLiteral("l.dom"),
+                    EditorFixture::line("Prima") + EditorFixture::line("Seconda"));
+        f->load(QStringLiteral("l.dom"));
+        f->window->stampas->trigger();
+        QCOMPARE(f->printed.size(), std::size_t{1});
+        QCOMPARE(f->printed.back(), std::make_pair(f->path(QStringLiteral("l.dom")), 2));
+        // Another program rewrites the list: the dialog would offer the old count of another list.
+        f->makeList(QStringLiteral("l.dom"), EditorFixture::line("Nuova A") +
+                                                 EditorFixture::line("Nuova B") +
+                                                 EditorFixture::line("Nuova C"));
+        f->window->stampas->trigger();
+        QCOMPARE(f->printed.size(), std::size_t{1});
+        QVERIFY(f->lastBox().text.contains(QStringLiteral("modificata da un altro programma")));
+        QCOMPARE(f->window->Text1->text(), QStringLiteral("3"));
+        f->window->stampas->trigger();
+        QCOMPARE(f->printed.back(), std::make_pair(f->path(QStringLiteral("l.dom")), 3));
+    }
+
     void exitEndsAtOnceWithoutAPrompt() {
         f->window->esci->trigger();
         QCOMPARE(f->quits, 1);

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -219,6 +220,19 @@ private Q_SLOTS:
         QVERIFY(qAbs(document.find(u"B."_s, 0).xMin - 70) < kTolerance);
         const auto thirteenth = document.find(u"13."_s, 1);
         QVERIFY(qAbs(thirteenth.yMin - 20) < kTolerance);
+    }
+
+    void withoutADefaultPrinterTheSheetGoesToTheFirstThereIs() {
+        // A printer found on the network is often installed without being made the default.
+        QVERIFY2(
+            run(u"lpadmin"_s, {u"-p"_s, u"brivo-rete"_s, u"-E"_s, u"-v"_s, u"file:///dev/null"_s,
+                               u"-m"_s, u"lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"_s}),
+            qPrintable(m_failures.join(u'\n')));
+        QVERIFY2(run(u"lpadmin"_s, {u"-x"_s, kQueue}), qPrintable(m_failures.join(u'\n')));
+        QVERIFY(QPrinterInfo::defaultPrinter().isNull());
+        const auto printer = systemPrinter();
+        QVERIFY(printer);
+        QCOMPARE(printer->printerName(), u"brivo-rete"_s);
     }
 };
 

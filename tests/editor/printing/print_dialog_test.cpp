@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +93,7 @@ private Q_SLOTS:
         m_prompts = std::make_unique<ScriptedPrompts>();
         m_noPrinter = false;
         QFile::remove(pdfPath());
+        QDir(pdfPath()).removeRecursively();
         QDir(scratchFolder()).removeRecursively();
         QDir().mkpath(scratchFolder());
     }
@@ -330,6 +332,12 @@ private Q_SLOTS:
             }
         }
         QVERIFY(answerEnd <= 37 + 130 + kTolerance);
+        // The answer beside it, pushed right, still ends where its column would end, on the
+        // sheet.
+        QVERIFY(pdf.find(u"B."_s).xMin > 70);
+        for (const auto& word : pdf.words) {
+            QVERIFY2(word.xMax <= 70 + 130 + kTolerance, qPrintable(word.text));
+        }
     }
 
     void aLongAnswerPushesItsNeighbourRightInsteadOfRunningIntoIt() {
@@ -345,6 +353,23 @@ private Q_SLOTS:
         const double pushed = pdf.find(u"B."_s).xMin;
         QVERIFY2(pushed > leftEnd + 1.5 && pushed < leftEnd + 2.5, qPrintable(u"%1"_s.arg(pushed)));
         QVERIFY(qAbs(pdf.find(u"D."_s).xMin - 70) < kTolerance);
+    }
+
+    void aLineBreakInATextPrintsAsASpaceOnItsOwnLine() {
+        // A list written by another program may hold line breaks inside its quoted texts, and a
+        // title pasted into the field may too, though the field shows them as spaces.
+        writeList("\"Domanda su\r\ndue righe\",\"Uno\nDue\",\"Tre\rQuattro\",\"C\",\"D\",1,1\r\n");
+        auto dialog = openDialog(1);
+        dialog->Text2->setText(u"Verifica\r\nclasse terza"_s);
+        dialog->cmdStampa->click();
+        const auto pdf = pdftext::read(pdfPath());
+        QCOMPARE(pdf.lineStartingWith(u"Verifica"_s), u"Verifica classe terza"_s);
+        QCOMPARE(pdf.lineStartingWith(u"1."_s), u"1. Domanda su due righe"_s);
+        QCOMPARE(pdf.lineStartingWith(u"A."_s), u"A. Uno Due B. Tre Quattro"_s);
+        QCOMPARE(pdf.lineStartingWith(u"C."_s), u"C. C D. D"_s);
+        for (const auto& word : pdf.words) {
+            QVERIFY2(word.xMin > 30, qPrintable(word.text));
+        }
     }
 
     void theWorkingCopyLivesWhileTheDialogIsOpen_data() {
@@ -371,7 +396,7 @@ private Q_SLOTS:
         } else if (way == u"close"_s) {
             dialog->close();
         } else {
-            QFile::remove(dialog->workingCopyPath()); // the copy vanishes under the dialog
+            QVERIFY(QDir().mkpath(pdfPath())); // the printer cannot open its output
             dialog->cmdStampa->click();
             QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
             QVERIFY(
@@ -380,7 +405,34 @@ private Q_SLOTS:
         }
         QVERIFY(dialog->isHidden());
         QVERIFY(!workingCopyExists());
-        QCOMPARE(QFile::exists(pdfPath()), way == u"Stampa"_s);
+        QCOMPARE(QFileInfo(pdfPath()).isFile(), way == u"Stampa"_s);
+    }
+
+    void theSheetIsTheListAsTheDialogOpenedOnIt_data() {
+        QTest::addColumn<bool>("deleted");
+        // Another editor's print dialog uses the same working copy, and another editor
+        // starting removes what a killed run left there.
+        QTest::newRow("the copy replaced") << false;
+        QTest::newRow("the copy deleted") << true;
+    }
+    void theSheetIsTheListAsTheDialogOpenedOnIt() {
+        QFETCH(bool, deleted);
+        writeList(plainList(3));
+        auto dialog = openDialog(3);
+        std::string other;
+        QVERIFY(
+            appendRecord(other, u"Domanda di un'altra lista"_s, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+        QFile copy(dialog->workingCopyPath());
+        QVERIFY(deleted
+                    ? copy.remove()
+                    : copy.open(QIODevice::WriteOnly) &&
+                          copy.write(other.data(), qint64(other.size())) == qint64(other.size()));
+        copy.close();
+        dialog->cmdStampa->click();
+        QVERIFY(m_prompts->boxes.empty());
+        const auto pdf = pdftext::read(pdfPath());
+        QCOMPARE(pdf.lineStartingWith(u"1."_s), u"1. "_s + question(1));
+        QCOMPARE(pdf.lineStartingWith(u"3."_s), u"3. "_s + question(3));
     }
 
     void aDamagedRecordStopsThePrintBeforeAnythingIsSent() {
@@ -443,25 +495,44 @@ private Q_SLOTS:
         QCOMPARE(save.kind, ScriptedPrompts::Box::Kind::SaveFile);
         QCOMPARE(save.title, u"Salva il foglio come PDF"_s);
         QCOMPARE(save.defaultText, u"Documento PDF (*.pdf)"_s);
+        // The dialog proposes a file named after the list, in a folder that exists.
+        QCOMPARE(QFileInfo(save.folder).fileName(), u"lista.pdf"_s);
+        QVERIFY(QFileInfo(QFileInfo(save.folder).path()).isDir());
         QCOMPARE(pdftext::read(chosen).lineStartingWith(u"3."_s), u"3. "_s + question(3));
         QVERIFY(dialog->isHidden());
     }
 
-    void decliningToSaveKeepsTheDialogOpen_data() {
-        QTest::addColumn<bool>("saveDialogCancelled");
-        QTest::newRow("No to the question") << false;
-        QTest::newRow("the save dialog cancelled") << true;
+    void aSheetNotSavedKeepsTheDialogOpen_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("No to the question") << "no";
+        QTest::newRow("the save dialog cancelled") << "cancelled";
+        QTest::newRow("a folder that cannot be written") << "unwritable";
     }
-    void decliningToSaveKeepsTheDialogOpen() {
-        QFETCH(bool, saveDialogCancelled);
+    void aSheetNotSavedKeepsTheDialogOpen() {
+        QFETCH(QString, way);
         m_noPrinter = true;
         writeList(plainList(3));
         auto dialog = openDialog(3);
-        m_prompts->answers = {saveDialogCancelled ? Prompts::Answer::Yes : Prompts::Answer::No};
+        m_prompts->answers = {way == u"no"_s ? Prompts::Answer::No : Prompts::Answer::Yes};
+        const QString unwritable = m_folder.filePath(u"nessuna-cartella/foglio.pdf"_s);
+        if (way == u"unwritable"_s) {
+            m_prompts->files = {unwritable};
+        }
         dialog->cmdStampa->click();
-        QCOMPARE(m_prompts->boxes.size(), std::size_t{saveDialogCancelled ? 2u : 1u});
+        QCOMPARE(m_prompts->boxes.size(), std::size_t{way == u"no"_s          ? 1u
+                                                      : way == u"cancelled"_s ? 2u
+                                                                              : 3u});
+        if (way == u"unwritable"_s) {
+            const auto& refused = m_prompts->boxes.back();
+            QCOMPARE(
+                refused.text,
+                u"Impossibile scrivere il file %1: scegliere un'altra cartella."_s.arg(unwritable));
+            QCOMPARE(refused.title, u"Stampa..."_s);
+            QCOMPARE(refused.icon, Prompts::Icon::Critical);
+        }
         QVERIFY(dialog->isVisible());
         QVERIFY(workingCopyExists());
+        QCOMPARE(dialog->Text2->text(), u"Test: <INSERIRE TITOLO TEST>"_s);
     }
 
     void thePreviewShowsTheSameSheet() {
