@@ -24,7 +24,7 @@ constexpr qint64 kEventsIntervalMs = 16;
 } // namespace
 
 void Form1::findCommand() {
-    if (refuseDuringRemoval() || !requireList()) {
+    if (refuseDuringRemoval() || !requireList() || listChangedBehindOurBack()) {
         return;
     }
     const QString wanted = m_services.prompts.input(
@@ -34,6 +34,11 @@ void Form1::findCommand() {
         if (!QString::fromStdString(m_list->questionText(n))
                  .contains(wanted, Qt::CaseInsensitive)) {
             continue;
+        }
+        // A list replaced while the author answered is read again, and the search stops
+        // with it: its entries are no longer the ones searched.
+        if (listChangedBehindOurBack()) {
+            return;
         }
         selectEntry(static_cast<int>(n));
         if (m_services.prompts.message(

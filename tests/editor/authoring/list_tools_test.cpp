@@ -70,6 +70,28 @@ private Q_SLOTS:
         QCOMPARE(f->window->selectedEntry(), 1); // nothing found: the selection stays
     }
 
+    void aSearchNeverOffersAHitOfAListChangedOnDisk() {
+        openList(EditorFixture::line("uno") + EditorFixture::line("due"));
+        // Replaced before the search, and during it at its first hit.
+        f->makeList(QStringLiteral("l.dom"),
+                    EditorFixture::line("tre") + EditorFixture::line("cinque"));
+        f->window->ttt->trigger();
+        f->prompts.inputs = {QString()};
+        f->prompts.answers = {Prompts::Answer::Yes};
+        f->prompts.onBox = [&](const ScriptedPrompts::Box& box) {
+            if (box.title == QStringLiteral("Trovato!")) {
+                f->makeList(QStringLiteral("l.dom"), EditorFixture::line("quattro"));
+            }
+        };
+        f->window->ttt->trigger();
+        QStringList titles;
+        for (const auto& box : f->prompts.boxes) {
+            titles << box.title;
+        }
+        QCOMPARE(titles, (QStringList{"Attenzione:", "Trova:", "Trovato!", "Attenzione:"}));
+        QCOMPARE(f->entries(), QStringList{"quattro"});
+    }
+
     void mergingAppendsTheSecondListAndMakesTheFirstCurrent() {
         std::string five, three;
         for (int k = 0; k < 5; ++k) {
