@@ -31,7 +31,7 @@ configure_and_build() { # DIR BUILD_TYPE TARGET...
     fi
 }
 echo "Building (Release in $BUILD_DIR, RelWithDebInfo in $RWDI_DIR)..."
-configure_and_build "$BUILD_DIR" Release domande make_big_list bench_cipher bench_question_list
+configure_and_build "$BUILD_DIR" Release domande make_big_list bench_cipher bench_editor
 # RelWithDebInfo (-O2) is the project's default build type; the cipher is measured in both.
 configure_and_build "$RWDI_DIR" RelWithDebInfo bench_cipher
 BIN="$BUILD_DIR/bin"
@@ -98,10 +98,11 @@ for shape in "${SHAPES[@]}"; do
         -n "awk -F," "awk -F, '!seen[\$1]++' $(shell_words "$WORK/$shape.txt")> /dev/null"
 done
 
-# 4. The editor's list in memory (QuestionList), each figure against its peer above.
+# 4. The editor window on the offscreen platform, each figure against its peer above.
 for shape in "${SHAPES[@]}"; do
     cp "$WORK/$shape.dom" "$WORK/editor.dom"
-    "$BIN/bench_question_list" --config "$CONFIG" "$WORK/editor.dom" 5 >"$WORK/editor-$shape.json"
+    "$BIN/bench_editor" --config "$CONFIG" "$WORK/editor.dom" 5 >"$WORK/editor-$shape.json" \
+        2>"$WORK/editor-$shape.log"
 done
 
 # 5. Peak memory as the list grows: check reads in pieces (flat), dedupe holds its set of texts.
