@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include <limits>
+
 namespace editor {
 
 namespace {
@@ -93,6 +95,8 @@ QLabel* Form1::makeLabel(const QString& name, const QString& text, const QColor&
 QLineEdit* Form1::makeField(const QString& name, int left, int top, int width, int height) {
     auto* field = new QLineEdit(centralWidget());
     field->setObjectName(name);
+    // A question has no length limit; a field would cut what it is given at 32767 characters.
+    field->setMaxLength(std::numeric_limits<int>::max());
     field->setGeometry(twips::rect(left, top, width, height));
     field->setFont(verdana(9.75));
     QPalette palette = field->palette();

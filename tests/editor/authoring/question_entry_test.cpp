@@ -141,6 +141,16 @@ private Q_SLOTS:
         QVERIFY(QDir(f->scratch()).isEmpty());
     }
 
+    void aQuestionOfAnyLengthIsShownAndSavedWhole() {
+        const std::string longest(40'000, 'q'); // beyond what a text field holds by default
+        f->makeList(QStringLiteral("l.dom"), EditorFixture::line(longest, 2, 5));
+        f->load(QStringLiteral("l.dom"));
+        f->click(0);
+        QCOMPARE(f->window->Text2->text().size(), qsizetype(longest.size()));
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), EditorFixture::line(longest, 2, 5));
+    }
+
     void aNewQuestionIsAppendedAndTheOldOneStays() {
         openFive();
         f->click(1);
