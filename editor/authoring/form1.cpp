@@ -180,6 +180,13 @@ void Form1::buildControls() {
             questionSelected();
         }
     });
+    // A click on the entry already selected reads its record again too, undoing what was typed.
+    domandevecchie->viewport()->installEventFilter(this);
+    connect(domandevecchie, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.row() == m_rowBeforePress) {
+            questionSelected();
+        }
+    });
 
     // The caption wraps onto the button's two lines, as the desktop it was made for wraps it.
     Command2 = makeButton(QStringLiteral("Command2"), QStringLiteral("Cancella\nCampi"),
@@ -549,6 +556,13 @@ void Form1::exitProgram() {
     m_ending = true;
     m_state.annulla = QStringLiteral("si");
     m_services.quit();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == domandevecchie->viewport() && event->type() == QEvent::MouseButtonPress) {
+        m_rowBeforePress = selectedEntry();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -151,6 +151,17 @@ private Q_SLOTS:
         QCOMPARE(f->plainOf(QStringLiteral("l.dom")), EditorFixture::line(longest, 2, 5));
     }
 
+    void clickingTheSelectedQuestionAgainReadsItsRecordAgain() {
+        openFive();
+        f->click(3);
+        QTest::mouseClick(f->window->Command2, Qt::LeftButton); // "Cancella Campi"
+        f->window->Text3->setText(QStringLiteral("digitata"));
+        f->click(3);
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Domanda 3"));
+        QCOMPARE(f->window->Text3->text(), QStringLiteral("a"));
+        QCOMPARE(f->window->Text8->text(), QStringLiteral("4"));
+    }
+
     void aNewQuestionIsAppendedAndTheOldOneStays() {
         openFive();
         f->click(1);
