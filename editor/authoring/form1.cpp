@@ -344,10 +344,15 @@ void Form1::enableQuestionButtons() {
 }
 
 void Form1::showCount() {
+    if (!m_list) { // a list dropped since: the window shows none, as at start-up
+        Text1->clear();
+        Image1->setCounts(std::nullopt);
+        return;
+    }
     Text1->setText(QString::number(count()));
     LevelChart::Counts levels{};
     for (int level = 1; level <= 15; ++level) {
-        levels[static_cast<std::size_t>(level - 1)] = m_list ? m_list->levelCounts()[level] : 0;
+        levels[static_cast<std::size_t>(level - 1)] = m_list->levelCounts()[level];
     }
     Image1->setCounts(levels);
 }

@@ -1,4 +1,5 @@
 #include "editor/authoring/entry_rules.h"
+#include "editor/authoring/level_chart.h"
 #include "editor_fixture.h"
 #include "lists/list_lock.h"
 
@@ -228,6 +229,21 @@ private Q_SLOTS:
         QVERIFY(f->lastBox().text.contains(QStringLiteral("modificata da un altro programma")));
         QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
         QCOMPARE(f->entries(), (QStringList{"Nuova A", "Nuova B"}));
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Modificata"));
+    }
+
+    void aListDeletedBehindTheEditorsBackIsNotMadeAfresh() {
+        openFive();
+        f->click(1);
+        f->window->Text2->setText(QStringLiteral("Modificata"));
+        QVERIFY(QFile::remove(f->path(QStringLiteral("l.dom"))));
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QCOMPARE(f->lastBox().title, QStringLiteral("Errore"));
+        QVERIFY(!QFile::exists(f->path(QStringLiteral("l.dom"))));
+        QVERIFY(f->window->state().currentListPath.isEmpty());
+        QVERIFY(f->entries().isEmpty());
+        QVERIFY(f->window->Text1->text().isEmpty()); // no list, rather than an empty one
+        QVERIFY(!f->window->Image1->counts());
         QCOMPARE(f->window->Text2->text(), QStringLiteral("Modificata"));
     }
 
