@@ -194,6 +194,29 @@ private Q_SLOTS:
         QCOMPARE(f->entries().size(), 1); // the removal itself went on to its end
     }
 
+    void esciOrTheCloseBoxDuringTheRemovalStopItAndLeaveTheList_data() {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Esci") << false;
+        QTest::newRow("the close box") << true;
+    }
+    void esciOrTheCloseBoxDuringTheRemovalStopItAndLeaveTheList() {
+        QFETCH(bool, closeBox);
+        openList(EditorFixture::line("a") + EditorFixture::line("a"));
+        const QByteArray before = f->bytesOf(QStringLiteral("l.dom"));
+        removeDuplicates([&] {
+            if (closeBox) {
+                f->window->close();
+            } else {
+                f->window->esci->trigger();
+            }
+        });
+        QCOMPARE(f->quits, closeBox ? 0 : 1);
+        QVERIFY(f->prompts.boxes.empty());
+        QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
+        QCOMPARE(QDir(f->folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("l.dom")});
+    }
+
     void removingFromTwoListsInTurnKeepsOnlyTheSecondsRecords() {
         openList(EditorFixture::line("uno") + EditorFixture::line("uno"));
         removeDuplicates();
