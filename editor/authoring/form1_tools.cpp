@@ -2,12 +2,13 @@
 #include "editor/authoring/form1.h"
 #include "platform/prompts.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 
 #include <utility>
@@ -91,7 +92,8 @@ void Form1::removeDuplicatesCommand() {
         return;
     }
     // The list box, the fields and the question buttons rest while the removal runs; each gets
-    // back the state it had.
+    // back the state it had, and the keyboard goes to "Annulla" meanwhile.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     std::vector<std::pair<QWidget*, bool>> resting;
     for (QWidget* widget :
          std::initializer_list<QWidget*>{domandevecchie, Text2, Text3, Text4, Text5, Text6, Text7,
@@ -102,6 +104,7 @@ void Form1::removeDuplicatesCommand() {
     Label5->setText(QStringLiteral("<Confronto>"));
     Picture1->show();
     Picture1->raise();
+    Command6->setFocus();
     m_state.annulla = QStringLiteral("no");
     m_removing = true;
 
@@ -130,9 +133,12 @@ void Form1::removeDuplicatesCommand() {
         writeOptions());
 
     m_removing = false;
-    const auto restore = [&resting] {
+    const auto restore = [&resting, &focused] {
         for (const auto& [widget, enabled] : resting) {
             widget->setEnabled(enabled);
+        }
+        if (focused) {
+            focused->setFocus();
         }
     };
     if (!outcome) {

@@ -1,6 +1,7 @@
 #include "editor_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,6 +177,16 @@ private Q_SLOTS:
         QVERIFY(f->window->Picture1->isHidden());
         QVERIFY(f->window->domandevecchie->isEnabled() && f->window->Command3->isEnabled());
         QCOMPARE(f->entries().size(), 2);
+    }
+
+    void annullaHasTheKeyboardWhileTheRemovalRunsAndTheFieldGetsItBack() {
+        openList(EditorFixture::line("a") + EditorFixture::line("a"));
+        QApplication::setActiveWindow(f->window.get());
+        f->window->Text4->setFocus();
+        removeDuplicates([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); });
+        QCOMPARE(f->window->state().annulla, QStringLiteral("si"));
+        QCOMPARE(f->entries().size(), 2);
+        QCOMPARE(QApplication::focusWidget(), f->window->Text4);
     }
 
     void commandsThatWouldRewriteTheListWaitForTheRemoval() {
