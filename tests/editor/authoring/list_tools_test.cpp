@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,25 @@ private Q_SLOTS:
         QCOMPARE(f->window->Text1->text(), QStringLiteral("8"));
         QVERIFY(!f->window->Command4->isEnabled()); // the buttons' states are not changed
         QVERIFY(QDir(f->scratch()).isEmpty());
+    }
+
+    void aListOfOneByteMergesAsTheEmptyListItLoadsAs() {
+        const std::string two = EditorFixture::line("uno") + EditorFixture::line("due");
+        for (const bool oneByteFirst : {true, false}) {
+            f->makeList(QStringLiteral("due.dom"), two);
+            QFile one(f->path(QStringLiteral("uno.dom")));
+            QVERIFY(one.open(QIODevice::WriteOnly) && one.write("X", 1) == 1);
+            one.close();
+            const QString first =
+                oneByteFirst ? one.fileName() : f->path(QStringLiteral("due.dom"));
+            const QString second =
+                oneByteFirst ? f->path(QStringLiteral("due.dom")) : one.fileName();
+            f->prompts.files = {first, second};
+            f->window->unisci->trigger();
+            QCOMPARE(f->lastBox().title, QStringLiteral("Operazione Riuscita!"));
+            QCOMPARE(f->plainOf(QFileInfo(first).fileName()), two);
+            QCOMPARE(f->window->Text1->text(), QStringLiteral("2"));
+        }
     }
 
     void aCancelledMergeChangesNothing() {
