@@ -90,11 +90,15 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
     };
 
+    // The peak with the list open once: opening it again holds the old list until the new one
+    // is read.
+    window.openList(list);
+    painted();
+    const long openKilobytes = peakKilobytes();
     const double open = medianMilliseconds(runs, [&] {
         window.openList(list);
         painted();
     });
-    const long openKilobytes = peakKilobytes();
     const int count = window.Text1->text().toInt();
     const double select = medianMilliseconds(runs * 4, [&] {
         window.selectEntry(count - 1);

@@ -98,10 +98,11 @@ for shape in "${SHAPES[@]}"; do
         -n "awk -F," "awk -F, '!seen[\$1]++' $(shell_words "$WORK/$shape.txt")> /dev/null"
 done
 
-# 4. The editor window on the same lists (offscreen), each figure against its peer above.
+# 4. The editor window on the offscreen platform, each figure against its peer above.
 for shape in "${SHAPES[@]}"; do
     cp "$WORK/$shape.dom" "$WORK/editor.dom"
-    "$BIN/bench_editor" --config "$CONFIG" "$WORK/editor.dom" 5 2>/dev/null >"$WORK/editor-$shape.json"
+    "$BIN/bench_editor" --config "$CONFIG" "$WORK/editor.dom" 5 >"$WORK/editor-$shape.json" \
+        2>"$WORK/editor-$shape.log"
 done
 
 # 5. Peak memory as the list grows: check reads in pieces (flat), dedupe holds its set of texts.

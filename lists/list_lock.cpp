@@ -26,9 +26,10 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + options.wait;
     for (;;) {
-        int fd = ::open(list.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without waiting: opening a pipe would block until a writer came.
+        int fd = ::open(list.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && errno == EACCES) {
-            fd = ::open(list.c_str(), O_WRONLY | O_CLOEXEC); // a lock needs no reading
+            fd = ::open(list.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); // a lock needs no reading
         }
         if (fd < 0) {
             if (errno == ENOENT) {
@@ -37,6 +38,14 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
             return systemError(list, "lock", errno);
         }
         ListLock held(fd);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            return systemError(list, "lock", errno);
+        }
+        if (!S_ISREG(st.st_mode)) {
+            return Error("cannot write " + list.string() + ": not a regular file", ErrorKind::Io)
+                .withPath(list);
+        }
         for (;;) {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
                 break;

@@ -248,7 +248,7 @@ Error namedAfterList(Error error, const std::filesystem::path& list) {
 
 Result<std::size_t> mergeListFiles(const std::filesystem::path& first,
                                    const std::filesystem::path& second, std::string_view keyBytes,
-                                   const ListWriteOptions& options) {
+                                   const ListWriteOptions& options, ShortFileRule rule) {
     auto writer = ListWriter::create(first, keyBytes, options);
     if (!writer) {
         return writer.error();
@@ -262,6 +262,10 @@ Result<std::size_t> mergeListFiles(const std::filesystem::path& first,
                               : FileSource::openList(part, keyBytes);
         if (!source) {
             return source.error();
+        }
+        if (rule == ShortFileRule::EditorTreatsAsEmpty && source->size() <= 1) {
+            appended = 0;
+            continue;
         }
         RecordStream stream(*source);
         auto copied = copyRecords(stream, copier);

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include <limits>
+
 namespace editor {
 
 namespace {
@@ -93,6 +95,8 @@ QLabel* Form1::makeLabel(const QString& name, const QString& text, const QColor&
 QLineEdit* Form1::makeField(const QString& name, int left, int top, int width, int height) {
     auto* field = new QLineEdit(centralWidget());
     field->setObjectName(name);
+    // A question has no length limit; a field would cut what it is given at 32767 characters.
+    field->setMaxLength(std::numeric_limits<int>::max());
     field->setGeometry(twips::rect(left, top, width, height));
     field->setFont(verdana(9.75));
     QPalette palette = field->palette();
@@ -173,6 +177,13 @@ void Form1::buildControls() {
     domandevecchie->setModel(m_model);
     connect(domandevecchie->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_selecting) {
+            questionSelected();
+        }
+    });
+    // A click on the entry already selected reads its record again too, undoing what was typed.
+    domandevecchie->viewport()->installEventFilter(this);
+    connect(domandevecchie, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.row() == m_rowBeforePress) {
             questionSelected();
         }
     });
@@ -333,10 +344,15 @@ void Form1::enableQuestionButtons() {
 }
 
 void Form1::showCount() {
+    if (!m_list) { // a list dropped since: the window shows none, as at start-up
+        Text1->clear();
+        Image1->setCounts(std::nullopt);
+        return;
+    }
     Text1->setText(QString::number(count()));
     LevelChart::Counts levels{};
     for (int level = 1; level <= 15; ++level) {
-        levels[static_cast<std::size_t>(level - 1)] = m_list ? m_list->levelCounts()[level] : 0;
+        levels[static_cast<std::size_t>(level - 1)] = m_list->levelCounts()[level];
     }
     Image1->setCounts(levels);
 }
@@ -554,6 +570,13 @@ void Form1::exitProgram() {
     m_ending = true;
     m_state.annulla = QStringLiteral("si");
     m_services.quit();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == domandevecchie->viewport() && event->type() == QEvent::MouseButtonPress) {
+        m_rowBeforePress = selectedEntry();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -98,6 +98,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -135,7 +136,8 @@ private:
     QuestionListModel* m_model = nullptr;
     bool m_removing = false;
     bool m_ending = false;
-    bool m_selecting = false; // the program itself is changing the selection
+    bool m_selecting = false;  // the program itself is changing the selection
+    int m_rowBeforePress = -1; // the entry selected when the list box was last pressed
 
 public:
     // Controls, by the editor's own names.

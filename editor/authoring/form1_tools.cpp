@@ -2,12 +2,13 @@
 #include "editor/authoring/form1.h"
 #include "platform/prompts.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 
 #include <utility>
@@ -24,7 +25,7 @@ constexpr qint64 kEventsIntervalMs = 16;
 } // namespace
 
 void Form1::findCommand() {
-    if (refuseDuringRemoval() || !requireList()) {
+    if (refuseDuringRemoval() || !requireList() || listChangedBehindOurBack()) {
         return;
     }
     const QString wanted = m_services.prompts.input(
@@ -34,6 +35,11 @@ void Form1::findCommand() {
         if (!QString::fromStdString(m_list->questionText(n))
                  .contains(wanted, Qt::CaseInsensitive)) {
             continue;
+        }
+        // A list replaced while the author answered is read again, and the search stops
+        // with it: its entries are no longer the ones searched.
+        if (listChangedBehindOurBack()) {
+            return;
         }
         selectEntry(static_cast<int>(n));
         if (m_services.prompts.message(
@@ -61,8 +67,9 @@ void Form1::mergeCommand() {
     if (second.isEmpty()) {
         return;
     }
-    if (const auto merged = lists::mergeListFiles(first.toStdString(), second.toStdString(),
-                                                  m_services.listKey, writeOptions());
+    if (const auto merged =
+            lists::mergeListFiles(first.toStdString(), second.toStdString(), m_services.listKey,
+                                  writeOptions(), lists::ShortFileRule::EditorTreatsAsEmpty);
         !merged) {
         reportFailure(QStringLiteral("Impossibile unire la lista %1 alla lista %2: nessuna lista "
                                      "è stata modificata.")
@@ -86,7 +93,8 @@ void Form1::removeDuplicatesCommand() {
         return;
     }
     // The list box, the fields and the question buttons rest while the removal runs; each gets
-    // back the state it had.
+    // back the state it had, and the keyboard goes to "Annulla" meanwhile.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     std::vector<std::pair<QWidget*, bool>> resting;
     for (QWidget* widget :
          std::initializer_list<QWidget*>{domandevecchie, Text2, Text3, Text4, Text5, Text6, Text7,
@@ -97,6 +105,7 @@ void Form1::removeDuplicatesCommand() {
     Label5->setText(QStringLiteral("<Confronto>"));
     Picture1->show();
     Picture1->raise();
+    Command6->setFocus();
     m_state.annulla = QStringLiteral("no");
     m_removing = true;
 
@@ -125,9 +134,12 @@ void Form1::removeDuplicatesCommand() {
         writeOptions());
 
     m_removing = false;
-    const auto restore = [&resting] {
+    const auto restore = [&resting, &focused] {
         for (const auto& [widget, enabled] : resting) {
             widget->setEnabled(enabled);
+        }
+        if (focused) {
+            focused->setFocus();
         }
     };
     if (!outcome) {

@@ -93,6 +93,24 @@ TEST(ListLock, ALockTakenAfterTheListWasReplacedHoldsTheNewList) {
     EXPECT_FALSE(none->holdsFile());
 }
 
+// A list chosen in a save dialog or named to domande may be a pipe or a folder: opening a pipe
+// to lock it would wait for a writer for ever, and renaming over either is no list.
+TEST(ListLock, OnlyARegularFileIsLockedAndReplaced) {
+    TempFolder folder;
+    const auto pipe = folder / "pipe.dom";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "cartella.dom");
+    for (const auto& target : {pipe, folder / "cartella.dom"}) {
+        auto lock = lists::ListLock::acquire(target, {0ms, {}});
+        ASSERT_FALSE(lock.ok()) << target;
+        EXPECT_EQ(lock.error().path, target);
+        EXPECT_FALSE(lists::ListWriter::create(target, kKey, noWait()).ok()) << target;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "cartella.dom"));
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"pipe.dom", "cartella.dom"}));
+}
+
 TEST(ListWriter, RemovesTheTemporariesKilledWritersLeftOfThatListOnly) {
     TempFolder folder;
     const auto list = folder / "lista.dom";

@@ -4,12 +4,15 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+
+#include <sys/stat.h>
 
 // The editor window, its start-up and the list lifecycle: new, load, select, exit.
 class EditorWindowTest : public QObject {
@@ -234,6 +237,19 @@ private Q_SLOTS:
         QCOMPARE(f->lastBox().title, QStringLiteral("Errore"));
         QCOMPARE(f->lastBox().icon, Prompts::Icon::Critical);
         QVERIFY(f->window->state().currentListPath.isEmpty());
+    }
+
+    void aPipeChosenAsANewListOrMergeTargetIsRefusedAtOnce() {
+        const QString pipe = f->path(QStringLiteral("tubo.dom"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        f->makeList(QStringLiteral("altra.dom"), EditorFixture::line("x"));
+        f->prompts.files = {pipe, pipe, f->path(QStringLiteral("altra.dom"))};
+        f->window->newListCommand();
+        QCOMPARE(f->lastBox().title, QStringLiteral("Errore"));
+        QVERIFY(f->window->state().currentListPath.isEmpty());
+        f->window->mergeCommand();
+        QCOMPARE(f->lastBox().title, QStringLiteral("Errore"));
+        QVERIFY(QFileInfo::exists(pipe) && !QFileInfo(pipe).isFile()); // left as it was
     }
 
     void toolsAndPrintingAskForAListFirstButMergingNeedsNone() {

@@ -1,6 +1,8 @@
 #include "editor_fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +72,28 @@ private Q_SLOTS:
         QCOMPARE(f->window->selectedEntry(), 1); // nothing found: the selection stays
     }
 
+    void aSearchNeverOffersAHitOfAListChangedOnDisk() {
+        openList(EditorFixture::line("uno") + EditorFixture::line("due"));
+        // Replaced before the search, and during it at its first hit.
+        f->makeList(QStringLiteral("l.dom"),
+                    EditorFixture::line("tre") + EditorFixture::line("cinque"));
+        f->window->ttt->trigger();
+        f->prompts.inputs = {QString()};
+        f->prompts.answers = {Prompts::Answer::Yes};
+        f->prompts.onBox = [&](const ScriptedPrompts::Box& box) {
+            if (box.title == QStringLiteral("Trovato!")) {
+                f->makeList(QStringLiteral("l.dom"), EditorFixture::line("quattro"));
+            }
+        };
+        f->window->ttt->trigger();
+        QStringList titles;
+        for (const auto& box : f->prompts.boxes) {
+            titles << box.title;
+        }
+        QCOMPARE(titles, (QStringList{"Attenzione:", "Trova:", "Trovato!", "Attenzione:"}));
+        QCOMPARE(f->entries(), QStringList{"quattro"});
+    }
+
     void mergingAppendsTheSecondListAndMakesTheFirstCurrent() {
         std::string five, three;
         for (int k = 0; k < 5; ++k) {
@@ -98,6 +122,25 @@ private Q_SLOTS:
         QCOMPARE(f->window->Text1->text(), QStringLiteral("8"));
         QVERIFY(!f->window->Command4->isEnabled()); // the buttons' states are not changed
         QVERIFY(QDir(f->scratch()).isEmpty());
+    }
+
+    void aListOfOneByteMergesAsTheEmptyListItLoadsAs() {
+        const std::string two = EditorFixture::line("uno") + EditorFixture::line("due");
+        for (const bool oneByteFirst : {true, false}) {
+            f->makeList(QStringLiteral("due.dom"), two);
+            QFile one(f->path(QStringLiteral("uno.dom")));
+            QVERIFY(one.open(QIODevice::WriteOnly) && one.write("X", 1) == 1);
+            one.close();
+            const QString first =
+                oneByteFirst ? one.fileName() : f->path(QStringLiteral("due.dom"));
+            const QString second =
+                oneByteFirst ? f->path(QStringLiteral("due.dom")) : one.fileName();
+            f->prompts.files = {first, second};
+            f->window->unisci->trigger();
+            QCOMPARE(f->lastBox().title, QStringLiteral("Operazione Riuscita!"));
+            QCOMPARE(f->plainOf(QFileInfo(first).fileName()), two);
+            QCOMPARE(f->window->Text1->text(), QStringLiteral("2"));
+        }
     }
 
     void aCancelledMergeChangesNothing() {
@@ -156,6 +199,16 @@ private Q_SLOTS:
         QCOMPARE(f->entries().size(), 2);
     }
 
+    void annullaHasTheKeyboardWhileTheRemovalRunsAndTheFieldGetsItBack() {
+        openList(EditorFixture::line("a") + EditorFixture::line("a"));
+        QApplication::setActiveWindow(f->window.get());
+        f->window->Text4->setFocus();
+        removeDuplicates([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); });
+        QCOMPARE(f->window->state().annulla, QStringLiteral("si"));
+        QCOMPARE(f->entries().size(), 2);
+        QCOMPARE(QApplication::focusWidget(), f->window->Text4);
+    }
+
     void commandsThatWouldRewriteTheListWaitForTheRemoval() {
         openList(EditorFixture::line("a") + EditorFixture::line("a"));
         std::size_t boxesDuring = 0;
@@ -170,6 +223,29 @@ private Q_SLOTS:
         QVERIFY(f->prompts.boxes[0].text.contains(QStringLiteral("eliminazione dei doppioni")));
         QCOMPARE(f->prompts.boxes[0].kind, ScriptedPrompts::Box::Kind::Message);
         QCOMPARE(f->entries().size(), 1); // the removal itself went on to its end
+    }
+
+    void esciOrTheCloseBoxDuringTheRemovalStopItAndLeaveTheList_data() {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Esci") << false;
+        QTest::newRow("the close box") << true;
+    }
+    void esciOrTheCloseBoxDuringTheRemovalStopItAndLeaveTheList() {
+        QFETCH(bool, closeBox);
+        openList(EditorFixture::line("a") + EditorFixture::line("a"));
+        const QByteArray before = f->bytesOf(QStringLiteral("l.dom"));
+        removeDuplicates([&] {
+            if (closeBox) {
+                f->window->close();
+            } else {
+                f->window->esci->trigger();
+            }
+        });
+        QCOMPARE(f->quits, closeBox ? 0 : 1);
+        QVERIFY(f->prompts.boxes.empty());
+        QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
+        QCOMPARE(QDir(f->folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("l.dom")});
     }
 
     void removingFromTwoListsInTurnKeepsOnlyTheSecondsRecords() {

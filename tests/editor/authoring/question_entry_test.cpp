@@ -1,4 +1,5 @@
 #include "editor/authoring/entry_rules.h"
+#include "editor/authoring/level_chart.h"
 #include "editor_fixture.h"
 #include "lists/list_lock.h"
 
@@ -141,6 +142,27 @@ private Q_SLOTS:
         QVERIFY(QDir(f->scratch()).isEmpty());
     }
 
+    void aQuestionOfAnyLengthIsShownAndSavedWhole() {
+        const std::string longest(40'000, 'q'); // beyond what a text field holds by default
+        f->makeList(QStringLiteral("l.dom"), EditorFixture::line(longest, 2, 5));
+        f->load(QStringLiteral("l.dom"));
+        f->click(0);
+        QCOMPARE(f->window->Text2->text().size(), qsizetype(longest.size()));
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), EditorFixture::line(longest, 2, 5));
+    }
+
+    void clickingTheSelectedQuestionAgainReadsItsRecordAgain() {
+        openFive();
+        f->click(3);
+        QTest::mouseClick(f->window->Command2, Qt::LeftButton); // "Cancella Campi"
+        f->window->Text3->setText(QStringLiteral("digitata"));
+        f->click(3);
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Domanda 3"));
+        QCOMPARE(f->window->Text3->text(), QStringLiteral("a"));
+        QCOMPARE(f->window->Text8->text(), QStringLiteral("4"));
+    }
+
     void aNewQuestionIsAppendedAndTheOldOneStays() {
         openFive();
         f->click(1);
@@ -207,6 +229,21 @@ private Q_SLOTS:
         QVERIFY(f->lastBox().text.contains(QStringLiteral("modificata da un altro programma")));
         QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
         QCOMPARE(f->entries(), (QStringList{"Nuova A", "Nuova B"}));
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Modificata"));
+    }
+
+    void aListDeletedBehindTheEditorsBackIsNotMadeAfresh() {
+        openFive();
+        f->click(1);
+        f->window->Text2->setText(QStringLiteral("Modificata"));
+        QVERIFY(QFile::remove(f->path(QStringLiteral("l.dom"))));
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QCOMPARE(f->lastBox().title, QStringLiteral("Errore"));
+        QVERIFY(!QFile::exists(f->path(QStringLiteral("l.dom"))));
+        QVERIFY(f->window->state().currentListPath.isEmpty());
+        QVERIFY(f->entries().isEmpty());
+        QVERIFY(f->window->Text1->text().isEmpty()); // no list, rather than an empty one
+        QVERIFY(!f->window->Image1->counts());
         QCOMPARE(f->window->Text2->text(), QStringLiteral("Modificata"));
     }
 
