@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     if (const auto status = answerInformationRequest(argc, argv, program)) {
         return *status;
     }
+    fonts::readConfigurationAhead();
     QApplication app(argc, argv);
     const auto options = readCommandLine(program);
     if (!options) {

@@ -1,5 +1,7 @@
 #include "platform/lottie_animation_area_p.h"
 
+#include "platform/pixel_cache.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -105,13 +107,25 @@ void LottieAnimationArea::paintEvent(QPaintEvent*) {
                 return; // too large to allocate: black is all that can be shown
             }
         }
-        // rlottie clears the whole surface before drawing, so the old frame needs no wiping.
-        m_animation->renderSync(static_cast<std::size_t>(m_firstFrame + m_frame),
-                                rlottie::Surface(reinterpret_cast<std::uint32_t*>(m_cache.bits()),
-                                                 static_cast<std::size_t>(pixels.width()),
-                                                 static_cast<std::size_t>(pixels.height()),
-                                                 static_cast<std::size_t>(m_cache.bytesPerLine())),
-                                false);
+        // The first frame is what the window shows as it opens: it is kept for later runs.
+        const QString kept =
+            m_frame == 0 ? pixelcache::key(m_file, pixels, QStringLiteral("frame0")) : QString();
+        QImage keptFrame = kept.isEmpty() ? QImage() : pixelcache::read(kept, pixels);
+        if (!keptFrame.isNull()) {
+            m_cache = std::move(keptFrame);
+        } else {
+            // rlottie clears the whole surface before drawing, so the old frame needs no wiping.
+            m_animation->renderSync(
+                static_cast<std::size_t>(m_firstFrame + m_frame),
+                rlottie::Surface(reinterpret_cast<std::uint32_t*>(m_cache.bits()),
+                                 static_cast<std::size_t>(pixels.width()),
+                                 static_cast<std::size_t>(pixels.height()),
+                                 static_cast<std::size_t>(m_cache.bytesPerLine())),
+                false);
+            if (!kept.isEmpty()) {
+                pixelcache::write(kept, m_cache);
+            }
+        }
         m_cacheFrame = m_frame;
     }
     painter.drawImage(QRectF(target), m_cache);

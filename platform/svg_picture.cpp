@@ -1,71 +1,40 @@
 #include "platform/svg_picture.h"
 
+#include "platform/pixel_cache.h"
+
 #include <QAccessibleWidget>
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QSvgRenderer>
 
 namespace {
 
 // Drawing the board's SVG art takes most of the game's start-up, so each picture, once drawn
-// at a size, is kept: in memory for the run (the fifteen ladder lights share one), and on disk
-// in the user's cache folder for later runs. The file's size and time stamp are part of the
-// key, so changed art is drawn afresh.
-QString cacheKey(const QString& file, QSize pixels) {
-    const QFileInfo info(file);
-    return QStringLiteral("%1-%2x%3-%4-%5")
-        .arg(info.completeBaseName())
-        .arg(pixels.width())
-        .arg(pixels.height())
-        .arg(info.size())
-        .arg(info.lastModified().toMSecsSinceEpoch());
-}
-
-QString diskCacheFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/brivo/pictures");
-}
-
+// at a size, is kept: in memory for the run (the fifteen ladder lights share one), and in the
+// pixel cache for later runs.
 QPixmap drawnPicture(const QString& file, QSize pixels) {
-    const QString key = cacheKey(file, pixels);
+    const QString key = pixelcache::key(file, pixels);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) {
         return pixmap;
     }
-    const QString cached = QDir(diskCacheFolder()).filePath(key + QStringLiteral(".argb"));
-    // Kept as bare premultiplied pixels: decoding a PNG cost more than drawing some pictures.
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    QFile in(cached);
-    const auto bytes = static_cast<qint64>(image.sizeInBytes());
-    if (in.open(QIODevice::ReadOnly) && in.size() == bytes &&
-        in.read(reinterpret_cast<char*>(image.bits()), bytes) == bytes) {
-        pixmap = QPixmap::fromImage(std::move(image));
-    } else {
+    QImage image = pixelcache::read(key, pixels);
+    if (image.isNull()) {
         QSvgRenderer renderer(file);
         if (!renderer.isValid()) {
             return {};
         }
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
         painter.end();
-        pixmap = QPixmap::fromImage(image);
-        // A cache that cannot be written only costs the next start its time.
-        QDir().mkpath(diskCacheFolder());
-        QSaveFile out(cached);
-        if (out.open(QIODevice::WriteOnly) &&
-            out.write(reinterpret_cast<const char*>(image.constBits()), bytes) == bytes) {
-            out.commit();
-        }
+        pixelcache::write(key, image);
     }
+    pixmap = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
@@ -121,6 +90,18 @@ QAccessibleInterface* pressablePictureFactory(const QString& className, QObject*
 }
 
 } // namespace
+
+QIcon svgIcon(const QString& file) {
+    QIcon icon;
+    // The sizes an X11 window manager is given for a scalable icon.
+    for (const int side : {16, 32, 64, 128}) {
+        const QPixmap picture = drawnPicture(file, QSize(side, side));
+        if (!picture.isNull()) {
+            icon.addPixmap(picture);
+        }
+    }
+    return icon;
+}
 
 SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);

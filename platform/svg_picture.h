@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -69,3 +70,7 @@ private:
     QColor m_fill = Qt::black;
     QColor m_border = Qt::black;
 };
+
+// A window's icon from an SVG file, drawn through the picture cache at the sizes a window
+// manager is given, rather than from the file on every start.
+QIcon svgIcon(const QString& file);

@@ -105,7 +105,7 @@ Form1::Form1(GameServices services, QWidget* parent)
     const QString icon =
         QDir(m_services.programFolder).filePath(QStringLiteral("pictures/tessaro.svg"));
     if (QFile::exists(icon)) {
-        setWindowIcon(QIcon(icon));
+        setWindowIcon(svgIcon(icon));
     }
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
