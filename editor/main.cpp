@@ -5,6 +5,7 @@
 #include "platform/first_paint_probe.h"
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
+#include "platform/program_style.h"
 #include "platform/prompts.h"
 #include "platform/single_window.h"
 
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QStyleFactory>
 
 int main(int argc, char** argv) {
     const ProgramInfo program{
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QGuiApplication::setDesktopFileName(QStringLiteral("example.brivo.editor"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ProgramStyle);
     installItalianTranslations();
     fonts::loadProgramFonts();
 

@@ -5,6 +5,7 @@
 #include "platform/first_paint_probe.h"
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
+#include "platform/program_style.h"
 #include "platform/prompts.h"
 #include "platform/random_source.h"
 #include "platform/settings_store.h"
@@ -12,7 +13,6 @@
 #include "platform/sound_player.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 using namespace tessaro;
 
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     }
     // Lets the desktop match the window to its launcher and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.brivo.tessaro"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ProgramStyle);
     installItalianTranslations();
     fonts::loadProgramFonts();
 

@@ -1,5 +1,7 @@
 #include "platform/fonts.h"
 
+#include "platform/aside_thread.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QStringList>
@@ -46,7 +48,7 @@ std::jthread& configurationReading() {
 void readConfigurationAhead() {
     if (!configurationReading().joinable()) {
         // fontconfig's loading is thread-safe; Qt finds the configuration loaded and keeps it.
-        configurationReading() = std::jthread([] { FcInit(); });
+        configurationReading() = startAside([] { FcInit(); });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/lottie_animation_area_p.h"
 
+#include "platform/aside_thread.h"
 #include "platform/pixel_cache.h"
 
 #include <QFile>
@@ -12,25 +13,60 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <future>
 
-LottieAnimationArea::LottieAnimationArea(QWidget* parent) : AnimationArea(parent) {
-    // Every pixel is painted, black or frame, so Qt need not clear behind it.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    // A steady cadence matters more than saving wake-ups at 40 ms a frame.
-    m_timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { advanceFrame(); });
+namespace {
+
+// The frame's place in an area of `area`: the animation's shape, as large as fits, centred.
+QRect fittedRect(QSize natural, QSize area) {
+    if (natural.isEmpty() || area.isEmpty()) {
+        return {};
+    }
+    const QSize fitted = natural.scaled(area, Qt::KeepAspectRatio);
+    return QRect(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2),
+                 fitted);
 }
 
-LottieAnimationArea::~LottieAnimationArea() = default;
-
-void LottieAnimationArea::load(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        return;
+// Frame `frame` (our number; the file's is `fileFrame`) rendered at `pixels` into `target`
+// when it has that size, else into a new image. The first frame, which the window shows as it
+// opens, is kept in the pixel cache for later runs.
+QImage renderedFrame(rlottie::Animation& animation, const QString& file, int frame, int fileFrame,
+                     QSize pixels, QImage target) {
+    const QString kept =
+        frame == 0 ? pixelcache::key(file, pixels, QStringLiteral("frame0")) : QString();
+    if (!kept.isEmpty()) {
+        QImage keptFrame = pixelcache::read(kept, pixels);
+        if (!keptFrame.isNull()) {
+            return keptFrame;
+        }
     }
+    if (target.size() != pixels) {
+        target = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (target.isNull()) {
+            return {}; // too large to allocate: black is all that can be shown
+        }
+    }
+    // rlottie clears the whole surface before drawing, so the old frame needs no wiping.
+    animation.renderSync(static_cast<std::size_t>(fileFrame),
+                         rlottie::Surface(reinterpret_cast<std::uint32_t*>(target.bits()),
+                                          static_cast<std::size_t>(pixels.width()),
+                                          static_cast<std::size_t>(pixels.height()),
+                                          static_cast<std::size_t>(target.bytesPerLine())),
+                         false);
+    if (!kept.isEmpty()) {
+        pixelcache::write(kept, target);
+    }
+    return target;
+}
+
+// Reads `path` and renders its first frame for an area of `area` at `ratio`. Runs on a thread
+// of its own: it touches nothing but what it is given.
+LottieAnimationArea::Loaded loadAnimation(const QString& path, QSize area, qreal ratio) {
+    LottieAnimationArea::Loaded loaded;
     // Uncached: a file rewritten under the same name must be read again.
     auto animation = rlottie::Animation::loadFromFile(QFile::encodeName(path).toStdString(), false);
     if (!animation) {
-        return;
+        return loaded;
     }
     std::size_t width = 0;
     std::size_t height = 0;
@@ -39,29 +75,87 @@ void LottieAnimationArea::load(const QString& path) {
     const std::size_t frames = animation->totalFrame();
     if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX || !std::isfinite(rate) ||
         rate <= 0 || frames == 0 || frames > INT_MAX) {
-        return; // nothing that could be shown or timed
+        return loaded; // nothing that could be shown or timed
     }
+    loaded.file = path;
+    loaded.naturalSize = QSize(static_cast<int>(width), static_cast<int>(height));
+    loaded.frameRate = rate;
+    loaded.totalFrames = static_cast<int>(frames);
+    loaded.firstFrame = static_cast<int>(animation->frameAtPos(0));
+    const QSize pixels = (QSizeF(fittedRect(loaded.naturalSize, area).size()) * ratio).toSize();
+    if (!pixels.isEmpty()) {
+        loaded.firstPicture =
+            renderedFrame(*animation, path, 0, loaded.firstFrame, pixels, QImage());
+    }
+    loaded.animation = std::move(animation);
+    return loaded;
+}
 
-    m_firstFrame = static_cast<int>(animation->frameAtPos(0));
-    m_animation = std::move(animation);
-    m_file = path;
-    m_naturalSize = QSize(static_cast<int>(width), static_cast<int>(height));
-    m_frameRate = rate;
-    m_totalFrames = static_cast<int>(frames);
-    m_cache = QImage();
-    m_cacheFrame = -1;
-    m_timer.setInterval(std::max(1, static_cast<int>(std::lround(1000.0 / rate))));
-    m_timer.start();
+} // namespace
+
+LottieAnimationArea::LottieAnimationArea(QWidget* parent) : AnimationArea(parent) {
+    // Every pixel is painted, black or frame, yet the area is not marked opaque: Qt would then
+    // cut it out of the picture beneath, and a picture drawn through a cut-out is blended span
+    // by span on a pool of threads, which cost the board's background a millisecond and a half
+    // of the window's first frame. Whole, it is a plain copy.
+    // A steady cadence matters more than saving wake-ups at 40 ms a frame.
+    m_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { advanceFrame(); });
+}
+
+// A load under way finishes before the area goes: its thread is joined.
+LottieAnimationArea::~LottieAnimationArea() = default;
+
+void LottieAnimationArea::load(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        return;
+    }
+    finishLoading(); // loads take effect in the order given
+    m_playWhenLoaded = true;
+    std::packaged_task<Loaded()> task([path, area = size(), ratio = devicePixelRatioF()] {
+        return loadAnimation(path, area, ratio);
+    });
+    m_loading = task.get_future();
+    m_loader = startAside(std::move(task));
+    // The clock of the new animation starts with the next turn of the event loop at the latest,
+    // painted or not.
+    QTimer::singleShot(0, this, [this] { finishLoading(); });
+}
+
+void LottieAnimationArea::finishLoading() {
+    if (!m_loading.valid()) {
+        return;
+    }
+    Loaded loaded = m_loading.get();
+    if (!loaded.animation) {
+        return;
+    }
+    m_animation = std::move(loaded.animation);
+    m_file = loaded.file;
+    m_naturalSize = loaded.naturalSize;
+    m_frameRate = loaded.frameRate;
+    m_totalFrames = loaded.totalFrames;
+    m_firstFrame = loaded.firstFrame;
+    m_cache = std::move(loaded.firstPicture);
+    m_cacheFrame = m_cache.isNull() ? -1 : 0;
+    m_timer.setInterval(std::max(1, static_cast<int>(std::lround(1000.0 / m_frameRate))));
+    if (m_playWhenLoaded) {
+        m_timer.start();
+    } else {
+        m_timer.stop();
+    }
     showFrame(0);
 }
 
 void LottieAnimationArea::play() {
+    m_playWhenLoaded = true;
     if (m_animation) {
         m_timer.start();
     }
 }
 
 void LottieAnimationArea::stop() {
+    m_playWhenLoaded = false;
     m_timer.stop();
 }
 
@@ -70,6 +164,7 @@ void LottieAnimationArea::rewind() {
 }
 
 void LottieAnimationArea::goToFrame(int frame) {
+    finishLoading();
     if (!m_animation) {
         return;
     }
@@ -78,17 +173,45 @@ void LottieAnimationArea::goToFrame(int frame) {
 }
 
 void LottieAnimationArea::advanceFrame() {
+    finishLoading();
     if (m_animation) {
         showFrame((m_frame + 1) % m_totalFrames);
     }
 }
 
-QRect LottieAnimationArea::frameRect() const {
-    if (m_naturalSize.isEmpty() || width() <= 0 || height() <= 0) {
-        return {};
-    }
-    const QSize fitted = m_naturalSize.scaled(size(), Qt::KeepAspectRatio);
-    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+bool LottieAnimationArea::hasAnimation() {
+    finishLoading();
+    return m_animation != nullptr;
+}
+
+bool LottieAnimationArea::isPlaying() {
+    finishLoading();
+    return m_timer.isActive();
+}
+
+int LottieAnimationArea::currentFrame() {
+    finishLoading();
+    return m_frame;
+}
+
+int LottieAnimationArea::totalFrames() {
+    finishLoading();
+    return m_totalFrames;
+}
+
+double LottieAnimationArea::frameRate() {
+    finishLoading();
+    return m_frameRate;
+}
+
+QString LottieAnimationArea::currentFile() {
+    finishLoading();
+    return m_file;
+}
+
+QRect LottieAnimationArea::frameRect() {
+    finishLoading();
+    return fittedRect(m_naturalSize, size());
 }
 
 void LottieAnimationArea::paintEvent(QPaintEvent*) {
@@ -101,32 +224,12 @@ void LottieAnimationArea::paintEvent(QPaintEvent*) {
     // Rendered at device pixels, so the vector art stays sharp on high-density screens.
     const QSize pixels = (QSizeF(target.size()) * devicePixelRatioF()).toSize();
     if (m_cache.size() != pixels || m_cacheFrame != m_frame) {
-        if (m_cache.size() != pixels) {
-            m_cache = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            if (m_cache.isNull()) {
-                return; // too large to allocate: black is all that can be shown
-            }
+        m_cache = renderedFrame(*m_animation, m_file, m_frame, m_firstFrame + m_frame, pixels,
+                                std::move(m_cache));
+        m_cacheFrame = m_cache.isNull() ? -1 : m_frame;
+        if (m_cache.isNull()) {
+            return;
         }
-        // The first frame is what the window shows as it opens: it is kept for later runs.
-        const QString kept =
-            m_frame == 0 ? pixelcache::key(m_file, pixels, QStringLiteral("frame0")) : QString();
-        QImage keptFrame = kept.isEmpty() ? QImage() : pixelcache::read(kept, pixels);
-        if (!keptFrame.isNull()) {
-            m_cache = std::move(keptFrame);
-        } else {
-            // rlottie clears the whole surface before drawing, so the old frame needs no wiping.
-            m_animation->renderSync(
-                static_cast<std::size_t>(m_firstFrame + m_frame),
-                rlottie::Surface(reinterpret_cast<std::uint32_t*>(m_cache.bits()),
-                                 static_cast<std::size_t>(pixels.width()),
-                                 static_cast<std::size_t>(pixels.height()),
-                                 static_cast<std::size_t>(m_cache.bytesPerLine())),
-                false);
-            if (!kept.isEmpty()) {
-                pixelcache::write(kept, m_cache);
-            }
-        }
-        m_cacheFrame = m_frame;
     }
     painter.drawImage(QRectF(target), m_cache);
 }

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QTimer>
 
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace rlottie {
 class Animation;
@@ -13,6 +15,12 @@ class Animation;
 
 // The rlottie studio area. Frames are counted in clock ticks at the file's own frame rate; a
 // frame is rendered only when it is painted, so a hidden area keeps counting without drawing.
+//
+// A file is read, and its first frame rendered (or taken from the pixel cache), on a thread of
+// its own: the game loads its opening animation just before its window first shows, and the
+// reading then goes on while the window is laid out and mapped. Whatever needs the new
+// animation (a paint, a jump, a question about it, or at the latest the next turn of the event
+// loop) waits for that load to finish first, so to a caller a load looks done at once.
 class LottieAnimationArea final : public AnimationArea {
 public:
     explicit LottieAnimationArea(QWidget* parent = nullptr);
@@ -27,19 +35,33 @@ public:
     // One clock tick: the next frame, back to the first after the last.
     void advanceFrame();
 
-    bool hasAnimation() const { return m_animation != nullptr; }
-    bool isPlaying() const { return m_timer.isActive(); }
-    int currentFrame() const { return m_frame; }
-    int totalFrames() const { return m_totalFrames; }
-    double frameRate() const { return m_frameRate; }
-    QString currentFile() const { return m_file; }
+    bool hasAnimation();
+    bool isPlaying();
+    int currentFrame();
+    int totalFrames();
+    double frameRate();
+    QString currentFile();
     // The rectangle the frame fills: the animation's shape, as large as fits, centred.
-    QRect frameRect() const;
+    QRect frameRect();
+
+    // What a load on its thread gives back.
+    struct Loaded {
+        std::unique_ptr<rlottie::Animation> animation; // none when the file cannot be shown
+        QString file;
+        QSize naturalSize;
+        double frameRate = 0;
+        int totalFrames = 0;
+        int firstFrame = 0;  // the file's own number for our frame 0
+        QImage firstPicture; // frame 0 at the size the area had when the load began
+    };
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Takes on the animation whose load is under way, if any; a file that could not be read
+    // leaves the animation that was there.
+    void finishLoading();
     void showFrame(int frame);
     void restartClock();
 
@@ -48,11 +70,15 @@ private:
     QSize m_naturalSize;
     double m_frameRate = 0;
     int m_totalFrames = 0;
-    int m_firstFrame = 0; // the file's own number for our frame 0
+    int m_firstFrame = 0;
     int m_frame = 0;
     QTimer m_timer;
 
     // The last frame rendered, at the pixel size it was rendered for.
     QImage m_cache;
     int m_cacheFrame = -1;
+
+    std::future<Loaded> m_loading;
+    bool m_playWhenLoaded = true; // play() and stop() given while the load was under way
+    std::jthread m_loader;        // last, so that it is joined before anything else goes
 };

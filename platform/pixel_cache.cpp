@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -23,14 +24,26 @@ QString pathOf(const QString& key) {
     return QDir(folder()).filePath(key + QStringLiteral(".argb"));
 }
 
-// FNV-1a over the pixels, a 32-bit pixel at a time: cheap beside reading them, and a file that
-// is all zeros, or cut short and padded, does not match.
+// FNV-1a over the pixels, 64 bits at a time in four independent lanes: cheap beside reading
+// them, and a file that is all zeros, or cut short and padded, does not match.
 quint64 checksum(const QImage& image) {
-    quint64 sum = 0xcbf29ce484222325ULL;
-    const auto* pixel = reinterpret_cast<const quint32*>(image.constBits());
-    const auto* end = pixel + image.sizeInBytes() / qsizetype(sizeof(quint32));
-    for (; pixel != end; ++pixel) {
-        sum = (sum ^ *pixel) * 0x100000001b3ULL;
+    quint64 lanes[4] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x9ce484222325cbf2ULL,
+                        0x2325cbf29ce48422ULL};
+    const auto words = static_cast<std::size_t>(image.sizeInBytes()) / sizeof(quint64);
+    const uchar* bytes = image.constBits();
+    std::size_t i = 0;
+    for (; i + 4 <= words; i += 4) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            quint64 word;
+            std::memcpy(&word, bytes + (i + lane) * sizeof word, sizeof word);
+            lanes[lane] = (lanes[lane] ^ word) * 0x100000001b3ULL;
+        }
+    }
+    quint64 sum = lanes[0] ^ (lanes[1] << 1) ^ (lanes[2] << 2) ^ (lanes[3] << 3);
+    // The last few pixels, a byte at a time.
+    for (std::size_t b = i * sizeof(quint64); b < static_cast<std::size_t>(image.sizeInBytes());
+         ++b) {
+        sum = (sum ^ bytes[b]) * 0x100000001b3ULL;
     }
     return sum;
 }

@@ -115,6 +115,13 @@ private Q_SLOTS:
     }
 
     void stopFreezesTheFrameAndRewindKeepsWhetherItPlays() {
+        // Stopped as soon as it was loaded, while the file was still being read.
+        area->load(redThenBlue);
+        area->stop();
+        QVERIFY(!area->isPlaying());
+        area->play();
+        QVERIFY(area->isPlaying());
+
         area->load(redThenBlue);
         area->goToFrame(6);
         area->stop();
