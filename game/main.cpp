@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
                   {}});
     prompts.setParent(&window);
     window.startUp();
+    window.drawPicturesAhead();
     // The start-up benchmark and the installed-package test watch for the first painted
     // window, then stop.
     FirstPaintProbe benchmarkProbe;

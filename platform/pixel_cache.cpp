@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -100,7 +101,10 @@ void write(const QString& key, const QImage& image) {
     // never flushed to the disk: the flushes cost a new user's first start more than drawing
     // the pictures did. What a crash leaves of a file fails its checksum and is drawn again.
     const QString target = pathOf(key);
-    QFile out(target + QStringLiteral(".%1").arg(QCoreApplication::applicationPid()));
+    // A name of this writer's own: pictures are also drawn, and kept, on several threads.
+    static std::atomic<int> writes = 0;
+    QFile out(target +
+              QStringLiteral(".%1-%2").arg(QCoreApplication::applicationPid()).arg(++writes));
     if (!out.open(QIODevice::WriteOnly)) {
         return;
     }

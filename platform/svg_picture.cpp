@@ -1,8 +1,11 @@
 #include "platform/svg_picture.h"
 
+#include "platform/aside_thread.h"
+#include "platform/deferred_icon.h"
 #include "platform/pixel_cache.h"
 
 #include <QAccessibleWidget>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,29 +13,44 @@
 #include <QPixmapCache>
 #include <QSvgRenderer>
 
+#include <array>
+#include <memory>
+
 namespace {
+
+// The picture drawn from `file` at `pixels`: read from the pixel cache when an earlier start
+// kept it, else drawn and kept. Touches nothing but what it is given, so it also runs aside.
+QImage pictureImage(const QString& file, QSize pixels) {
+    const QString key = pixelcache::key(file, pixels);
+    QImage image = pixelcache::read(key, pixels);
+    if (!image.isNull()) {
+        return image;
+    }
+    QSvgRenderer renderer(file);
+    if (!renderer.isValid()) {
+        return {};
+    }
+    image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    painter.end();
+    pixelcache::write(key, image);
+    return image;
+}
 
 // Drawing the board's SVG art takes most of the game's start-up, so each picture, once drawn
 // at a size, is kept: in memory for the run (the fifteen ladder lights share one), and in the
-// pixel cache for later runs.
-QPixmap drawnPicture(const QString& file, QSize pixels) {
+// pixel cache for later runs. `drawnAhead`, when given, is the picture already drawn.
+QPixmap drawnPicture(const QString& file, QSize pixels, QImage drawnAhead = {}) {
     const QString key = pixelcache::key(file, pixels);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) {
         return pixmap;
     }
-    QImage image = pixelcache::read(key, pixels);
+    QImage image = drawnAhead.size() == pixels ? std::move(drawnAhead) : pictureImage(file, pixels);
     if (image.isNull()) {
-        QSvgRenderer renderer(file);
-        if (!renderer.isValid()) {
-            return {};
-        }
-        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
-        painter.end();
-        pixelcache::write(key, image);
+        return {};
     }
     pixmap = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, pixmap);
@@ -92,26 +110,61 @@ QAccessibleInterface* pressablePictureFactory(const QString& className, QObject*
 } // namespace
 
 QIcon svgIcon(const QString& file) {
-    QIcon icon;
     // The sizes an X11 window manager is given for a scalable icon.
-    for (const int side : {16, 32, 64, 128}) {
-        const QPixmap picture = drawnPicture(file, QSize(side, side));
-        if (!picture.isNull()) {
-            icon.addPixmap(picture);
+    static constexpr std::array kSides = {16, 32, 64, 128};
+    // On a first start the sizes no earlier start has kept are drawn aside at once, for the
+    // window to find when the window system asks for its icon.
+    std::shared_ptr<std::jthread> drawing;
+    for (const int side : kSides) {
+        if (!pixelcache::holds(pixelcache::key(file, QSize(side, side)))) {
+            drawing = std::make_shared<std::jthread>(startAside([file] {
+                for (const int each : kSides) {
+                    pictureImage(file, QSize(each, each));
+                }
+            }));
+            break;
         }
     }
-    return icon;
+    return deferredIcon([file, drawing] {
+        if (drawing && drawing->joinable()) {
+            drawing->join();
+        }
+        QIcon icon;
+        for (const int side : kSides) {
+            const QPixmap picture = drawnPicture(file, QSize(side, side));
+            if (!picture.isNull()) {
+                icon.addPixmap(picture);
+            }
+        }
+        return icon;
+    });
 }
 
 SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+SvgPicture::~SvgPicture() = default;
+
 void SvgPicture::setFile(const QString& path) {
     m_file = path;
     m_cache = QPixmap();
     m_greyed = QPixmap();
+    m_drawnAhead = {};
     update();
+}
+
+void SvgPicture::drawAhead() {
+    const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    if (pixels.isEmpty() || m_drawingAhead.joinable() || !QFileInfo(m_file).isFile() ||
+        QPixmapCache::find(pixelcache::key(m_file, pixels), nullptr) ||
+        pixelcache::holds(pixelcache::key(m_file, pixels))) {
+        return; // drawn, or read at once from what an earlier start kept
+    }
+    std::packaged_task<QImage()> task(
+        [file = m_file, pixels] { return pictureImage(file, pixels); });
+    m_drawnAhead = task.get_future();
+    m_drawingAhead = startAside(std::move(task));
 }
 
 void SvgPicture::setPressable(bool pressable) {
@@ -134,7 +187,8 @@ void SvgPicture::paintEvent(QPaintEvent*) {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (!m_file.isEmpty() && m_cache.size() != pixels) {
-        m_cache = drawnPicture(m_file, pixels);
+        m_cache =
+            drawnPicture(m_file, pixels, m_drawnAhead.valid() ? m_drawnAhead.get() : QImage());
         m_cache.setDevicePixelRatio(ratio);
         m_greyed = QPixmap();
     }

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <future>
+#include <thread>
+
 // A picture control: an SVG file drawn to fill the control, cached as a pixmap at the screen's
 // device pixel ratio. Clickable while enabled; a disabled picture is drawn greyed and ignores
 // clicks. A missing file draws nothing.
@@ -17,9 +20,14 @@ class SvgPicture : public QWidget {
     Q_OBJECT
 public:
     explicit SvgPicture(QWidget* parent = nullptr);
+    ~SvgPicture() override;
 
     void setFile(const QString& path);
     const QString& file() const { return m_file; }
+    // Starts drawing the picture at its present size on a thread of its own when no earlier
+    // start has kept it, so that a new user's board is drawn on several cores while the window
+    // is laid out and mapped; the first paint takes it from there, waiting for it if need be.
+    void drawAhead();
 
     void setPressable(bool pressable);
     bool isPressable() const { return m_pressable; }
@@ -46,6 +54,8 @@ private:
     bool m_pressable = false;
     bool m_pointedRing = false;
     bool m_keyboardFocus = false;
+    std::future<QImage> m_drawnAhead;
+    std::jthread m_drawingAhead; // joined before the rest goes
 };
 
 // A filled rectangle with a border, as the game's highlight bars and covers.
@@ -72,5 +82,5 @@ private:
 };
 
 // A window's icon from an SVG file, drawn through the picture cache at the sizes a window
-// manager is given, rather than from the file on every start.
+// manager is given, rather than from the file on every start, and only when first asked for.
 QIcon svgIcon(const QString& file);

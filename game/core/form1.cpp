@@ -590,6 +590,14 @@ void Form1::startUp() {
     film->play();
 }
 
+void Form1::drawPicturesAhead() {
+    for (SvgPicture* picture : Frame1->findChildren<SvgPicture*>()) {
+        if (picture->isVisibleTo(this)) {
+            picture->drawAhead();
+        }
+    }
+}
+
 void Form1::applySettingsAtStart() {
     const auto values =
         gamesettings::read(m_services.settings,

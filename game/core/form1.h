@@ -96,6 +96,9 @@ public:
 
     // Runs once before the window is first shown.
     void startUp();
+    // After startUp: starts drawing, each on a core of its own, the pictures the window will
+    // show first that no earlier start has kept.
+    void drawPicturesAhead();
 
     GameState& state() { return m_state; }
     const GameState& state() const { return m_state; }
