@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <future>
 
 namespace {
@@ -59,8 +60,27 @@ QImage renderedFrame(rlottie::Animation& animation, const QString& file, int fra
     return target;
 }
 
-// Reads `path` and renders its first frame for an area of `area` at `ratio`. Runs on a thread
-// of its own: it touches nothing but what it is given.
+using Timing = LottieAnimationArea::Timing;
+
+// What an earlier start found of a file, kept beside its first frame.
+QString timingKey(const QString& path) {
+    return pixelcache::key(path, QSize(0, 0), QStringLiteral("timing"));
+}
+
+struct KeptTiming {
+    qint32 width;
+    qint32 height;
+    qint32 totalFrames;
+    qint32 firstFrame;
+    double frameRate;
+};
+
+QSize firstPictureSize(const Timing& timing, QSize area, qreal ratio) {
+    return (QSizeF(fittedRect(timing.naturalSize, area).size()) * ratio).toSize();
+}
+
+// Reads `path`, and for an area of `area` at `ratio` renders its first frame (none for an
+// empty area). Runs on a thread of its own: it touches nothing but what it is given.
 LottieAnimationArea::Loaded loadAnimation(const QString& path, QSize area, qreal ratio) {
     LottieAnimationArea::Loaded loaded;
     // Uncached: a file rewritten under the same name must be read again.
@@ -78,14 +98,19 @@ LottieAnimationArea::Loaded loadAnimation(const QString& path, QSize area, qreal
         return loaded; // nothing that could be shown or timed
     }
     loaded.file = path;
-    loaded.naturalSize = QSize(static_cast<int>(width), static_cast<int>(height));
-    loaded.frameRate = rate;
-    loaded.totalFrames = static_cast<int>(frames);
-    loaded.firstFrame = static_cast<int>(animation->frameAtPos(0));
-    const QSize pixels = (QSizeF(fittedRect(loaded.naturalSize, area).size()) * ratio).toSize();
+    Timing& timing = loaded.timing;
+    timing.naturalSize = QSize(static_cast<int>(width), static_cast<int>(height));
+    timing.frameRate = rate;
+    timing.totalFrames = static_cast<int>(frames);
+    timing.firstFrame = static_cast<int>(animation->frameAtPos(0));
+    const QSize pixels = firstPictureSize(timing, area, ratio);
     if (!pixels.isEmpty()) {
         loaded.firstPicture =
-            renderedFrame(*animation, path, 0, loaded.firstFrame, pixels, QImage());
+            renderedFrame(*animation, path, 0, timing.firstFrame, pixels, QImage());
+        const KeptTiming kept{timing.naturalSize.width(), timing.naturalSize.height(),
+                              timing.totalFrames, timing.firstFrame, timing.frameRate};
+        pixelcache::writeBytes(timingKey(path),
+                               QByteArray(reinterpret_cast<const char*>(&kept), sizeof kept));
     }
     loaded.animation = std::move(animation);
     return loaded;
@@ -112,6 +137,9 @@ void LottieAnimationArea::load(const QString& path) {
     }
     finishLoading(); // loads take effect in the order given
     m_playWhenLoaded = true;
+    if (openKept(path)) {
+        return;
+    }
     std::packaged_task<Loaded()> task([path, area = size(), ratio = devicePixelRatioF()] {
         return loadAnimation(path, area, ratio);
     });
@@ -120,6 +148,48 @@ void LottieAnimationArea::load(const QString& path) {
     // The clock of the new animation starts with the next turn of the event loop at the latest,
     // painted or not.
     QTimer::singleShot(0, this, [this] { finishLoading(); });
+}
+
+bool LottieAnimationArea::openKept(const QString& path) {
+    const QByteArray bytes = pixelcache::readBytes(timingKey(path), sizeof(KeptTiming));
+    if (bytes.isEmpty()) {
+        return false;
+    }
+    KeptTiming kept;
+    std::memcpy(&kept, bytes.constData(), sizeof kept);
+    const Timing timing{QSize(kept.width, kept.height), kept.frameRate, kept.totalFrames,
+                        kept.firstFrame};
+    if (timing.naturalSize.isEmpty() || !std::isfinite(timing.frameRate) || timing.frameRate <= 0 ||
+        timing.totalFrames <= 0) {
+        return false;
+    }
+    const QSize pixels = firstPictureSize(timing, size(), devicePixelRatioF());
+    QImage first =
+        pixels.isEmpty()
+            ? QImage()
+            : pixelcache::read(pixelcache::key(path, pixels, QStringLiteral("frame0")), pixels);
+    if (first.isNull()) {
+        return false;
+    }
+    m_animation.reset();
+    m_unread = path;
+    takeOn(path, timing, std::move(first));
+    return true;
+}
+
+rlottie::Animation* LottieAnimationArea::animation() {
+    finishLoading();
+    if (!m_unread.isEmpty()) {
+        Loaded loaded = loadAnimation(std::exchange(m_unread, QString()), QSize(), 1);
+        if (loaded.animation) {
+            m_animation = std::move(loaded.animation);
+        } else {
+            // Changed past recognition since it was kept: nothing more of it can be shown.
+            m_timer.stop();
+            takeOn(QString(), Timing{}, QImage());
+        }
+    }
+    return m_animation.get();
 }
 
 void LottieAnimationArea::finishLoading() {
@@ -131,25 +201,30 @@ void LottieAnimationArea::finishLoading() {
         return;
     }
     m_animation = std::move(loaded.animation);
-    m_file = loaded.file;
-    m_naturalSize = loaded.naturalSize;
-    m_frameRate = loaded.frameRate;
-    m_totalFrames = loaded.totalFrames;
-    m_firstFrame = loaded.firstFrame;
-    m_cache = std::move(loaded.firstPicture);
+    m_unread.clear();
+    takeOn(loaded.file, loaded.timing, std::move(loaded.firstPicture));
+}
+
+void LottieAnimationArea::takeOn(const QString& file, const Timing& timing, QImage firstPicture) {
+    m_file = file;
+    m_timing = timing;
+    m_cache = std::move(firstPicture);
     m_cacheFrame = m_cache.isNull() ? -1 : 0;
-    m_timer.setInterval(std::max(1, static_cast<int>(std::lround(1000.0 / m_frameRate))));
-    if (m_playWhenLoaded) {
-        m_timer.start();
-    } else {
-        m_timer.stop();
+    if (timing.totalFrames > 0) {
+        m_timer.setInterval(std::max(1, static_cast<int>(std::lround(1000.0 / timing.frameRate))));
+        if (m_playWhenLoaded) {
+            m_timer.start();
+        } else {
+            m_timer.stop();
+        }
     }
     showFrame(0);
 }
 
 void LottieAnimationArea::play() {
+    // Without waiting for a load under way: it starts playing when it is done.
     m_playWhenLoaded = true;
-    if (m_animation) {
+    if (m_animation || !m_unread.isEmpty()) {
         m_timer.start();
     }
 }
@@ -164,24 +239,22 @@ void LottieAnimationArea::rewind() {
 }
 
 void LottieAnimationArea::goToFrame(int frame) {
-    finishLoading();
-    if (!m_animation) {
+    if (!hasAnimation()) {
         return;
     }
-    showFrame(std::clamp(frame, 0, m_totalFrames - 1));
+    showFrame(std::clamp(frame, 0, m_timing.totalFrames - 1));
     restartClock();
 }
 
 void LottieAnimationArea::advanceFrame() {
-    finishLoading();
-    if (m_animation) {
-        showFrame((m_frame + 1) % m_totalFrames);
+    if (hasAnimation()) {
+        showFrame((m_frame + 1) % m_timing.totalFrames);
     }
 }
 
 bool LottieAnimationArea::hasAnimation() {
     finishLoading();
-    return m_animation != nullptr;
+    return m_animation != nullptr || !m_unread.isEmpty();
 }
 
 bool LottieAnimationArea::isPlaying() {
@@ -196,12 +269,12 @@ int LottieAnimationArea::currentFrame() {
 
 int LottieAnimationArea::totalFrames() {
     finishLoading();
-    return m_totalFrames;
+    return m_timing.totalFrames;
 }
 
 double LottieAnimationArea::frameRate() {
     finishLoading();
-    return m_frameRate;
+    return m_timing.frameRate;
 }
 
 QString LottieAnimationArea::currentFile() {
@@ -211,20 +284,24 @@ QString LottieAnimationArea::currentFile() {
 
 QRect LottieAnimationArea::frameRect() {
     finishLoading();
-    return fittedRect(m_naturalSize, size());
+    return fittedRect(m_timing.naturalSize, size());
 }
 
 void LottieAnimationArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     const QRect target = frameRect();
-    if (!m_animation || target.isEmpty()) {
+    if (target.isEmpty()) {
         return;
     }
     // Rendered at device pixels, so the vector art stays sharp on high-density screens.
     const QSize pixels = (QSizeF(target.size()) * devicePixelRatioF()).toSize();
     if (m_cache.size() != pixels || m_cacheFrame != m_frame) {
-        m_cache = renderedFrame(*m_animation, m_file, m_frame, m_firstFrame + m_frame, pixels,
+        rlottie::Animation* frames = animation();
+        if (!frames) {
+            return;
+        }
+        m_cache = renderedFrame(*frames, m_file, m_frame, m_timing.firstFrame + m_frame, pixels,
                                 std::move(m_cache));
         m_cacheFrame = m_cache.isNull() ? -1 : m_frame;
         if (m_cache.isNull()) {

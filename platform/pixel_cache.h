@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -23,5 +24,10 @@ QImage read(const QString& key, QSize pixels);
 
 // Keeps `image` under `key`, replacing what was kept there.
 void write(const QString& key, const QImage& image);
+
+// The same for a few bytes of what was found drawing (an animation's size and timing): exactly
+// `size` bytes, or none.
+QByteArray readBytes(const QString& key, qsizetype size);
+void writeBytes(const QString& key, const QByteArray& bytes);
 
 } // namespace pixelcache

@@ -17,12 +17,16 @@ class PixelCacheTest : public QObject {
     std::unique_ptr<QTemporaryDir> home;
     QString picture; // a file the kept pixels were drawn from
 
-    static QImage gradient(QSize size) {
+    // Opaque, or with one pixel half transparent.
+    static QImage gradient(QSize size, bool seeThrough = false) {
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < size.height(); ++y) {
             for (int x = 0; x < size.width(); ++x) {
                 image.setPixel(x, y, qRgba(x * 7 % 256, y * 13 % 256, 90, 255));
             }
+        }
+        if (seeThrough) {
+            image.setPixel(size.width() - 1, size.height() - 1, qRgba(60, 60, 60, 128));
         }
         return image;
     }
@@ -59,11 +63,16 @@ private Q_SLOTS:
 
         pixelcache::write(key, gradient(size));
         QVERIFY(pixelcache::holds(key));
-        QCOMPARE(pixelcache::read(key, size), gradient(size));
+        const QImage opaque = pixelcache::read(key, size);
+        QCOMPARE(opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied), gradient(size));
+        QVERIFY(!opaque.hasAlphaChannel()); // drawn as the opaque picture it is
         const QSize other(11, 37);
         QVERIFY(pixelcache::read(pixelcache::key(picture, other), other).isNull());
-        // Only the kept file is left, nothing written aside.
-        QVERIFY(!keptFile().isEmpty());
+        // One pixel that lets the board show through is enough to keep the picture translucent.
+        pixelcache::write(pixelcache::key(picture, other), gradient(other, true));
+        const QImage translucent = pixelcache::read(pixelcache::key(picture, other), other);
+        QVERIFY(translucent.hasAlphaChannel());
+        QCOMPARE(translucent, gradient(other, true));
     }
 
     void aChangedFileIsKeptUnderAnotherName() {
