@@ -15,6 +15,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -154,17 +156,41 @@ void SvgPicture::setFile(const QString& path) {
     update();
 }
 
-void SvgPicture::drawAhead() {
-    const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
-    if (pixels.isEmpty() || m_drawingAhead.joinable() || !QFileInfo(m_file).isFile() ||
-        QPixmapCache::find(pixelcache::key(m_file, pixels), nullptr) ||
-        pixelcache::holds(pixelcache::key(m_file, pixels))) {
-        return; // drawn, or read at once from what an earlier start kept
+void SvgPicture::drawAhead(const QList<SvgPicture*>& pictures) {
+    // Each picture to be drawn gets a thread of its own; those an earlier start kept are read
+    // on one thread, in turn: a reading takes less than starting a thread.
+    std::vector<std::pair<QString, QSize>> reads;
+    std::vector<std::promise<QImage>> readings;
+    std::vector<SvgPicture*> readers;
+    for (SvgPicture* picture : pictures) {
+        const QSize pixels = (QSizeF(picture->size()) * picture->devicePixelRatioF()).toSize();
+        const QString& file = picture->m_file;
+        if (pixels.isEmpty() || picture->m_drawnAhead.valid() || !QFileInfo(file).isFile() ||
+            QPixmapCache::find(pixelcache::key(file, pixels), nullptr)) {
+            continue; // nothing to draw, or drawn already
+        }
+        if (pixelcache::holds(pixelcache::key(file, pixels))) {
+            reads.emplace_back(file, pixels);
+            picture->m_drawnAhead = readings.emplace_back().get_future();
+            readers.push_back(picture);
+            continue;
+        }
+        std::packaged_task<QImage()> task([file, pixels] { return pictureImage(file, pixels); });
+        picture->m_drawnAhead = task.get_future();
+        picture->m_drawingAhead = std::make_shared<std::jthread>(startAside(std::move(task)));
     }
-    std::packaged_task<QImage()> task(
-        [file = m_file, pixels] { return pictureImage(file, pixels); });
-    m_drawnAhead = task.get_future();
-    m_drawingAhead = startAside(std::move(task));
+    if (reads.empty()) {
+        return;
+    }
+    const auto reader = std::make_shared<std::jthread>(
+        startAside([reads = std::move(reads), readings = std::move(readings)]() mutable {
+            for (std::size_t k = 0; k < reads.size(); ++k) {
+                readings[k].set_value(pictureImage(reads[k].first, reads[k].second));
+            }
+        }));
+    for (SvgPicture* picture : readers) {
+        picture->m_drawingAhead = reader;
+    }
 }
 
 void SvgPicture::setPressable(bool pressable) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <future>
+#include <memory>
 #include <thread>
 
 // A picture control: an SVG file drawn to fill the control, cached as a pixmap at the screen's
@@ -24,10 +25,11 @@ public:
 
     void setFile(const QString& path);
     const QString& file() const { return m_file; }
-    // Starts drawing the picture at its present size on a thread of its own when no earlier
-    // start has kept it, so that a new user's board is drawn on several cores while the window
-    // is laid out and mapped; the first paint takes it from there, waiting for it if need be.
-    void drawAhead();
+    // Starts making `pictures` at their present sizes aside, while the window is laid out and
+    // mapped: each one no earlier start kept is drawn on a thread of its own, so that a new
+    // user's board is drawn on several cores, and those kept are read on one more. The first
+    // paint of each takes it from there, waiting for it if need be.
+    static void drawAhead(const QList<SvgPicture*>& pictures);
 
     void setPressable(bool pressable);
     bool isPressable() const { return m_pressable; }
@@ -55,7 +57,8 @@ private:
     bool m_pointedRing = false;
     bool m_keyboardFocus = false;
     std::future<QImage> m_drawnAhead;
-    std::jthread m_drawingAhead; // joined before the rest goes
+    // Joined, by the last picture it works for, before the rest goes.
+    std::shared_ptr<std::jthread> m_drawingAhead;
 };
 
 // A filled rectangle with a border, as the game's highlight bars and covers.

@@ -591,11 +591,13 @@ void Form1::startUp() {
 }
 
 void Form1::drawPicturesAhead() {
+    QList<SvgPicture*> shown;
     for (SvgPicture* picture : Frame1->findChildren<SvgPicture*>()) {
         if (picture->isVisibleTo(this)) {
-            picture->drawAhead();
+            shown << picture;
         }
     }
+    SvgPicture::drawAhead(shown);
 }
 
 void Form1::applySettingsAtStart() {

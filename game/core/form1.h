@@ -96,8 +96,7 @@ public:
 
     // Runs once before the window is first shown.
     void startUp();
-    // After startUp: starts drawing, each on a core of its own, the pictures the window will
-    // show first that no earlier start has kept.
+    // After startUp: starts making, aside, the pictures the window will show first.
     void drawPicturesAhead();
 
     GameState& state() { return m_state; }
