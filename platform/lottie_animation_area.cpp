@@ -41,7 +41,9 @@ QImage renderedFrame(rlottie::Animation& animation, const QString& file, int fra
             return keptFrame;
         }
     }
-    if (target.size() != pixels) {
+    // rlottie writes premultiplied pixels with their alpha: an opaque frame read from the cache
+    // is no surface for it.
+    if (target.size() != pixels || target.format() != QImage::Format_ARGB32_Premultiplied) {
         target = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         if (target.isNull()) {
             return {}; // too large to allocate: black is all that can be shown
