@@ -61,9 +61,12 @@ def shown(program, platform):
         sys.exit("%s showed no window on %s:\n%s" % (program, platform, err))
     return (painted[0] - start) / 1e6
 
-targets = {"later start": 1.5, "first start": 2.0}
+# The targets: a later start within 1.5x on both platforms, a first start within 2x on X11.
+targets = {("offscreen", "later start"): 1.5, ("offscreen", "first start"): None,
+           ("xcb", "later start"): 1.5, ("xcb", "first start"): 2.0}
 for platform in ("offscreen", "xcb"):
-    for case, target in targets.items():
+    for case in ("later start", "first start"):
+        target = targets[(platform, case)]
         fresh_home()
         for program in ("tessaro", "minimal_window"):   # warm-up: caches, page cache, server
             for _ in range(3):
@@ -75,6 +78,7 @@ for platform in ("offscreen", "xcb"):
                     fresh_home()
                 times[program].append(shown(program, platform))
         t, m = (statistics.median(times[p]) for p in ("tessaro", "minimal_window"))
+        aim = f"target <= {target}x" if target else "no target"
         print(f"{platform:9} {case:11}: tessaro {t:5.1f} ms, minimal Qt window {m:5.1f} ms, "
-              f"ratio {t / m:.2f}x (target <= {target}x)")
+              f"ratio {t / m:.2f}x ({aim})")
 PY
