@@ -5,6 +5,7 @@
 #include "platform/first_paint_probe.h"
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
+#include "platform/program_style.h"
 #include "platform/prompts.h"
 #include "platform/single_window.h"
 
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QStyleFactory>
 
 int main(int argc, char** argv) {
     const ProgramInfo program{
@@ -23,13 +23,14 @@ int main(int argc, char** argv) {
     if (const auto status = answerInformationRequest(argc, argv, program)) {
         return *status;
     }
+    fonts::readConfigurationAhead();
     QApplication app(argc, argv);
     const auto options = readCommandLine(program, argc, argv);
     if (!options) {
         return 2;
     }
     QGuiApplication::setDesktopFileName(QStringLiteral("example.brivo.editor"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ProgramStyle);
     installItalianTranslations();
     fonts::loadProgramFonts();
 

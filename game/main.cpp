@@ -6,6 +6,7 @@
 #include "platform/first_paint_probe.h"
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
+#include "platform/program_style.h"
 #include "platform/prompts.h"
 #include "platform/random_source.h"
 #include "platform/settings_store.h"
@@ -13,7 +14,6 @@
 #include "platform/sound_player.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 using namespace tessaro;
 
@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     if (const auto status = answerInformationRequest(argc, argv, program)) {
         return *status;
     }
+    fonts::readConfigurationAhead();
     QApplication app(argc, argv);
     const auto options = readCommandLine(program, argc, argv);
     if (!options) {
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     }
     // Lets the desktop match the window to its launcher and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.brivo.tessaro"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ProgramStyle);
     installItalianTranslations();
     fonts::loadProgramFonts();
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
                   {}});
     prompts.setParent(&window);
     window.startUp();
+    window.drawPicturesAhead();
     // The start-up benchmark and the installed-package test watch for the first painted
     // window, then stop.
     FirstPaintProbe benchmarkProbe;

@@ -11,11 +11,11 @@ InstallLayout InstallLayout::of(const std::filesystem::path& programFolder) {
     const std::filesystem::path shared = prefix / BRIVO_INSTALL_DATA_FOLDER;
     std::error_code ec;
     if (!std::filesystem::is_directory(shared, ec)) {
-        return {programFolder, programFolder / kCipherKeyFileName, false};
+        return {programFolder, programFolder / kCipherKeyFileName, false, programFolder};
     }
     const std::filesystem::path etc =
         (prefix.filename() == "usr" ? prefix.parent_path() : prefix) / "etc";
-    return {shared, etc / "brivo" / kCipherKeyFileName, true};
+    return {shared, etc / "brivo" / kCipherKeyFileName, true, prefix / BRIVO_INSTALL_MODULE_FOLDER};
 }
 
 InstallLayout InstallLayout::ofThisProgram() {

@@ -134,6 +134,9 @@ const FittedLabel::Fit& FittedLabel::fit() const {
 }
 
 void FittedLabel::paintEvent(QPaintEvent*) {
+    if (text().isEmpty()) {
+        return; // nothing to draw, and no font to load for it
+    }
     const Fit& drawn = fit();
     QPainter painter(this);
     painter.setFont(drawn.drawn);

@@ -1,10 +1,15 @@
 #include "platform/fonts.h"
 
+#include "platform/aside_thread.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
 #include <array>
+#include <thread>
 #include <utility>
 
 namespace fonts {
@@ -32,10 +37,26 @@ const std::array<std::pair<const char*, QStringList>, 6>& fallbackTable() {
     return table;
 }
 
+// Joined by loadProgramFonts, or at the latest when the program ends.
+std::jthread& configurationReading() {
+    static std::jthread reading;
+    return reading;
+}
+
 } // namespace
+
+void readConfigurationAhead() {
+    if (!configurationReading().joinable()) {
+        // fontconfig's loading is thread-safe; Qt finds the configuration loaded and keeps it.
+        configurationReading() = startAside([] { FcInit(); });
+    }
+}
 
 bool loadProgramFonts() {
     static const bool tahoma = [] {
+        if (configurationReading().joinable()) {
+            configurationReading().join();
+        }
         for (const char* path : kBundledFonts) {
             if (QFile::exists(QString::fromLatin1(path))) {
                 QFontDatabase::addApplicationFont(QString::fromLatin1(path));

@@ -10,7 +10,8 @@
 namespace {
 
 // The media backend starts on the first sound, not with the window: building it takes tens of
-// milliseconds, and with sound off (the default) the game never needs it.
+// milliseconds, and with sound off (the default) the game never needs it. This file is a module
+// of its own (see makeQtSoundPlayer), loaded with the first sound.
 class QtSoundPlayer final : public SoundPlayer {
 public:
     void play(const QString& path) override {
@@ -57,6 +58,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<SoundPlayer> makeQtSoundPlayer() {
-    return std::make_unique<QtSoundPlayer>();
+// The module's one entry point; the caller owns the player.
+extern "C" Q_DECL_EXPORT SoundPlayer* brivo_make_sound_player() {
+    return std::make_unique<QtSoundPlayer>().release();
 }

@@ -13,5 +13,6 @@ public:
     virtual void stop() = 0;
 };
 
-// Plays through Qt Multimedia.
+// Plays through Qt Multimedia, loaded with the first sound from the module beside the programs
+// (libbrivo_sound.so, in the layout's module folder). Without the module nothing is heard.
 std::unique_ptr<SoundPlayer> makeQtSoundPlayer();

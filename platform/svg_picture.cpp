@@ -1,71 +1,60 @@
 #include "platform/svg_picture.h"
 
+#include "platform/aside_thread.h"
+#include "platform/deferred_icon.h"
+#include "platform/pixel_cache.h"
+
 #include <QAccessibleWidget>
-#include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QSvgRenderer>
+
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
+// The picture drawn from `file` at `pixels`: read from the pixel cache when an earlier start
+// kept it, else drawn and kept. Touches nothing but what it is given, so it also runs aside.
+QImage pictureImage(const QString& file, QSize pixels) {
+    const QString key = pixelcache::key(file, pixels);
+    QImage image = pixelcache::read(key, pixels);
+    if (!image.isNull()) {
+        return image;
+    }
+    QSvgRenderer renderer(file);
+    if (!renderer.isValid()) {
+        return {};
+    }
+    image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    painter.end();
+    pixelcache::write(key, image);
+    return image;
+}
+
 // Drawing the board's SVG art takes most of the game's start-up, so each picture, once drawn
-// at a size, is kept: in memory for the run (the fifteen ladder lights share one), and on disk
-// in the user's cache folder for later runs. The file's size and time stamp are part of the
-// key, so changed art is drawn afresh.
-QString cacheKey(const QString& file, QSize pixels) {
-    const QFileInfo info(file);
-    return QStringLiteral("%1-%2x%3-%4-%5")
-        .arg(info.completeBaseName())
-        .arg(pixels.width())
-        .arg(pixels.height())
-        .arg(info.size())
-        .arg(info.lastModified().toMSecsSinceEpoch());
-}
-
-QString diskCacheFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/brivo/pictures");
-}
-
-QPixmap drawnPicture(const QString& file, QSize pixels) {
-    const QString key = cacheKey(file, pixels);
+// at a size, is kept: in memory for the run (the fifteen ladder lights share one), and in the
+// pixel cache for later runs. `drawnAhead`, when given, is the picture already drawn.
+QPixmap drawnPicture(const QString& file, QSize pixels, QImage drawnAhead = {}) {
+    const QString key = pixelcache::key(file, pixels);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) {
         return pixmap;
     }
-    const QString cached = QDir(diskCacheFolder()).filePath(key + QStringLiteral(".argb"));
-    // Kept as bare premultiplied pixels: decoding a PNG cost more than drawing some pictures.
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    QFile in(cached);
-    const auto bytes = static_cast<qint64>(image.sizeInBytes());
-    if (in.open(QIODevice::ReadOnly) && in.size() == bytes &&
-        in.read(reinterpret_cast<char*>(image.bits()), bytes) == bytes) {
-        pixmap = QPixmap::fromImage(std::move(image));
-    } else {
-        QSvgRenderer renderer(file);
-        if (!renderer.isValid()) {
-            return {};
-        }
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
-        painter.end();
-        pixmap = QPixmap::fromImage(image);
-        // A cache that cannot be written only costs the next start its time.
-        QDir().mkpath(diskCacheFolder());
-        QSaveFile out(cached);
-        if (out.open(QIODevice::WriteOnly) &&
-            out.write(reinterpret_cast<const char*>(image.constBits()), bytes) == bytes) {
-            out.commit();
-        }
+    QImage image = drawnAhead.size() == pixels ? std::move(drawnAhead) : pictureImage(file, pixels);
+    if (image.isNull()) {
+        return {};
     }
+    pixmap = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
@@ -122,15 +111,86 @@ QAccessibleInterface* pressablePictureFactory(const QString& className, QObject*
 
 } // namespace
 
+QIcon svgIcon(const QString& file) {
+    // The sizes an X11 window manager is given for a scalable icon.
+    static constexpr std::array kSides = {16, 32, 64, 128};
+    // On a first start the sizes no earlier start has kept are drawn aside at once, for the
+    // window to find when the window system asks for its icon.
+    std::shared_ptr<std::jthread> drawing;
+    for (const int side : kSides) {
+        if (!pixelcache::holds(pixelcache::key(file, QSize(side, side)))) {
+            drawing = std::make_shared<std::jthread>(startAside([file] {
+                for (const int each : kSides) {
+                    pictureImage(file, QSize(each, each));
+                }
+            }));
+            break;
+        }
+    }
+    return deferredIcon([file, drawing] {
+        if (drawing && drawing->joinable()) {
+            drawing->join();
+        }
+        QIcon icon;
+        for (const int side : kSides) {
+            const QPixmap picture = drawnPicture(file, QSize(side, side));
+            if (!picture.isNull()) {
+                icon.addPixmap(picture);
+            }
+        }
+        return icon;
+    });
+}
+
 SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
 }
+
+SvgPicture::~SvgPicture() = default;
 
 void SvgPicture::setFile(const QString& path) {
     m_file = path;
     m_cache = QPixmap();
     m_greyed = QPixmap();
+    m_drawnAhead = {};
     update();
+}
+
+void SvgPicture::drawAhead(const QList<SvgPicture*>& pictures) {
+    // Each picture to be drawn gets a thread of its own; those an earlier start kept are read
+    // on one thread, in turn: a reading takes less than starting a thread.
+    std::vector<std::pair<QString, QSize>> reads;
+    std::vector<std::promise<QImage>> readings;
+    std::vector<SvgPicture*> readers;
+    for (SvgPicture* picture : pictures) {
+        const QSize pixels = (QSizeF(picture->size()) * picture->devicePixelRatioF()).toSize();
+        const QString& file = picture->m_file;
+        if (pixels.isEmpty() || picture->m_drawnAhead.valid() || !QFileInfo(file).isFile() ||
+            QPixmapCache::find(pixelcache::key(file, pixels), nullptr)) {
+            continue; // nothing to draw, or drawn already
+        }
+        if (pixelcache::holds(pixelcache::key(file, pixels))) {
+            reads.emplace_back(file, pixels);
+            picture->m_drawnAhead = readings.emplace_back().get_future();
+            readers.push_back(picture);
+            continue;
+        }
+        std::packaged_task<QImage()> task([file, pixels] { return pictureImage(file, pixels); });
+        picture->m_drawnAhead = task.get_future();
+        picture->m_drawingAhead = std::make_shared<std::jthread>(startAside(std::move(task)));
+    }
+    if (reads.empty()) {
+        return;
+    }
+    const auto reader = std::make_shared<std::jthread>(
+        startAside([reads = std::move(reads), readings = std::move(readings)]() mutable {
+            for (std::size_t k = 0; k < reads.size(); ++k) {
+                readings[k].set_value(pictureImage(reads[k].first, reads[k].second));
+            }
+        }));
+    for (SvgPicture* picture : readers) {
+        picture->m_drawingAhead = reader;
+    }
 }
 
 void SvgPicture::setPressable(bool pressable) {
@@ -153,7 +213,8 @@ void SvgPicture::paintEvent(QPaintEvent*) {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (!m_file.isEmpty() && m_cache.size() != pixels) {
-        m_cache = drawnPicture(m_file, pixels);
+        m_cache =
+            drawnPicture(m_file, pixels, m_drawnAhead.valid() ? m_drawnAhead.get() : QImage());
         m_cache.setDevicePixelRatio(ratio);
         m_greyed = QPixmap();
     }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+
+#include <future>
+#include <memory>
+#include <thread>
 
 // A picture control: an SVG file drawn to fill the control, cached as a pixmap at the screen's
 // device pixel ratio. Clickable while enabled; a disabled picture is drawn greyed and ignores
@@ -16,9 +21,15 @@ class SvgPicture : public QWidget {
     Q_OBJECT
 public:
     explicit SvgPicture(QWidget* parent = nullptr);
+    ~SvgPicture() override;
 
     void setFile(const QString& path);
     const QString& file() const { return m_file; }
+    // Starts making `pictures` at their present sizes aside, while the window is laid out and
+    // mapped: each one no earlier start kept is drawn on a thread of its own, so that a new
+    // user's board is drawn on several cores, and those kept are read on one more. The first
+    // paint of each takes it from there, waiting for it if need be.
+    static void drawAhead(const QList<SvgPicture*>& pictures);
 
     void setPressable(bool pressable);
     bool isPressable() const { return m_pressable; }
@@ -45,6 +56,9 @@ private:
     bool m_pressable = false;
     bool m_pointedRing = false;
     bool m_keyboardFocus = false;
+    std::future<QImage> m_drawnAhead;
+    // Joined, by the last picture it works for, before the rest goes.
+    std::shared_ptr<std::jthread> m_drawingAhead;
 };
 
 // A filled rectangle with a border, as the game's highlight bars and covers.
@@ -69,3 +83,7 @@ private:
     QColor m_fill = Qt::black;
     QColor m_border = Qt::black;
 };
+
+// A window's icon from an SVG file, drawn through the picture cache at the sizes a window
+// manager is given, rather than from the file on every start, and only when first asked for.
+QIcon svgIcon(const QString& file);

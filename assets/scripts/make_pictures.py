@@ -22,6 +22,11 @@ def pts(points):
     return " ".join("%s,%s" % (f(x), f(y)) for x, y in points)
 
 
+# Fans of rays are written one path per ray: Qt's rasteriser fills one path of many far-apart
+# triangles about ten times slower than the same triangles one by one, and the studio's fan was
+# most of the time the game took to draw its board on a first start.
+
+
 def svg(w, h, body, title):
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<svg xmlns="http://www.w3.org/2000/svg" version="1.1" baseProfile="tiny" '
@@ -408,7 +413,7 @@ def disc(pid, cx, cy, r):
         rr = r * 0.84
         rays.append("M%s,%s L%s,%s L%s,%s Z" % (f(cx), f(cy), f(cx + rr * math.cos(a0)), f(cy + rr * math.sin(a0)),
                                                 f(cx + rr * math.cos(a1)), f(cy + rr * math.sin(a1))))
-    body.append('<path d="%s" fill="#9d8cff" fill-opacity="0.12"/>' % " ".join(rays))
+    body += ['<path d="%s" fill="#9d8cff" fill-opacity="0.12"/>' % ray for ray in rays]
     body.append('<circle cx="%s" cy="%s" r="%s" fill="none" stroke="#000000" stroke-opacity="0.4" stroke-width="%s"/>'
                 % (f(cx), f(cy), f(r * 0.85), f(r * 0.02)))
     gloss = ('<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="url(#%sS)"/>'
@@ -477,7 +482,7 @@ def logo():
         a0, a1 = math.radians(k * 22.5 + 3), math.radians(k * 22.5 + 11)
         rays.append("M125,56 L%s,%s L%s,%s Z" % (f(125 + 120 * math.cos(a0)), f(56 + 70 * math.sin(a0)),
                                                   f(125 + 120 * math.cos(a1)), f(56 + 70 * math.sin(a1))))
-    body.append('<path d="%s" fill="#7d6bff" fill-opacity="0.13"/>' % " ".join(rays))
+    body += ['<path d="%s" fill="#7d6bff" fill-opacity="0.13"/>' % ray for ray in rays]
     qd, qb = qmark("m", 126, 56, 0.56)
     defs += qd
     body += qb
@@ -611,7 +616,7 @@ def board():
     for k in range(-6, 7):
         x0 = 255 + k * 70
         rays.append("M%s,-10 L%s,%d L%s,%d Z" % (f(255 + k * 6), f(x0 - 14), H, f(x0 + 14), H))
-    body.append('<path d="%s" fill="url(#ray)"/>' % " ".join(rays))
+    body += ['<path d="%s" fill="url(#ray)"/>' % ray for ray in rays]
 
     # Title plate above the studio screen.
     hd, hb, _ = banner("h", 118, 392, 29, 30, 13, border=1.8)

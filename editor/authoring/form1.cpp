@@ -67,7 +67,7 @@ Form1::Form1(EditorServices services, QWidget* parent)
     const QString icon = QDir(QCoreApplication::applicationDirPath())
                              .filePath(QStringLiteral("pictures/editor.svg"));
     if (QFile::exists(icon)) {
-        setWindowIcon(QIcon(icon));
+        setWindowIcon(svgIcon(icon));
     }
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

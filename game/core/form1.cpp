@@ -113,7 +113,7 @@ Form1::Form1(GameServices services, QWidget* parent)
     const QString icon =
         QDir(m_services.programFolder).filePath(QStringLiteral("pictures/tessaro.svg"));
     if (QFile::exists(icon)) {
-        setWindowIcon(QIcon(icon));
+        setWindowIcon(svgIcon(icon));
     }
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -604,6 +604,16 @@ void Form1::startUp() {
     m_state.levelIndex = 0;
     film->load(QDir(m_services.programFolder).filePath(QStringLiteral("pravena.json")));
     film->play();
+}
+
+void Form1::drawPicturesAhead() {
+    QList<SvgPicture*> shown;
+    for (SvgPicture* picture : Frame1->findChildren<SvgPicture*>()) {
+        if (picture->isVisibleTo(this)) {
+            shown << picture;
+        }
+    }
+    SvgPicture::drawAhead(shown);
 }
 
 void Form1::applySettingsAtStart() {

@@ -96,6 +96,8 @@ public:
 
     // Runs once before the window is first shown.
     void startUp();
+    // After startUp: starts making, aside, the pictures the window will show first.
+    void drawPicturesAhead();
 
     GameState& state() { return m_state; }
     const GameState& state() const { return m_state; }

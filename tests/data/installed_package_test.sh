@@ -50,6 +50,12 @@ game)
     # The board's pictures came from the data folder: each one drawn is kept in the cache.
     ls "$XDG_CACHE_HOME/brivo/pictures" | grep -q '^sfondo-' ||
         { echo "FAIL: the game drew no picture of $data" >&2; exit 1; }
+    # With sound on, the opening theme loads the sound player's module from the installed
+    # module folder (the sound itself may find no device to play on).
+    printf 'Sound=si\n' >>"$XDG_CONFIG_HOME/brivo/brivo1.0.ini"
+    LD_DEBUG=files paint_and_quit "$root/usr/games/tessaro"
+    grep -q "calling init: $root/usr/lib/.*brivo/libbrivo_sound.so" "$root/stderr" ||
+        { echo "FAIL: the game loaded no sound module from $root/usr/lib" >&2; exit 1; }
     ;;
 editor)
     if [ ! -x "$root/usr/bin/brivo-editor" ]; then

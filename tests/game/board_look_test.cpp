@@ -80,6 +80,15 @@ class BoardLookTest : public QObject {
         window->showQuestion();
     }
 
+    // A start of the game on the test's folder and settings.
+    void openWindow() {
+        window.reset();
+        window = std::make_unique<Form1>(GameServices{
+            prompts, *store, sound, random, clock, std::make_unique<RecordingAnimationArea>(),
+            folder->path(), folder->path(), kKey, 1, [] {}, [](QDialog&) {}});
+        window->startUp();
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(fonts::loadProgramFonts()); }
 
@@ -102,10 +111,7 @@ private Q_SLOTS:
         QVERIFY(lists::storePlainBytesAsList(plain, list.toStdString(), kKey).ok());
         store->write(QStringLiteral("Brivo1.0"), QStringLiteral("Brivo"),
                      QStringLiteral("Ultima_lista_aperta"), list);
-        window = std::make_unique<Form1>(GameServices{
-            prompts, *store, sound, random, clock, std::make_unique<RecordingAnimationArea>(),
-            folder->path(), folder->path(), kKey, 1, [] {}, [](QDialog&) {}});
-        window->startUp();
+        openWindow();
     }
     void cleanup() { window.reset(); }
 
@@ -292,6 +298,29 @@ private Q_SLOTS:
         window->newGameCommand();
         QVERIFY(window->cinquanta->isEnabled());
         QCOMPARE(centre(), QColor(255, 0, 0));
+    }
+
+    // A new user's board, its pictures drawn aside, looks as a later start's, read from the
+    // cache that the drawing aside filled.
+    void picturesDrawnAsideAreTheOnesLaterStartsRead() {
+        QTemporaryDir cache;
+        QVERIFY(cache.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        const auto lifeline = [&] {
+            prompts.inputs = {QStringLiteral("Anna")};
+            window->newGameCommand(); // the lifelines lit, in their own colours
+            return window->cinquanta->grab().toImage();
+        };
+        window->drawPicturesAhead();
+        const QImage first = lifeline();
+        const QDir kept(cache.filePath(QStringLiteral("brivo/pictures")));
+        const QStringList files = kept.entryList({QStringLiteral("cinquanta-*")}, QDir::Files);
+        openWindow(); // a later start
+        const QImage later = lifeline();
+        qunsetenv("XDG_CACHE_HOME");
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(first.pixelColor(first.width() / 2, first.height() / 2), QColor(255, 0, 0));
+        QCOMPARE(later, first);
     }
 
     void theFinalQuestionKeepsItsClosingQuestionOnALineOfItsOwn() {

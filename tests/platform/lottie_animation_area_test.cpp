@@ -86,6 +86,24 @@ private Q_SLOTS:
         QCOMPARE(area->currentFrame(), 0);
     }
 
+    // A later start opens the file from what the first kept of it, and reads the file itself
+    // for the frames after the first.
+    void aFileReadBeforeOpensFromWhatWasKeptAndPlaysOn() {
+        area->load(redThenBlue);
+        QCOMPARE(colourAt(*area, 50, 25), QColor(Qt::red));
+        area = std::make_unique<LottieAnimationArea>();
+        area->resize(100, 50);
+        area->load(redThenBlue);
+        QVERIFY(area->hasAnimation());
+        QCOMPARE(area->totalFrames(), 10);
+        QCOMPARE(area->frameRate(), 10.0);
+        QCOMPARE(area->frameRect(), QRect(0, 0, 100, 50));
+        QVERIFY(area->isPlaying());
+        QCOMPARE(colourAt(*area, 50, 25), QColor(Qt::red));
+        area->goToFrame(7);
+        QCOMPARE(colourAt(*area, 50, 25), QColor(Qt::blue));
+    }
+
     void goingToAFrameStaysWithinTheAnimationAndKeepsThePlayState() {
         area->load(redThenBlue);
         area->goToFrame(99);
@@ -115,6 +133,13 @@ private Q_SLOTS:
     }
 
     void stopFreezesTheFrameAndRewindKeepsWhetherItPlays() {
+        // Stopped as soon as it was loaded, while the file was still being read.
+        area->load(redThenBlue);
+        area->stop();
+        QVERIFY(!area->isPlaying());
+        area->play();
+        QVERIFY(area->isPlaying());
+
         area->load(redThenBlue);
         area->goToFrame(6);
         area->stop();

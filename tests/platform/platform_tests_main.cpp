@@ -6,6 +6,7 @@
 std::unique_ptr<QObject> makeLottieAnimationAreaTest();
 std::unique_ptr<QObject> makeQtSoundPlayerTest();
 std::unique_ptr<QObject> makeQtPromptsTest();
+std::unique_ptr<QObject> makePixelCacheTest();
 
 int main(int argc, char** argv) {
     // Run without a display even when started by hand, as the suite does.
@@ -14,8 +15,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     int failures = 0;
-    for (const auto& test :
-         {makeLottieAnimationAreaTest(), makeQtSoundPlayerTest(), makeQtPromptsTest()}) {
+    for (const auto& test : {makeLottieAnimationAreaTest(), makeQtSoundPlayerTest(),
+                             makeQtPromptsTest(), makePixelCacheTest()}) {
         failures += QTest::qExec(test.get(), argc, argv);
     }
     return failures == 0 ? 0 : 1;

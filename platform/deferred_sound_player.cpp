@@ -1,0 +1,60 @@
+#include "platform/sound_player.h"
+
+#include "lists/install_layout.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace {
+
+// Qt Multimedia and the sound libraries under it cost an empty window a sixth of its start-up
+// just to be loaded, and with sound off (the default) the game never plays a sound. So the
+// Qt Multimedia player lives in a module of its own, loaded with the first sound.
+class DeferredSoundPlayer final : public SoundPlayer {
+public:
+    void play(const QString& path) override {
+        // Nothing to play and nothing playing: no reason to load anything.
+        if (!m_player && !QFileInfo(path).isFile()) {
+            return;
+        }
+        if (SoundPlayer* player = loaded()) {
+            player->play(path);
+        }
+    }
+
+    void stop() override {
+        if (m_player) {
+            m_player->stop();
+        }
+    }
+
+private:
+    SoundPlayer* loaded() {
+        if (m_player || m_missing) {
+            return m_player.get();
+        }
+        const QString file = QFile::decodeName(
+            (lists::InstallLayout::ofThisProgram().modules / "libbrivo_sound.so").c_str());
+        // Never unloaded: the player's code must outlive the player.
+        QLibrary module(file);
+        using Make = SoundPlayer* (*)();
+        if (const auto make = reinterpret_cast<Make>(module.resolve("brivo_make_sound_player"))) {
+            m_player.reset(make());
+        } else {
+            // Said once, for whoever installed the game: the player only hears nothing.
+            m_missing = true;
+            qWarning("No sound: %s", qPrintable(module.errorString()));
+        }
+        return m_player.get();
+    }
+
+    std::unique_ptr<SoundPlayer> m_player;
+    bool m_missing = false;
+};
+
+} // namespace
+
+std::unique_ptr<SoundPlayer> makeQtSoundPlayer() {
+    return std::make_unique<DeferredSoundPlayer>();
+}
