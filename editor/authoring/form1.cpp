@@ -3,6 +3,7 @@
 #include "editor/authoring/entry_rules.h"
 #include "editor/authoring/level_chart.h"
 #include "editor/authoring/question_list_model.h"
+#include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "platform/svg_picture.h"
 #include "platform/twips.h"
@@ -64,8 +65,8 @@ Form1::Form1(EditorServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(windowCaption());
-    const QString icon = QDir(QCoreApplication::applicationDirPath())
-                             .filePath(QStringLiteral("pictures/editor.svg"));
+    // The pictures lie in the program folder: beside the program, or in the installed data.
+    const QString icon = QDir(programFolder()).filePath(QStringLiteral("pictures/editor.svg"));
     if (QFile::exists(icon)) {
         setWindowIcon(svgIcon(icon));
     }
