@@ -454,8 +454,12 @@ bool isAsWritten(const RawRecord& record, std::string_view bytes) {
     };
     for (std::size_t k = QuestionText; k <= Answer4; ++k) {
         const RawItem& item = record.items[k];
-        if (!item.quoted || !expect('"') || !at(item) || !expect('"') || !expect(',') ||
-            (k != QuestionText && item.text.size() > kMaxAnswerLength)) {
+        if (!item.quoted || !expect('"') || !at(item) || !expect('"') || !expect(',')) {
+            return false;
+        }
+        // The editor measures an answer as typed, before its double quotes became apostrophes.
+        if (k != QuestionText && item.text.size() > kMaxAnswerLength &&
+            restoreDoubleQuotes(item.text).size() > kMaxAnswerLength) {
             return false;
         }
     }

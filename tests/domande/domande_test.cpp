@@ -240,7 +240,9 @@ TEST_F(DomandeTool, EveryListCheckPassesComesBackByteForByteThroughExportAndImpo
     const std::string plain = fullListThen(
         *lists::recordLine({"Perché \"no\", disse: € 5?", {"", " spazi ", "ò,à", "x"}, "4", "15"}) +
         *lists::recordLine(
-            {std::string(300, 'q'), {"a", "b", "c", std::string(28, 'd')}, "1", "1"}));
+            {std::string(300, 'q'), {"a", "b", "c", std::string(28, 'd')}, "1", "1"}) +
+        // 28 characters as typed, 30 in the list.
+        *lists::recordLine({"q", {"Il \"rosso\" pianeta marziano!", "", "", ""}, "2", "2"}));
     makeList("lista.dom", plain);
     ASSERT_EQ(run({"check", path("lista.dom")}).status, 0);
     const auto exported = run({"export", path("lista.dom")});

@@ -217,6 +217,9 @@ TEST(RecordRules, OnlyTheEditorsOwnLayoutIsAsWritten) {
          true},
         {"\"q\",\"" + std::string(28, 'x') + "\",\"b\",\"c\",\"d\",4,1\r\n", true},
         {"\"q\",\"" + std::string(29, 'x') + "\",\"b\",\"c\",\"d\",4,1\r\n", false},
+        // 28 characters as typed, the double quotes stored as two apostrophes each.
+        {"\"q\",\"Il ''rosso'' pianeta marziano!\",\"b\",\"c\",\"d\",4,1\r\n", true},
+        {"\"q\",\"Il ''rosso'' pianeta marziano!!\",\"b\",\"c\",\"d\",4,1\r\n", false},
         {"\"q\",a,\"b\",\"c\",\"d\",1,1\r\n", false},      // an unquoted text
         {"\"q\",\"a\",\"b\",\"c\",\"d\",1,1\n", false},    // a lone line feed
         {"\"q\",\"a\",\"b\",\"c\",\"d\",1,1", false},      // no line end

@@ -61,8 +61,9 @@ constexpr std::array<CommandHelp, 5> kCommands = {{
      "LIST.dom from it, creating or replacing it in one step. Each row must pass the\n"
      "editor's rules: correct answer 1 to 4, level 1 to 15, answers of at most 28\n"
      "characters, characters a list can hold (Windows-1252) and no control characters.\n"
-     "A double quote becomes two apostrophes. No field may be longer than 65536\n"
-     "characters. If any row is bad, every bad row is reported and nothing is written.\n"},
+     "A double quote becomes two apostrophes, and two apostrophes count as the one\n"
+     "character they stand for. No field may be longer than 65536 characters. If any\n"
+     "row is bad, every bad row is reported and nothing is written.\n"},
     {"check", 1,
      "usage: domande check LIST.dom\n\n"
      "Prints the number of questions of each level 1 to 15 and the total, and names\n"
@@ -266,9 +267,13 @@ int Session::importCsv(const std::filesystem::path& csvPath, const std::filesyst
             problem(row.line, "expected 7 fields, found " + std::to_string(row.fields.size()));
             continue;
         }
+        // An exported answer holds two apostrophes for each double quote the author typed;
+        // read back as that quote, it is measured as the author's rule measured it, and is
+        // written with the same bytes.
         const lists::QuestionEntry entry{
             row.fields[0],
-            {row.fields[1], row.fields[2], row.fields[3], row.fields[4]},
+            {lists::restoreDoubleQuotes(row.fields[1]), lists::restoreDoubleQuotes(row.fields[2]),
+             lists::restoreDoubleQuotes(row.fields[3]), lists::restoreDoubleQuotes(row.fields[4])},
             std::string(trimBlanks(row.fields[5])),
             std::string(trimBlanks(row.fields[6]))};
         auto line = lists::recordLine(entry);
