@@ -263,6 +263,10 @@ Result<std::size_t> mergeListFiles(const std::filesystem::path& first,
         if (!source) {
             return source.error();
         }
+        if (source->readsAsEmptyList()) {
+            appended = 0;
+            continue;
+        }
         RecordStream stream(*source);
         auto copied = copyRecords(stream, copier);
         if (!copied) {
@@ -293,6 +297,9 @@ Result<std::size_t> removeDuplicatesInFile(const std::filesystem::path& list,
     }
     if (auto fits = source->fitsInMemory(); !fits) {
         return fits.error();
+    }
+    if (source->readsAsEmptyList()) {
+        return std::size_t{0};
     }
     RecordStream stream(*source);
     RecordCopier copier(*writer);

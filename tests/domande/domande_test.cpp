@@ -322,6 +322,22 @@ TEST_F(DomandeTool, MergeAppendsTheSecondListInOrder) {
     }
 }
 
+TEST_F(DomandeTool, AListOfOneByteIsEmptyAsTheEditorReadsIt) {
+    const std::string second = line("seconda", 2);
+    makeList("second.dom", second);
+    makeList("one.dom", "x");
+    const auto checked = run({"check", path("one.dom")});
+    EXPECT_EQ(checked.status, 1) << checked.err;
+    EXPECT_NE(checked.out.find("total: 0\n"), std::string::npos) << checked.out;
+    EXPECT_EQ(run({"export", path("one.dom")}).out, std::string(kHeader) + "\r\n");
+    EXPECT_EQ(run({"dedupe", path("one.dom")}).out, "removed 0 duplicates\n");
+    EXPECT_EQ(run({"merge", path("second.dom"), path("one.dom")}).status, 0);
+    EXPECT_EQ(plainOf("second.dom"), second);
+    // Merged into, its byte gives way to the records it receives.
+    EXPECT_EQ(run({"merge", path("one.dom"), path("second.dom")}).status, 0);
+    EXPECT_EQ(plainOf("one.dom"), second);
+}
+
 TEST_F(DomandeTool, AFailedWriteLeavesTheListAlone) {
     makeList("lista.dom", "\"q\",a,b,c,d,1,1\r\n\"q\",a,b,c,d,1,1\r\n");
     makeList("broken.dom", "\"unterminated");

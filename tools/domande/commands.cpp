@@ -117,6 +117,9 @@ lists::Result<std::uint64_t> Session::forEachRecord(const std::filesystem::path&
     if (!source) {
         return source.error();
     }
+    if (source->readsAsEmptyList()) {
+        return std::uint64_t{0};
+    }
     RecordStream stream(*source);
     RawRecord record;
     for (;;) {
