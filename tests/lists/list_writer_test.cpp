@@ -114,4 +114,24 @@ TEST(ListWriter, RemovesTheTemporariesKilledWritersLeftOfThatListOnly) {
     EXPECT_EQ(folder.names(), expected);
 }
 
+TEST(ListWriter, TwoWritersOfAListThatDoesNotExistYetBothPutTheirListInPlace) {
+    TempFolder folder;
+    const auto list = folder / "nuova.dom";
+    const std::string one = "\"prima\",\"a\",\"b\",\"c\",\"d\",1,1\r\n";
+    const std::string two = "\"seconda\",\"a\",\"b\",\"c\",\"d\",1,1\r\n";
+    auto first = lists::ListWriter::create(list, kKey, noWait());
+    ASSERT_TRUE(first.ok());
+    ASSERT_TRUE(first->write(one).ok());
+    // Nothing to lock: the second writer must not take the first one's temporary for a
+    // killed writer's leftover.
+    auto second = lists::ListWriter::create(list, kKey, noWait());
+    ASSERT_TRUE(second.ok());
+    ASSERT_TRUE(second->write(two).ok());
+    const auto firstDone = first->commit();
+    EXPECT_TRUE(firstDone.ok()) << firstDone.error().message;
+    EXPECT_EQ(*lists::readListPlain(list, kKey), one);
+    ASSERT_TRUE(second->commit().ok());
+    EXPECT_EQ(*lists::readListPlain(list, kKey), two);
+}
+
 } // namespace
