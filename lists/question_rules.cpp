@@ -156,6 +156,13 @@ std::string restoreDoubleQuotes(std::string_view text) {
     return out;
 }
 
+QuestionEntry asTyped(QuestionEntry stored) {
+    for (std::string& answer : stored.answers) {
+        answer = restoreDoubleQuotes(answer);
+    }
+    return stored;
+}
+
 } // namespace lists
 
 namespace lists {

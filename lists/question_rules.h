@@ -46,6 +46,9 @@ std::string replaceDoubleQuotes(const std::string& text);
 // export of one) as the double quote typed for them. The rules measure what was typed, so an
 // answer of 28 characters with a double quote is stored longer and still passes them.
 std::string restoreDoubleQuotes(std::string_view text);
+// An entry whose texts come from a list, or from a CSV export of one, as it was typed: each
+// answer with restoreDoubleQuotes. recordLine writes the same bytes for both.
+QuestionEntry asTyped(QuestionEntry stored);
 
 // The line the editor writes for `entry`, CR LF included, in Windows-1252: the rules first, in
 // the order the author is told of them (CorrectAnswerOutOfRange, LevelOutOfRange,

@@ -270,15 +270,13 @@ int Session::importCsv(const std::filesystem::path& csvPath, const std::filesyst
             problem(row.line, "expected 7 fields, found " + std::to_string(row.fields.size()));
             continue;
         }
-        // An exported answer holds two apostrophes for each double quote the author typed;
-        // read back as that quote, it is measured as the author's rule measured it, and is
-        // written with the same bytes.
-        const lists::QuestionEntry entry{
-            row.fields[0],
-            {lists::restoreDoubleQuotes(row.fields[1]), lists::restoreDoubleQuotes(row.fields[2]),
-             lists::restoreDoubleQuotes(row.fields[3]), lists::restoreDoubleQuotes(row.fields[4])},
-            std::string(trimBlanks(row.fields[5])),
-            std::string(trimBlanks(row.fields[6]))};
+        // An exported answer holds two apostrophes for each double quote the author typed:
+        // measured as typed, as the rules measured it, it is written with the same bytes.
+        const lists::QuestionEntry entry =
+            lists::asTyped({row.fields[0],
+                            {row.fields[1], row.fields[2], row.fields[3], row.fields[4]},
+                            std::string(trimBlanks(row.fields[5])),
+                            std::string(trimBlanks(row.fields[6]))});
         auto line = lists::recordLine(entry);
         if (!line) {
             problem(row.line, ruleMessage(line.error()));
@@ -325,11 +323,11 @@ int Session::check(const std::filesystem::path& list) {
             return;
         }
         const lists::QuestionRecord fields = lists::decodeRecord(record);
-        const lists::QuestionEntry entry{
-            fields.questionText(),
-            {fields.answer(0), fields.answer(1), fields.answer(2), fields.answer(3)},
-            numberAsCsv(record.items[lists::CorrectAnswer]),
-            numberAsCsv(record.items[lists::Level])};
+        const lists::QuestionEntry entry = lists::asTyped(
+            {fields.questionText(),
+             {fields.answer(0), fields.answer(1), fields.answer(2), fields.answer(3)},
+             numberAsCsv(record.items[lists::CorrectAnswer]),
+             numberAsCsv(record.items[lists::Level])});
         if (auto line = lists::recordLine(entry); !line) {
             problem("record " + std::to_string(total) + ": " + line.error().message);
         } else {
