@@ -98,11 +98,11 @@ void checkAsWritten(std::string_view input) {
                        ? std::string()
                        : std::string(record.items[field].text);
         };
-        const lists::QuestionEntry entry{
-            fields.questionText(),
-            {fields.answer(0), fields.answer(1), fields.answer(2), fields.answer(3)},
-            digits(lists::CorrectAnswer),
-            digits(lists::Level)};
+        const lists::QuestionEntry entry = lists::asTyped(
+            {fields.questionText(),
+             {fields.answer(0), fields.answer(1), fields.answer(2), fields.answer(3)},
+             digits(lists::CorrectAnswer),
+             digits(lists::Level)});
         const auto line = lists::recordLine(entry);
         const bool written = line.ok() && *line == stream.recordBytes();
         require(lists::isAsWritten(record, stream.recordBytes()) == written,

@@ -61,6 +61,20 @@ bool isTemporaryOf(std::string_view name, std::string_view target) {
            std::string_view::npos;
 }
 
+// The file a replacement of `path` puts its new content in: through symbolic links to the file
+// they name, so that a list reached through a link is updated where it lies and the link stays.
+std::filesystem::path linkedFile(std::filesystem::path path) {
+    std::error_code error;
+    for (int depth = 0; depth < 40 && std::filesystem::is_symlink(path, error); ++depth) {
+        const std::filesystem::path named = std::filesystem::read_symlink(path, error);
+        if (error) {
+            break;
+        }
+        path = named.is_absolute() ? named : path.parent_path() / named;
+    }
+    return path;
+}
+
 } // namespace
 
 Error systemError(const std::filesystem::path& path, std::string_view action, int err) {
@@ -179,6 +193,7 @@ Result<FileStamp> stampOfOpenFile(int fd, const std::filesystem::path& path) {
 
 Result<AtomicFile> AtomicFile::create(std::filesystem::path target,
                                       const AtomicWriteOptions& options) {
+    target = linkedFile(std::move(target));
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     mode_t mode = modeForNewFile();
@@ -317,9 +332,10 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_
 }
 
 void removeLeftoverTemporaries(const std::filesystem::path& target) {
+    const std::filesystem::path file = linkedFile(target);
     const std::filesystem::path folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    const std::string name = target.filename().string();
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::string name = file.filename().string();
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
         return;

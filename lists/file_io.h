@@ -51,9 +51,10 @@ struct AtomicWriteOptions {
 };
 
 // A replacement of a file under way, so that a crash or failure at any moment leaves either
-// the old file byte for byte or the complete new one. The bytes go to a temporary beside the
-// target, ".NAME.XXXXXX"; commit() flushes it to disk, renames it over the target and flushes
-// the folder. Until then the target is untouched, and a replacement that is not committed
+// the old file byte for byte or the complete new one. A target that is a symbolic link stands
+// for the file it names, which is replaced, the link kept. The bytes go to a temporary beside
+// the target, ".NAME.XXXXXX"; commit() flushes it to disk, renames it over the target and
+// flushes the folder. Until then the target is untouched, and a replacement that is not committed
 // removes its temporary. A new file gets mode 0644 (less the umask); a replaced file keeps its
 // mode.
 class AtomicFile {

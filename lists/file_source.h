@@ -39,6 +39,10 @@ public:
     // How the file stood when it was opened.
     const FileStamp& stamp() const { return m_stamp; }
 
+    // A list of 0 or 1 bytes holds no records: the editor has always read it so, and so do
+    // the list operations and `domande`. Only the game reads every byte.
+    bool readsAsEmptyList() const { return m_stamp.size <= 1; }
+
 private:
     FileSource(std::filesystem::path path, int fd, FileStamp stamp, std::optional<Rc4> cipher);
 

@@ -248,7 +248,7 @@ Error namedAfterList(Error error, const std::filesystem::path& list) {
 
 Result<std::size_t> mergeListFiles(const std::filesystem::path& first,
                                    const std::filesystem::path& second, std::string_view keyBytes,
-                                   const ListWriteOptions& options, ShortFileRule rule) {
+                                   const ListWriteOptions& options) {
     auto writer = ListWriter::create(first, keyBytes, options);
     if (!writer) {
         return writer.error();
@@ -263,7 +263,7 @@ Result<std::size_t> mergeListFiles(const std::filesystem::path& first,
         if (!source) {
             return source.error();
         }
-        if (rule == ShortFileRule::EditorTreatsAsEmpty && source->size() <= 1) {
+        if (source->readsAsEmptyList()) {
             appended = 0;
             continue;
         }
@@ -297,6 +297,9 @@ Result<std::size_t> removeDuplicatesInFile(const std::filesystem::path& list,
     }
     if (auto fits = source->fitsInMemory(); !fits) {
         return fits.error();
+    }
+    if (source->readsAsEmptyList()) {
+        return std::size_t{0};
     }
     RecordStream stream(*source);
     RecordCopier copier(*writer);

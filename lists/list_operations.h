@@ -5,7 +5,6 @@
 #include "question_rules.h"
 #include "record.h"
 #include "record_stream.h"
-#include "working_copy.h"
 
 #include <array>
 #include <cstddef>
@@ -118,12 +117,10 @@ Error namedAfterList(Error error, const std::filesystem::path& list);
 // rename. A damaged list is refused before anything is replaced.
 //
 // Appends the records of `second` to `first`; `second` is not changed. The number of records
-// appended. Under ShortFileRule::EditorTreatsAsEmpty a list of 0 or 1 bytes holds no records,
-// as the editor reads it everywhere else; otherwise its byte must read as records.
+// appended. A list of 0 or 1 bytes holds no records, as the editor reads it everywhere else.
 Result<std::size_t> mergeListFiles(const std::filesystem::path& first,
                                    const std::filesystem::path& second, std::string_view keyBytes,
-                                   const ListWriteOptions& options = {},
-                                   ShortFileRule rule = ShortFileRule::GameReadsAll);
+                                   const ListWriteOptions& options = {});
 // Removes the duplicate questions of the list; a list without any is left byte for byte. The
 // number of records removed. Memory: the distinct question texts, a few pieces, and the
 // keystream between the reading and the writing (the bytes removed so far). Lists larger than

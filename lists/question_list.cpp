@@ -98,7 +98,7 @@ Result<QuestionList> QuestionList::load(const std::filesystem::path& path,
         return fits.error();
     }
     QuestionList list;
-    if (source->size() > 1) {
+    if (!source->readsAsEmptyList()) {
         RecordStream stream(*source, list.m_text);
         if (auto indexed = list.indexFrom(stream); !indexed) {
             return namedAfterList(std::move(indexed.error()), path);

@@ -142,6 +142,27 @@ std::string replaceDoubleQuotes(const std::string& text) {
     return out;
 }
 
+std::string restoreDoubleQuotes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '\'' && k + 1 < text.size() && text[k + 1] == '\'') {
+            out.push_back('"');
+            ++k;
+        } else {
+            out.push_back(text[k]);
+        }
+    }
+    return out;
+}
+
+QuestionEntry asTyped(QuestionEntry stored) {
+    for (std::string& answer : stored.answers) {
+        answer = restoreDoubleQuotes(answer);
+    }
+    return stored;
+}
+
 } // namespace lists
 
 namespace lists {

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lists {
 
@@ -40,6 +41,14 @@ std::optional<RuleBroken> firstRuleBroken(const QuestionEntry& entry);
 
 // A list has no escape for a double quote: every one typed becomes two apostrophes.
 std::string replaceDoubleQuotes(const std::string& text);
+
+// A text as it could have been typed: every two apostrophes of a list's text (or of a CSV
+// export of one) as the double quote typed for them. The rules measure what was typed, so an
+// answer of 28 characters with a double quote is stored longer and still passes them.
+std::string restoreDoubleQuotes(std::string_view text);
+// An entry whose texts come from a list, or from a CSV export of one, as it was typed: each
+// answer with restoreDoubleQuotes. recordLine writes the same bytes for both.
+QuestionEntry asTyped(QuestionEntry stored);
 
 // The line the editor writes for `entry`, CR LF included, in Windows-1252: the rules first, in
 // the order the author is told of them (CorrectAnswerOutOfRange, LevelOutOfRange,

@@ -259,7 +259,8 @@ bool RecordReader::readAsWritten(RawRecord& record) {
         }
         const std::size_t bound = std::min(size, p + 1 + kMaxFieldLength + 1);
         const std::size_t close = quoteIn(text, p + 1, bound);
-        if (close + 1 >= size || text[close + 1] != ',') {
+        // No quote within the limit: the item reader says why.
+        if (close == bound || close + 1 >= size || text[close + 1] != ',') {
             return false;
         }
         record.items[k] = RawItem{ItemKind::Text, true, m_text.substr(p + 1, close - p - 1)};
@@ -454,8 +455,12 @@ bool isAsWritten(const RawRecord& record, std::string_view bytes) {
     };
     for (std::size_t k = QuestionText; k <= Answer4; ++k) {
         const RawItem& item = record.items[k];
-        if (!item.quoted || !expect('"') || !at(item) || !expect('"') || !expect(',') ||
-            (k != QuestionText && item.text.size() > kMaxAnswerLength)) {
+        if (!item.quoted || !expect('"') || !at(item) || !expect('"') || !expect(',')) {
+            return false;
+        }
+        // The editor measures an answer as typed, before its double quotes became apostrophes.
+        if (k != QuestionText && item.text.size() > kMaxAnswerLength &&
+            restoreDoubleQuotes(item.text).size() > kMaxAnswerLength) {
             return false;
         }
     }

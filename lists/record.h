@@ -125,8 +125,9 @@ Result<void> checkPlayable(const RawRecord& record, std::size_t number);
 
 // Whether `bytes`, which the reader read as `record`, are exactly what the editor writes for
 // it: five quoted texts without control characters, answers of at most kMaxAnswerLength
-// characters, a right answer 1..4 and a level 1..15 in plain digits, fields joined by single
-// commas, CR LF after the level. Such a record comes back byte for byte from its fields.
+// characters as typed (restoreDoubleQuotes), a right answer 1..4 and a level 1..15 in plain
+// digits, fields joined by single commas, CR LF after the level. Such a record comes back byte
+// for byte from its fields.
 bool isAsWritten(const RawRecord& record, std::string_view bytes);
 
 } // namespace lists

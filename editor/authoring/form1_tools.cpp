@@ -69,7 +69,7 @@ void Form1::mergeCommand() {
     }
     if (const auto merged =
             lists::mergeListFiles(first.toStdString(), second.toStdString(), m_services.listKey,
-                                  writeOptions(), lists::ShortFileRule::EditorTreatsAsEmpty);
+                                  writeOptions());
         !merged) {
         reportFailure(QStringLiteral("Impossibile unire la lista %1 alla lista %2: nessuna lista "
                                      "è stata modificata.")

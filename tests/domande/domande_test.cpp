@@ -240,7 +240,9 @@ TEST_F(DomandeTool, EveryListCheckPassesComesBackByteForByteThroughExportAndImpo
     const std::string plain = fullListThen(
         *lists::recordLine({"Perché \"no\", disse: € 5?", {"", " spazi ", "ò,à", "x"}, "4", "15"}) +
         *lists::recordLine(
-            {std::string(300, 'q'), {"a", "b", "c", std::string(28, 'd')}, "1", "1"}));
+            {std::string(300, 'q'), {"a", "b", "c", std::string(28, 'd')}, "1", "1"}) +
+        // 28 characters as typed, 30 in the list.
+        *lists::recordLine({"q", {"Il \"rosso\" pianeta marziano!", "", "", ""}, "2", "2"}));
     makeList("lista.dom", plain);
     ASSERT_EQ(run({"check", path("lista.dom")}).status, 0);
     const auto exported = run({"export", path("lista.dom")});
@@ -318,6 +320,22 @@ TEST_F(DomandeTool, MergeAppendsTheSecondListInOrder) {
         const auto checked = run({"check", path("tail.dom")});
         EXPECT_NE(checked.out.find("total: 4\n"), std::string::npos) << checked.out << checked.err;
     }
+}
+
+TEST_F(DomandeTool, AListOfOneByteIsEmptyAsTheEditorReadsIt) {
+    const std::string second = line("seconda", 2);
+    makeList("second.dom", second);
+    makeList("one.dom", "x");
+    const auto checked = run({"check", path("one.dom")});
+    EXPECT_EQ(checked.status, 1) << checked.err;
+    EXPECT_NE(checked.out.find("total: 0\n"), std::string::npos) << checked.out;
+    EXPECT_EQ(run({"export", path("one.dom")}).out, std::string(kHeader) + "\r\n");
+    EXPECT_EQ(run({"dedupe", path("one.dom")}).out, "removed 0 duplicates\n");
+    EXPECT_EQ(run({"merge", path("second.dom"), path("one.dom")}).status, 0);
+    EXPECT_EQ(plainOf("second.dom"), second);
+    // Merged into, its byte gives way to the records it receives.
+    EXPECT_EQ(run({"merge", path("one.dom"), path("second.dom")}).status, 0);
+    EXPECT_EQ(plainOf("one.dom"), second);
 }
 
 TEST_F(DomandeTool, AFailedWriteLeavesTheListAlone) {

@@ -132,4 +132,40 @@ TEST(ListWriter, RemovesTheTemporariesKilledWritersLeftOfThatListOnly) {
     EXPECT_EQ(folder.names(), expected);
 }
 
+TEST(ListWriter, AListReachedThroughALinkIsReplacedWhereItLies) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "condivise");
+    const auto real = folder / "condivise" / "quiz.dom";
+    ASSERT_TRUE(lists::storePlainBytesAsList("", real, kKey).ok());
+    writeFile(folder / "condivise" / ".quiz.dom.k1lled", "left by a killed writer");
+    const auto link = folder / "lista.dom";
+    std::filesystem::create_symlink(std::filesystem::path("condivise") / "quiz.dom", link);
+    const std::string plain = "\"q\",\"a\",\"b\",\"c\",\"d\",1,1\r\n";
+    ASSERT_TRUE(lists::storePlainBytesAsList(plain, link, kKey).ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(*lists::readListPlain(real, kKey), plain);
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"condivise", "lista.dom"}));
+    EXPECT_FALSE(std::filesystem::exists(folder / "condivise" / ".quiz.dom.k1lled"));
+}
+
+TEST(ListWriter, TwoWritersOfAListThatDoesNotExistYetBothPutTheirListInPlace) {
+    TempFolder folder;
+    const auto list = folder / "nuova.dom";
+    const std::string one = "\"prima\",\"a\",\"b\",\"c\",\"d\",1,1\r\n";
+    const std::string two = "\"seconda\",\"a\",\"b\",\"c\",\"d\",1,1\r\n";
+    auto first = lists::ListWriter::create(list, kKey, noWait());
+    ASSERT_TRUE(first.ok());
+    ASSERT_TRUE(first->write(one).ok());
+    // Nothing to lock: the second writer must not take the first one's temporary for a
+    // killed writer's leftover.
+    auto second = lists::ListWriter::create(list, kKey, noWait());
+    ASSERT_TRUE(second.ok());
+    ASSERT_TRUE(second->write(two).ok());
+    const auto firstDone = first->commit();
+    EXPECT_TRUE(firstDone.ok()) << firstDone.error().message;
+    EXPECT_EQ(*lists::readListPlain(list, kKey), one);
+    ASSERT_TRUE(second->commit().ok());
+    EXPECT_EQ(*lists::readListPlain(list, kKey), two);
+}
+
 } // namespace

@@ -89,6 +89,19 @@ TEST_F(QuestionListTest, EditsWriteTheFileAndTheMemoryAlike) {
     expectOnDisk(list);
 }
 
+TEST_F(QuestionListTest, TakesEveryLineTheRulesPassThoughTypedQuotesMakeAnAnswerLonger) {
+    // 28 characters as typed: the rules pass it, and the list holds 30.
+    const auto typed =
+        lists::recordLine({"q", {"Il \"rosso\" pianeta marziano!", "b", "c", "d"}, "1", "1"});
+    ASSERT_TRUE(typed.ok()) << typed.error().message;
+    QuestionList list = loaded();
+    ASSERT_TRUE(list.append(*typed).ok());
+    ASSERT_TRUE(list.replace(0, *typed).ok());
+    EXPECT_EQ(list.count(), 6u);
+    EXPECT_EQ(list.record(5).answer(0), "Il ''rosso'' pianeta marziano!");
+    expectOnDisk(list);
+}
+
 TEST_F(QuestionListTest, EditsAfterATailTheReaderSkipsKeepEveryField) {
     ASSERT_TRUE(lists::storePlainBytesAsList(plain + "\r\n\r\n", path, kKey).ok());
     QuestionList list = loaded();

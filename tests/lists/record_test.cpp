@@ -140,6 +140,9 @@ TEST(RecordReader, KeepsItsLimitsSoThatAReaderOfPiecesNeedsLittleMemory) {
     const Case cases[] = {
         {"\"" + fits + "\",a,b,c,d,1,1\r\n", ""},
         {"\"" + over + "\",a,b,c,d,1,1\r\n", "record 1: the question is longer than 65536"},
+        // No closing quote within the limit, though the rest is laid out as the editor writes.
+        {"\"" + over + "x,\"a\",\"b\",\"c\",\"d\",1,1\r\n",
+         "record 1: the question is longer than 65536"},
         {"\"q\"," + fits + ",b,c,d,1,1\r\n", ""},
         {"\"q\"," + over + ",b,c,d,1,1\r\n", "record 1: answer 1 is longer than 65536"},
         // Blanks before an item and junk after its closing quote count.
@@ -217,6 +220,9 @@ TEST(RecordRules, OnlyTheEditorsOwnLayoutIsAsWritten) {
          true},
         {"\"q\",\"" + std::string(28, 'x') + "\",\"b\",\"c\",\"d\",4,1\r\n", true},
         {"\"q\",\"" + std::string(29, 'x') + "\",\"b\",\"c\",\"d\",4,1\r\n", false},
+        // 28 characters as typed, the double quotes stored as two apostrophes each.
+        {"\"q\",\"Il ''rosso'' pianeta marziano!\",\"b\",\"c\",\"d\",4,1\r\n", true},
+        {"\"q\",\"Il ''rosso'' pianeta marziano!!\",\"b\",\"c\",\"d\",4,1\r\n", false},
         {"\"q\",a,\"b\",\"c\",\"d\",1,1\r\n", false},      // an unquoted text
         {"\"q\",\"a\",\"b\",\"c\",\"d\",1,1\n", false},    // a lone line feed
         {"\"q\",\"a\",\"b\",\"c\",\"d\",1,1", false},      // no line end

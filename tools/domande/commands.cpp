@@ -61,8 +61,9 @@ constexpr std::array<CommandHelp, 5> kCommands = {{
      "LIST.dom from it, creating or replacing it in one step. Each row must pass the\n"
      "editor's rules: correct answer 1 to 4, level 1 to 15, answers of at most 28\n"
      "characters, characters a list can hold (Windows-1252) and no control characters.\n"
-     "A double quote becomes two apostrophes. No field may be longer than 65536\n"
-     "characters. If any row is bad, every bad row is reported and nothing is written.\n"},
+     "A double quote becomes two apostrophes, and two apostrophes count as the one\n"
+     "character they stand for. No field may be longer than 65536 characters. If any\n"
+     "row is bad, every bad row is reported and nothing is written.\n"},
     {"check", 1,
      "usage: domande check LIST.dom\n\n"
      "Prints the number of questions of each level 1 to 15 and the total, and names\n"
@@ -115,6 +116,9 @@ lists::Result<std::uint64_t> Session::forEachRecord(const std::filesystem::path&
     auto source = lists::FileSource::openList(list, m_key);
     if (!source) {
         return source.error();
+    }
+    if (source->readsAsEmptyList()) {
+        return std::uint64_t{0};
     }
     RecordStream stream(*source);
     RawRecord record;
@@ -266,11 +270,13 @@ int Session::importCsv(const std::filesystem::path& csvPath, const std::filesyst
             problem(row.line, "expected 7 fields, found " + std::to_string(row.fields.size()));
             continue;
         }
-        const lists::QuestionEntry entry{
-            row.fields[0],
-            {row.fields[1], row.fields[2], row.fields[3], row.fields[4]},
-            std::string(trimBlanks(row.fields[5])),
-            std::string(trimBlanks(row.fields[6]))};
+        // An exported answer holds two apostrophes for each double quote the author typed:
+        // measured as typed, as the rules measured it, it is written with the same bytes.
+        const lists::QuestionEntry entry =
+            lists::asTyped({row.fields[0],
+                            {row.fields[1], row.fields[2], row.fields[3], row.fields[4]},
+                            std::string(trimBlanks(row.fields[5])),
+                            std::string(trimBlanks(row.fields[6]))});
         auto line = lists::recordLine(entry);
         if (!line) {
             problem(row.line, ruleMessage(line.error()));
@@ -317,11 +323,11 @@ int Session::check(const std::filesystem::path& list) {
             return;
         }
         const lists::QuestionRecord fields = lists::decodeRecord(record);
-        const lists::QuestionEntry entry{
-            fields.questionText(),
-            {fields.answer(0), fields.answer(1), fields.answer(2), fields.answer(3)},
-            numberAsCsv(record.items[lists::CorrectAnswer]),
-            numberAsCsv(record.items[lists::Level])};
+        const lists::QuestionEntry entry = lists::asTyped(
+            {fields.questionText(),
+             {fields.answer(0), fields.answer(1), fields.answer(2), fields.answer(3)},
+             numberAsCsv(record.items[lists::CorrectAnswer]),
+             numberAsCsv(record.items[lists::Level])});
         if (auto line = lists::recordLine(entry); !line) {
             problem("record " + std::to_string(total) + ": " + line.error().message);
         } else {
