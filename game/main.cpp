@@ -53,7 +53,6 @@ int main(int argc, char** argv) {
                   clock,
                   makeLottieAnimationArea(),
                   programFolder(),
-                  workingFolder(),
                   std::move(key),
                   1,
                   {},

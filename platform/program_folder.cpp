@@ -42,14 +42,6 @@ QString programFolder() {
     return fromPath(lists::InstallLayout::ofThisProgram().assets);
 }
 
-QString workingFolder() {
-    const auto layout = lists::InstallLayout::ofThisProgram();
-    const QFileInfo folder(fromPath(layout.assets));
-    // An installed folder belongs to the package, even when the user may write to it.
-    return !layout.installed && folder.isWritable() ? folder.absoluteFilePath()
-                                                    : privateScratchFolder();
-}
-
 QString privateScratchFolder() {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     QString user = qEnvironmentVariable("USER");

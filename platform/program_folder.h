@@ -9,10 +9,6 @@
 // folder (lists::InstallLayout says which).
 QString programFolder();
 
-// Where a program's working copies and scratch files go: in the build tree the program folder
-// when it is writable, else (and always when installed) the private scratch folder.
-QString workingFolder();
-
 // A folder of this user's own (mode 0700) for scratch files that need one.
 QString privateScratchFolder();
 

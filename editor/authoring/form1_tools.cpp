@@ -67,9 +67,8 @@ void Form1::mergeCommand() {
     if (second.isEmpty()) {
         return;
     }
-    if (const auto merged =
-            lists::mergeListFiles(first.toStdString(), second.toStdString(), m_services.listKey,
-                                  writeOptions());
+    if (const auto merged = lists::mergeListFiles(first.toStdString(), second.toStdString(),
+                                                  m_services.listKey, writeOptions());
         !merged) {
         reportFailure(QStringLiteral("Impossibile unire la lista %1 alla lista %2: nessuna lista "
                                      "è stata modificata.")

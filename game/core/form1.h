@@ -43,7 +43,6 @@ struct GameServices {
     const Clock& clock;
     std::unique_ptr<AnimationArea> film;
     QString programFolder; // media files and pictures lie here
-    QString workingFolder; // the working copy goes here
     std::string listKey;   // Windows-1252 bytes of ListCipherKey
     // Divides every timer interval; tests only, so a whole game runs in about a second.
     int timerScale = 1;

@@ -44,7 +44,7 @@ private Q_SLOTS:
         int scoreWindows = 0;
         tessaro::Form1 game({prompts, settings, sound, random, clock,
                              std::make_unique<RecordingAnimationArea>(), program.path(),
-                             program.path(), std::string(EditorFixture::kKey), 1000, [] {},
+                             std::string(EditorFixture::kKey), 1000, [] {},
                              [&](QDialog&) { ++scoreWindows; }});
         game.startUp();
         prompts.inputs = {QStringLiteral("Autrice")};

@@ -85,7 +85,7 @@ class BoardLookTest : public QObject {
         window.reset();
         window = std::make_unique<Form1>(GameServices{
             prompts, *store, sound, random, clock, std::make_unique<RecordingAnimationArea>(),
-            folder->path(), folder->path(), kKey, 1, [] {}, [](QDialog&) {}});
+            folder->path(), kKey, 1, [] {}, [](QDialog&) {}});
         window->startUp();
     }
 

@@ -69,7 +69,6 @@ class GameWindowTest : public QObject {
                                                     clock,
                                                     std::move(area),
                                                     program(),
-                                                    program(),
                                                     "QuizGateKey93MRT8bn",
                                                     1,
                                                     [this] { ++quits; },

@@ -154,8 +154,8 @@ class GameFlowTest : public QObject {
         auto area = std::make_unique<RecordingAnimationArea>();
         film = area.get();
         window = std::make_unique<Form1>(GameServices{
-            prompts, *store, sound, *random, clock, std::move(area), program(), program(), kKey,
-            1000, [this] { ++quits; },
+            prompts, *store, sound, *random, clock, std::move(area), program(), kKey, 1000,
+            [this] { ++quits; },
             [this](QDialog& dialog) {
                 const auto* table = dialog.findChild<QLabel*>(QStringLiteral("generali"));
                 highScoreWindows << (table ? table->text() : QString());

@@ -116,7 +116,7 @@ private Q_SLOTS:
         highScoreWindows = 0;
         window = std::make_unique<Form1>(GameServices{
             prompts, *store, sound, *random, clock, std::make_unique<RecordingAnimationArea>(), bin,
-            bin, kKey, 1000, [] {}, [this](QDialog&) { ++highScoreWindows; }});
+            kKey, 1000, [] {}, [this](QDialog&) { ++highScoreWindows; }});
         window->startUp();
         window->show();
         window->activateWindow();

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     FixedClock clock;
     clock.time = QTime(21, 30, 0);
     Form1* shown = nullptr;
-    Form1 window({prompts, settings, sound, *random, clock, makeLottieAnimationArea(), bin, bin,
+    Form1 window({prompts, settings, sound, *random, clock, makeLottieAnimationArea(), bin,
                   loadListCipherKeyOrExplain(QStringLiteral("Brivo")), 4, [] {},
                   [&](QDialog& dialog) {
                       dialog.adjustSize();
