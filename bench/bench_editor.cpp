@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     }
     const qint64 bytes = QFileInfo(list).size();
     SilentPrompts prompts;
-    editor::Form1 window({prompts, *key, QDir::tempPath(), [] {}, {}});
+    editor::Form1 window({prompts, *key, [] {}, {}});
     window.show();
     QCoreApplication::processEvents();
     const auto painted = [&] {

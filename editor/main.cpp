@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
                                   editor::systemPrinter, &parent);
         dialog.exec();
     };
-    editor::Form1 window({prompts, key, scratch, {}, print});
+    editor::Form1 window({prompts, key, {}, print});
     prompts.setParent(&window);
     // The installed-package test watches for the first painted window, then stops.
     FirstPaintProbe probe;

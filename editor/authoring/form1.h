@@ -29,8 +29,7 @@ class QuestionListModel;
 // What the editor window works with, handed in so that tests can give it doubles.
 struct EditorServices {
     Prompts& prompts;
-    std::string listKey;   // Windows-1252 bytes of ListCipherKey
-    QString scratchFolder; // the private per-user folder for scratch files
+    std::string listKey; // Windows-1252 bytes of ListCipherKey
     // Ends the program; the default quits the application's event loop.
     std::function<void()> quit;
     // Opens the print dialog for the current list; none: printing is not offered.

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     std::string key = loadListCipherKeyOrExplain(QStringLiteral("Brivo"));
 
     QtPrompts prompts;
-    editor::Form1 window({prompts, key, folder.path(), [] {}, {}});
+    editor::Form1 window({prompts, key, [] {}, {}});
     prompts.setParent(&window);
     window.show();
     window.openList(list);
