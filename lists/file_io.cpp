@@ -226,7 +226,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : m_target(std::move(other.m_target)), m_temporary(std::move(other.m_temporary)),
       m_fd(std::exchange(other.m_fd, -1)), m_mode(other.m_mode),
       m_options(std::move(other.m_options)), m_written(other.m_written),
-      m_flushStarted(other.m_flushStarted) {
+      m_flushStarted(other.m_flushStarted), m_stamp(other.m_stamp) {
     other.m_temporary.clear();
 }
 
@@ -290,6 +290,10 @@ Result<void> AtomicFile::commit() {
     if (::fdatasync(m_fd) != 0) {
         return abandon("flush", errno);
     }
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+        return abandon("write", errno);
+    }
     if (fails(AtomicStep::Close)) {
         return abandon("write", EIO);
     }
@@ -303,6 +307,7 @@ Result<void> AtomicFile::commit() {
         return abandon("replace", errno);
     }
     m_temporary.clear();
+    m_stamp = stampFrom(st);
     // The new content is in place; a failed folder flush only means the rename might not
     // survive a power cut, which the caller is told.
     const std::filesystem::path folder =

@@ -74,6 +74,9 @@ public:
     Result<void> commit();
 
     const std::filesystem::path& target() const { return m_target; }
+    // The new file as it was put in place, once commit() has renamed it. Taken from the file
+    // itself: once it is in place another writer may replace it before the caller looks.
+    const FileStamp& stamp() const { return m_stamp; }
 
 private:
     AtomicFile(std::filesystem::path target, std::string temporary, int fd, unsigned mode,
@@ -88,6 +91,7 @@ private:
     AtomicWriteOptions m_options;
     std::uint64_t m_written = 0;
     std::uint64_t m_flushStarted = 0;
+    FileStamp m_stamp;
 };
 
 // Replaces `path` with `bytes` through an AtomicFile.

@@ -32,6 +32,8 @@ public:
 
     Result<void> write(std::string_view plain) override;
     Result<void> commit();
+    // The new list as commit() put it in place (AtomicFile::stamp()).
+    const FileStamp& stamp() const { return m_file.stamp(); }
 
     // The keystream the writer enciphers with, for reading the list it replaces
     // (FileSource::openList), so that the keystream is made once for both.

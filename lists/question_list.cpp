@@ -120,14 +120,10 @@ Result<QuestionList> QuestionList::create(const std::filesystem::path& path,
     if (auto committed = writer->commit(); !committed) {
         return committed.error();
     }
-    auto stamp = stampOf(path);
-    if (!stamp) {
-        return stamp.error();
-    }
     QuestionList list;
     list.m_path = path;
     list.m_key = keyBytes;
-    list.m_stamp = *stamp;
+    list.m_stamp = writer->stamp();
     return list;
 }
 
@@ -236,11 +232,9 @@ Result<void> QuestionList::endWrite(ListWriter& writer) {
     if (auto committed = writer.commit(); !committed) {
         return committed;
     }
-    auto stamp = stampOf(m_path);
-    if (!stamp) {
-        return stamp.error();
-    }
-    m_stamp = *stamp;
+    // The file we put in place, not the one at the path now: our lock is on the file we
+    // replaced, so another program may already have replaced ours.
+    m_stamp = writer.stamp();
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "lists/list_writer.h"
 
 #include "lists/list_lock.h"
+#include "lists/list_operations.h"
 #include "lists/working_copy.h"
 #include "support/temp_folder.h"
 
@@ -167,5 +168,72 @@ TEST(ListWriter, TwoWritersOfAListThatDoesNotExistYetBothPutTheirListInPlace) {
     ASSERT_TRUE(second->commit().ok());
     EXPECT_EQ(*lists::readListPlain(list, kKey), two);
 }
+
+// A list that another program puts in place (by a rename, without the lock) after a writer took
+// the lock and before it read the list: the lock is then on a file that is no longer the list,
+// and a third writer can take the list's lock too. Of two such writers one must fail rather than
+// put its list over the other's.
+struct ReplacedBeforeTheRead {
+    const char* name;
+    bool listAtFirst; // false: the list appears only after the lock found none
+    bool dedupe;      // the first writer removes duplicates rather than merging
+};
+
+void PrintTo(const ReplacedBeforeTheRead& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ListReplacedBeforeTheRead : public ::testing::TestWithParam<ReplacedBeforeTheRead> {};
+
+TEST_P(ListReplacedBeforeTheRead, NoWriteReportedAsDoneIsLost) {
+    const auto& c = GetParam();
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    const auto record = [](const std::string& q) {
+        return "\"" + q + "\",\"a\",\"b\",\"c\",\"d\",1,1\r\n";
+    };
+    if (c.listAtFirst) {
+        ASSERT_TRUE(lists::storePlainBytesAsList(record("vecchia"), list, kKey).ok());
+    }
+    ASSERT_TRUE(
+        lists::storePlainBytesAsList(record("altra") + record("altra"), folder / "altra.dom", kKey)
+            .ok());
+    ASSERT_TRUE(lists::storePlainBytesAsList(record("mia"), folder / "mia.dom", kKey).ok());
+    ASSERT_TRUE(lists::storePlainBytesAsList(record("loro"), folder / "loro.dom", kKey).ok());
+
+    bool theirsDone = false;
+    lists::ListWriteOptions options = noWait();
+    options.atomic.failAt = [&](lists::AtomicStep step) {
+        if (step == lists::AtomicStep::CreateTemporary) {
+            std::filesystem::rename(folder / "altra.dom", list);
+        }
+        if (step == lists::AtomicStep::Flush) {
+            // A writer that takes the lock while the first one is about to put its list in place.
+            theirsDone = lists::mergeListFiles(list, folder / "loro.dom", kKey, noWait()).ok();
+        }
+        return false;
+    };
+    const bool mineDone = c.dedupe
+                              ? lists::removeDuplicatesInFile(list, kKey, options).ok()
+                              : lists::mergeListFiles(list, folder / "mia.dom", kKey, options).ok();
+
+    const std::string after = *lists::readListPlain(list, kKey);
+    if (theirsDone) {
+        EXPECT_NE(after.find("loro"), std::string::npos);
+    }
+    if (mineDone && !c.dedupe) {
+        EXPECT_NE(after.find("mia"), std::string::npos);
+    }
+    EXPECT_TRUE(!mineDone || !theirsDone) << "two writers at once both reported done: " << after;
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"lista.dom", "loro.dom", "mia.dom"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWay, ListReplacedBeforeTheRead,
+    ::testing::Values(ReplacedBeforeTheRead{"MergeIntoAReplacedList", true, false},
+                      ReplacedBeforeTheRead{"DedupeOfAReplacedList", true, true},
+                      ReplacedBeforeTheRead{"MergeIntoAListThatAppeared", false, false},
+                      ReplacedBeforeTheRead{"DedupeOfAListThatAppeared", false, true}),
+    [](const auto& each) { return std::string(each.param.name); });
 
 } // namespace

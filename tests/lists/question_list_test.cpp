@@ -167,6 +167,30 @@ TEST_F(QuestionListTest, WaitsForAnotherWriterThenGivesUp) {
     EXPECT_EQ(*lists::readListPlain(path, kKey), plain);
 }
 
+TEST_F(QuestionListTest, AWriteThatLandsJustAfterOursIsNotTakenForOurs) {
+    // Another program may write the list between our rename and the release of our lock,
+    // which holds the file we replaced: the list must not take that write's file for its own.
+    QuestionList list = loaded();
+    lists::ListWriteOptions options;
+    bool theirsWritten = false;
+    options.atomic.failAt = [&](lists::AtomicStep step) {
+        if (step == lists::AtomicStep::FlushFolder && !theirsWritten) {
+            theirsWritten = true;
+            auto other = QuestionList::load(path, kKey);
+            EXPECT_TRUE(other.ok() && other->append(line("loro", 7)).ok());
+        }
+        return false;
+    };
+    ASSERT_TRUE(list.append(line("mia", 1), options).ok());
+    ASSERT_TRUE(theirsWritten);
+    EXPECT_TRUE(list.changedOnDisk());
+    EXPECT_EQ(list.append(line("ancora mia", 2)).error().kind, lists::ErrorKind::ChangedOnDisk);
+    const auto onDisk = QuestionList::load(path, kKey);
+    ASSERT_TRUE(onDisk.ok());
+    ASSERT_EQ(onDisk->count(), 7u);
+    EXPECT_EQ(onDisk->questionText(6), "loro");
+}
+
 TEST_F(QuestionListTest, AFailedWriteChangesNeitherTheFileNorTheMemory) {
     QuestionList list = loaded();
     const std::string before = readFile(path);
