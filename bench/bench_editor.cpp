@@ -12,7 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
@@ -110,10 +110,25 @@ int main(int argc, char** argv) {
         window.saveCommand();
         painted();
     });
-    const double removal = medianMilliseconds(1, [&] {
-        window.dopp->trigger();
+    // A removal leaves no duplicates behind, so each run starts from a copy of the list as it
+    // was, opened and painted before the clock starts.
+    const QString original = list + QStringLiteral(".before-removal");
+    QFile::remove(original);
+    QFile::copy(list, original);
+    std::vector<double> removals;
+    for (int k = 0; k < runs; ++k) {
+        QFile::remove(list);
+        QFile::copy(original, list);
+        window.openList(list);
         painted();
-    });
+        removals.push_back(medianMilliseconds(1, [&] {
+            window.dopp->trigger();
+            painted();
+        }));
+    }
+    QFile::remove(original);
+    std::sort(removals.begin(), removals.end());
+    const double removal = removals[removals.size() / 2];
     std::printf("{\"records\": %d, \"bytes\": %lld, \"open_ms\": %.3f, \"select_last_ms\": %.4f, "
                 "\"save_edit_ms\": %.3f, \"remove_duplicates_ms\": %.3f, \"open_peak_kb\": %ld}\n",
                 count, static_cast<long long>(bytes), open, select, save, removal, openKilobytes);
