@@ -5,7 +5,7 @@
 #include "platform/first_paint_probe.h"
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
-#include "platform/program_style.h"
+#include "platform/program_start.h"
 #include "platform/prompts.h"
 #include "platform/single_window.h"
 
@@ -29,10 +29,7 @@ int main(int argc, char** argv) {
     if (!options) {
         return 2;
     }
-    QGuiApplication::setDesktopFileName(QStringLiteral("example.brivo.editor"));
-    QApplication::setStyle(new ProgramStyle);
-    installItalianTranslations();
-    fonts::loadProgramFonts();
+    setUpApplication(QStringLiteral("example.brivo.editor"));
 
     std::string key =
         loadListCipherKeyOrExplain(editor::Form1::windowCaption(), options->configFile);

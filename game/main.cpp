@@ -6,7 +6,7 @@
 #include "platform/first_paint_probe.h"
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
-#include "platform/program_style.h"
+#include "platform/program_start.h"
 #include "platform/prompts.h"
 #include "platform/random_source.h"
 #include "platform/settings_store.h"
@@ -29,11 +29,7 @@ int main(int argc, char** argv) {
     if (!options) {
         return 2;
     }
-    // Lets the desktop match the window to its launcher and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("example.brivo.tessaro"));
-    QApplication::setStyle(new ProgramStyle);
-    installItalianTranslations();
-    fonts::loadProgramFonts();
+    setUpApplication(QStringLiteral("example.brivo.tessaro"));
 
     std::string key = loadListCipherKeyOrExplain(Form1::windowCaption(), options->configFile);
     if (key.empty()) {

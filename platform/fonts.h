@@ -1,4 +1,8 @@
 #pragma once
+
+#include <QFont>
+#include <QString>
+
 // The programs ask for fonts by the family names they were designed with (Tahoma, Verdana,
 // Times New Roman, ...). One table says what stands in for each where it is missing, for the
 // screen and for paper alike.
@@ -14,5 +18,13 @@ void readConfigurationAhead();
 // installed, and registers the fallback table. Call once, after the application object exists.
 // Returns whether Tahoma itself is available.
 bool loadProgramFonts();
+
+// A font of the family a layout names, at its size in points.
+inline QFont named(const QString& family, qreal points, bool bold = false) {
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
 
 } // namespace fonts

@@ -3,7 +3,10 @@
 #include "editor/authoring/entry_rules.h"
 #include "editor/authoring/level_chart.h"
 #include "editor/authoring/question_list_model.h"
+#include "platform/fonts.h"
+#include "platform/palette.h"
 #include "platform/program_folder.h"
+#include "platform/program_start.h"
 #include "platform/prompts.h"
 #include "platform/svg_picture.h"
 #include "platform/twips.h"
@@ -12,7 +15,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -38,21 +40,8 @@ const QColor kBlue(0, 0, 255);
 const QColor kButtonFace(224, 224, 224);
 const QColor kPanel(255, 224, 192);
 
-QFont namedFont(const QString& family, qreal points, bool bold = false) {
-    QFont result(family);
-    result.setPointSizeF(points);
-    result.setBold(bold);
-    return result;
-}
-
 QFont verdana(qreal points, bool bold = false) {
-    return namedFont(QStringLiteral("Verdana"), points, bold);
-}
-
-void setColours(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
+    return fonts::named(QStringLiteral("Verdana"), points, bold);
 }
 
 } // namespace
@@ -64,14 +53,9 @@ QString Form1::windowCaption() {
 Form1::Form1(EditorServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(windowCaption());
     // The pictures lie in the program folder: beside the program, or in the installed data.
-    const QString icon = QDir(programFolder()).filePath(QStringLiteral("pictures/editor.svg"));
-    if (QFile::exists(icon)) {
-        setWindowIcon(svgIcon(icon));
-    }
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setUpMainWindow(*this, windowCaption(),
+                    QDir(programFolder()).filePath(QStringLiteral("pictures/editor.svg")));
     if (!m_services.quit) {
         m_services.quit = [] { QCoreApplication::exit(0); };
     }
@@ -88,7 +72,7 @@ QLabel* Form1::makeLabel(const QString& name, const QString& text, const QColor&
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setFont(verdana(9.75));
-    setColours(label, QPalette::WindowText, colour);
+    setColours(*label, {{QPalette::WindowText, colour}});
     label->setGeometry(twips::rect(left, top, width, height));
     return label;
 }
@@ -100,10 +84,7 @@ QLineEdit* Form1::makeField(const QString& name, int left, int top, int width, i
     field->setMaxLength(std::numeric_limits<int>::max());
     field->setGeometry(twips::rect(left, top, width, height));
     field->setFont(verdana(9.75));
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, kWhite);
-    palette.setColor(QPalette::Text, kBlue);
-    field->setPalette(palette);
+    setColours(*field, {{QPalette::Base, kWhite}, {QPalette::Text, kBlue}});
     return field;
 }
 
@@ -114,7 +95,7 @@ QPushButton* Form1::makeButton(const QString& name, const QString& caption, cons
     button->setGeometry(twips::rect(left, top, width, height));
     button->setFont(verdana(9.75));
     button->setToolTip(tip);
-    setColours(button, QPalette::Button, kButtonFace);
+    setColours(*button, {{QPalette::Button, kButtonFace}});
     button->setAutoDefault(false);
     return button;
 }
@@ -124,7 +105,7 @@ void Form1::buildControls() {
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(twips::px(kClientWidth), twips::px(kClientHeight));
     client->setAutoFillBackground(true);
-    setColours(client, QPalette::Window, Qt::black);
+    setColours(*client, {{QPalette::Window, Qt::black}});
     setCentralWidget(client);
 
     // Windowless controls first (the picture, the shape, the labels): on the desktop the
@@ -155,7 +136,7 @@ void Form1::buildControls() {
                           kGreen, 7695, 6000, 1965, 225);
 
     Text1 = makeField(QStringLiteral("Text1"), 6900, 90, 1185, 315);
-    Text1->setFont(namedFont(QStringLiteral("Times New Roman"), 9));
+    Text1->setFont(fonts::named(QStringLiteral("Times New Roman"), 9));
     Text1->setReadOnly(true);
     Text1->setAccessibleName(QStringLiteral("Numero di domande"));
     Label3->setBuddy(Text1);
@@ -168,12 +149,7 @@ void Form1::buildControls() {
     domandevecchie->setEditTriggers(QAbstractItemView::NoEditTriggers);
     domandevecchie->setSelectionMode(QAbstractItemView::SingleSelection);
     domandevecchie->setAccessibleName(QStringLiteral("Domande della lista"));
-    {
-        QPalette palette = domandevecchie->palette();
-        palette.setColor(QPalette::Base, kWhite);
-        palette.setColor(QPalette::Text, kBlue);
-        domandevecchie->setPalette(palette);
-    }
+    setColours(*domandevecchie, {{QPalette::Base, kWhite}, {QPalette::Text, kBlue}});
     m_model = new QuestionListModel(m_list, this);
     domandevecchie->setModel(m_model);
     connect(domandevecchie->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -207,7 +183,7 @@ void Form1::buildControls() {
     }
 
     Text7 = makeField(QStringLiteral("Text7"), 9720, 5490, 445, 375);
-    Text7->setFont(namedFont(QStringLiteral("Times New Roman"), 11.25));
+    Text7->setFont(fonts::named(QStringLiteral("Times New Roman"), 11.25));
     Text7->setAccessibleName(QStringLiteral("Risposta corretta"));
     Label2[4]->setBuddy(Text7);
     Command7 = makeButton(QStringLiteral("Command7"), QStringLiteral("+"), QString(), 10190, 5520,
@@ -218,7 +194,7 @@ void Form1::buildControls() {
     Command8->setAccessibleName(QStringLiteral("Risposta corretta: diminuisci"));
 
     Text8 = makeField(QStringLiteral("Text8"), 9720, 5920, 445, 375);
-    Text8->setFont(namedFont(QStringLiteral("Times New Roman"), 11.25));
+    Text8->setFont(fonts::named(QStringLiteral("Times New Roman"), 11.25));
     Text8->setAccessibleName(QStringLiteral("Difficoltà domanda"));
     Label2[5]->setBuddy(Text8);
     Command9 = makeButton(QStringLiteral("Command9"), QStringLiteral("+"), QString(), 10190, 5955,
@@ -250,7 +226,7 @@ void Form1::buildControls() {
     Picture1->setGeometry(twips::rect(2115, 1800, 8100, 2505));
     Picture1->setFrameShape(QFrame::Box);
     Picture1->setAutoFillBackground(true);
-    setColours(Picture1, QPalette::Window, kPanel);
+    setColours(*Picture1, {{QPalette::Window, kPanel}});
     Label4 = makeLabel(QStringLiteral("Label4"),
                        QStringLiteral("Attendere prego... questa operazione potrebbe richiedere "
                                       "diversi minuti."),

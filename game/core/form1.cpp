@@ -7,6 +7,8 @@
 #include "platform/animation_area.h"
 #include "platform/clock.h"
 #include "platform/fitted_label.h"
+#include "platform/fonts.h"
+#include "platform/program_start.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/sound_player.h"
@@ -57,10 +59,7 @@ constexpr qreal kSmallestOptionPoints = 6;
 constexpr qreal kSmallestCallPoints = 6;
 
 QFont boardFont(qreal points, bool bold) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
+    return fonts::named(QStringLiteral("Tahoma"), points, bold);
 }
 
 // A disabled label (an option removed by 50:50) is drawn greyed whatever its own colour.
@@ -73,10 +72,7 @@ void setTextColour(QLabel* label, const QColor& colour) {
 }
 
 QFont callFont() {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    return font;
+    return fonts::named(QStringLiteral("Verdana"), 9.75, true);
 }
 
 // A board label: transparent, white, plain text, at its place in twips; sized to its text
@@ -109,14 +105,9 @@ QString Form1::windowCaption() {
 Form1::Form1(GameServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(windowCaption());
-    const QString icon =
-        QDir(m_services.programFolder).filePath(QStringLiteral("pictures/tessaro.svg"));
-    if (QFile::exists(icon)) {
-        setWindowIcon(svgIcon(icon));
-    }
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setUpMainWindow(
+        *this, windowCaption(),
+        QDir(m_services.programFolder).filePath(QStringLiteral("pictures/tessaro.svg")));
     if (!m_services.quit) {
         m_services.quit = [] { QCoreApplication::exit(0); };
     }

@@ -3,6 +3,7 @@
 
 #include "game/lifelines/lifeline_rules.h"
 #include "platform/animation_area.h"
+#include "platform/palette.h"
 #include "platform/prompts.h"
 #include "platform/svg_picture.h"
 
@@ -60,9 +61,8 @@ void Form1::startPhoneCall() {
     m_state.callShown = 0;
     film->stop();
     film->hide();
-    QPalette palette = telefonf->palette();
-    palette.setColor(QPalette::WindowText, this->palette().color(QPalette::HighlightedText));
-    telefonf->setPalette(palette);
+    setColours(*telefonf,
+               {{QPalette::WindowText, this->palette().color(QPalette::HighlightedText)}});
 
     const QString name =
         m_services.prompts.input(lifelines::callPrompt(), lifelines::callPromptTitle());

@@ -1,5 +1,7 @@
 #include "game/lifelines/poll_window.h"
 
+#include "platform/fonts.h"
+#include "platform/palette.h"
 #include "platform/svg_picture.h"
 #include "platform/twips.h"
 
@@ -30,13 +32,8 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment);
     label->setWordWrap(true);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kLightYellow);
-    label->setPalette(palette);
+    label->setFont(fonts::named(QStringLiteral("Verdana"), 8.25, true));
+    setColours(*label, {{QPalette::WindowText, kLightYellow}});
     label->setGeometry(place);
     return label;
 }
@@ -72,9 +69,7 @@ PollWindow::PollWindow(const QString& programFolder, const lifelines::Poll& poll
                    Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twips::px(2520), twips::px(4680));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    setPalette(palette);
+    setColours(*this, {{QPalette::Window, Qt::black}});
     setAutoFillBackground(true);
 
     const QDir pictures(QDir(programFolder).filePath(QStringLiteral("pictures")));

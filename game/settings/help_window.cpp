@@ -1,5 +1,6 @@
 #include "game/settings/help_window.h"
 
+#include "platform/palette.h"
 #include "platform/single_window.h"
 #include "platform/twips.h"
 
@@ -101,10 +102,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
         {QStringLiteral("Tahoma"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     font.setPointSizeF(8.25);
     Text1->setFont(font);
-    QPalette palette = Text1->palette();
-    palette.setColor(QPalette::Base, QColor(128, 128, 128));
-    palette.setColor(QPalette::Text, QColor(255, 255, 255));
-    Text1->setPalette(palette);
+    setColours(*Text1,
+               {{QPalette::Base, QColor(128, 128, 128)}, {QPalette::Text, QColor(255, 255, 255)}});
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

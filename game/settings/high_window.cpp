@@ -1,6 +1,7 @@
 #include "game/settings/high_window.h"
 
 #include "game/settings/high_scores.h"
+#include "platform/palette.h"
 #include "platform/prompts.h"
 #include "platform/single_window.h"
 #include "platform/twips.h"
@@ -50,9 +51,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
     label->setText(text);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kWhite);
-    label->setPalette(palette);
+    setColours(*label, {{QPalette::WindowText, kWhite}});
     label->setAutoFillBackground(false);
     const int needed = qCeil(QFontMetricsF(font).horizontalAdvance(text));
     if (!text.isEmpty() && needed > place.width()) {
@@ -68,9 +67,7 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setGeometry(place);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, kLightGrey);
-    button->setPalette(palette);
+    setColours(*button, {{QPalette::Button, kLightGrey}});
     return button;
 }
 
@@ -85,10 +82,7 @@ HighWindow::HighWindow(HighScores& scores, Prompts& prompts, QWidget* parent)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(twips::px(5550), twips::px(4860));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kGrey);
-    palette.setColor(QPalette::WindowText, kWhite);
-    setPalette(palette);
+    setColours(*this, {{QPalette::Window, kGrey}, {QPalette::WindowText, kWhite}});
     setAutoFillBackground(true);
 
     Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral(".:: HIGH SCORES ::."),

@@ -1,5 +1,6 @@
 #include "game/settings/info_window.h"
 
+#include "platform/palette.h"
 #include "platform/prompts.h"
 #include "platform/single_window.h"
 #include "platform/twips.h"
@@ -61,9 +62,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRe
     font.setPointSizeF(8.25);
     font.setUnderline((style & Underlined) != 0);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kLightGrey);
-    label->setPalette(palette);
+    setColours(*label, {{QPalette::WindowText, kLightGrey}});
     label->setAutoFillBackground(false);
     if ((style & Wrapped) == 0) {
         const QString firstLine = text.section(u'\n', 0, 0).remove(u'\r');
@@ -93,9 +92,7 @@ InfoWindow::InfoWindow(const QString& programFolder, Prompts& prompts, QWidget* 
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twips::px(7230), twips::px(2805));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    setPalette(palette);
+    setColours(*this, {{QPalette::Window, Qt::black}});
     setAutoFillBackground(true);
     // Takes the keyboard itself, so any key reaches it.
     setFocusPolicy(Qt::StrongFocus);
