@@ -159,6 +159,12 @@ std::string QuestionList::questionText(std::size_t n) const {
     return windows1252ToUtf8(rawRecord(n).items[QuestionText].text);
 }
 
+std::string QuestionList::line(std::size_t n) const {
+    std::string text(recordBytes(n).substr(0, separatorOffset(n)));
+    text += "\r\n";
+    return text;
+}
+
 bool QuestionList::changedOnDisk() const {
     if (m_path.empty()) {
         return false;
@@ -327,6 +333,36 @@ Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
     }
     rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
     return removed;
+}
+
+Result<void> QuestionList::assign(std::string plain, const ListWriteOptions& options) {
+    auto next = fromPlain(std::move(plain));
+    if (!next) {
+        return next.error();
+    }
+    if (!m_path.empty()) {
+        auto writer = beginWrite(options);
+        if (!writer) {
+            return writer.error();
+        }
+        RecordCopier toFile(*writer);
+        if (auto written = next->emit(
+                toFile, [](std::size_t) { return true; }, {}, nullptr);
+            !written) {
+            return written;
+        }
+        if (auto ended = endWrite(*writer); !ended) {
+            return ended;
+        }
+    }
+    // Memory takes the bytes the file got, so that both read the same records.
+    next->rewriteInMemory([](std::size_t) { return true; }, {});
+    m_text = std::move(next->m_text);
+    m_starts = std::move(next->m_starts);
+    m_appendPoint = next->m_appendPoint;
+    m_end = next->m_end;
+    m_levels = next->m_levels;
+    return {};
 }
 
 } // namespace lists

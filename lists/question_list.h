@@ -51,6 +51,8 @@ public:
     QuestionRecord record(std::size_t n) const;
     // The question text of record n, UTF-8.
     std::string questionText(std::size_t n) const;
+    // Record n as a line that append() takes back: its bytes up to its separator, CR LF ended.
+    std::string line(std::size_t n) const;
     const LevelCounts& levelCounts() const { return m_levels; }
 
     const std::string& plain() const { return m_text; }
@@ -74,6 +76,9 @@ public:
     // then leaves the list and its file as they were.
     Result<std::size_t> removeDuplicates(const Progress& progress = {},
                                          const ListWriteOptions& options = {});
+    // The list becomes the records of `plain`, as one write: the editor's undo and redo, which
+    // put records back where they were. A text that does not read as records is refused.
+    Result<void> assign(std::string plain, const ListWriteOptions& options = {});
 
 private:
     QuestionList() = default;

@@ -9,8 +9,9 @@ class QWidget;
 class Prompts {
 public:
     enum class Icon { Information, Question, Warning, Critical };
-    enum class Buttons { Ok, YesNo };
-    enum class Answer { Ok, Yes, No };
+    // YesNoCancel asks whether to keep typed work: "Salva", "Non salvare", "Annulla".
+    enum class Buttons { Ok, YesNo, YesNoCancel };
+    enum class Answer { Ok, Yes, No, Cancel };
 
     virtual ~Prompts() = default;
 

@@ -3,7 +3,7 @@
 namespace editor {
 
 int QuestionListModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !m_list) {
+    if (parent.isValid() || !m_list || m_hidden) {
         return 0;
     }
     return static_cast<int>(m_list->count());
@@ -21,6 +21,16 @@ QVariant QuestionListModel::data(const QModelIndex& index, int role) const {
 
 void QuestionListModel::refresh() {
     beginResetModel();
+    endResetModel();
+}
+
+} // namespace editor
+
+namespace editor {
+
+void QuestionListModel::setHidden(bool hidden) {
+    beginResetModel();
+    m_hidden = hidden;
     endResetModel();
 }
 

@@ -22,8 +22,11 @@ public:
 
     // The list changed: every row is read afresh.
     void refresh();
+    // While hidden the model has no rows: the list is being rewritten on another thread.
+    void setHidden(bool hidden);
 
 private:
+    bool m_hidden = false;
     const std::optional<lists::QuestionList>& m_list;
 };
 
