@@ -198,8 +198,9 @@ void Form1::buildControls() {
     });
     // A click on the entry already selected reads its record again too, undoing what was typed.
     domandevecchie->viewport()->installEventFilter(this);
+    domandevecchie->installEventFilter(this);
     connect(domandevecchie, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (index.row() == m_rowBeforePress && !fieldsChanged()) {
+        if (index.row() == m_rowBeforePress) {
             questionSelected();
         }
     });
@@ -661,12 +662,19 @@ void Form1::selectEntry(int n) {
 }
 
 void Form1::questionSelected() {
-    const int row = selectedEntry();
+    int row = selectedEntry();
     if (row != m_shownRow || fieldsChanged()) {
+        const int edited = m_state.nuova == QStringLiteral("no") ? m_shownRow : -1;
+        const int stepsBefore = m_session->history().index();
         if (!keepTypedWork()) {
             markSelected(m_shownRow); // Annulla: the selection goes back to what is typed
             return;
         }
+        // An edit saved on the way moved its question to the end: the entry chosen moved too.
+        if (m_session->history().index() != stepsBefore && edited >= 0 && row >= 0) {
+            row = row == edited ? static_cast<int>(count()) - 1 : row - (row > edited ? 1 : 0);
+        }
+        markSelected(row);
     }
     m_state.nuova = QStringLiteral("no");
     if (listChangedBehindOurBack()) {
@@ -723,6 +731,16 @@ void Form1::exitProgram() {
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == domandevecchie->viewport() && event->type() == QEvent::MouseButtonPress) {
         m_rowBeforePress = selectedEntry();
+    }
+    if (watched == domandevecchie && event->type() == QEvent::KeyPress && selectedEntry() < 0 &&
+        m_model->rowCount() > 0) {
+        // With nothing selected yet, the first step down lands on the first entry, not past it.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            domandevecchie->selectionModel()->setCurrentIndex(m_model->index(0),
+                                                              QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress && (watched == Text7 || watched == Text8)) {
         // Up and Down step the numbers, as their + and - buttons do.

@@ -155,7 +155,6 @@ void Form1::mergeCommand() {
          QStringLiteral("Operazione Riuscita!"), Prompts::Icon::Warning);
     if (!intoCurrent && readList(first, false)) {
         m_state.currentListPath = first;
-        enableQuestionButtons();
     }
     reloadQuestionList();
 }
@@ -219,7 +218,7 @@ void Form1::removeDuplicatesCommand() {
         ticker->deleteLater();
         watcher->deleteLater();
         DuplicateGroups found = watcher->result();
-        if (found.stopped || m_ending) {
+        if (found.stopped || m_stopRemoval || m_ending) {
             endRemoval();
             return;
         }

@@ -1,0 +1,271 @@
+#include "editor/authoring/list_session.h"
+#include "editor_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+// The editor as an author uses it: nothing typed or stored is lost, undo and redo, the
+// keyboard alone.
+class AuthoringSessionTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EditorFixture> f;
+
+    std::string three() const {
+        return EditorFixture::line("Uno", 1, 1) + EditorFixture::line("Due", 1, 2) +
+               EditorFixture::line("Tre", 1, 3);
+    }
+    void openThree() {
+        f->makeList(QStringLiteral("l.dom"), three());
+        f->load(QStringLiteral("l.dom"));
+        f->prompts.boxes.clear();
+    }
+    // The box that asked "salvare?", if one did.
+    int askedToSave() const {
+        int asked = 0;
+        for (const auto& box : f->prompts.boxes) {
+            asked += box.buttons == Prompts::Buttons::YesNoCancel ? 1 : 0;
+        }
+        return asked;
+    }
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<EditorFixture>(); }
+
+    // Every way typed work could be replaced asks first, and each answer does what it says.
+    void typedWorkIsNeverDroppedUnasked_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("answer");
+        for (const char* action :
+             {"another entry", "Carica lista", "Nuova lista", "Nuova", "Esci", "close box"}) {
+            for (const auto answer :
+                 {Prompts::Answer::Cancel, Prompts::Answer::Yes, Prompts::Answer::No}) {
+                const char* said = answer == Prompts::Answer::Cancel ? "Annulla"
+                                   : answer == Prompts::Answer::Yes  ? "Salva"
+                                                                     : "Non salvare";
+                QTest::addRow("%s, %s", action, said) << action << static_cast<int>(answer);
+            }
+        }
+    }
+    void typedWorkIsNeverDroppedUnasked() {
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        const auto answered = static_cast<Prompts::Answer>(answer);
+        openThree();
+        f->makeList(QStringLiteral("altra.dom"), EditorFixture::line("Altra"));
+        f->click(1);
+        f->window->Text3->setText(QStringLiteral("digitata"));
+        f->prompts.answers = {answered};
+        if (action == QLatin1String("another entry")) {
+            f->click(0);
+        } else if (action == QLatin1String("Carica lista")) {
+            f->prompts.files = {f->path(QStringLiteral("altra.dom"))};
+            f->window->carica->trigger();
+        } else if (action == QLatin1String("Nuova lista")) {
+            f->prompts.files = {f->path(QStringLiteral("vuota.dom"))};
+            f->window->newlist->trigger();
+        } else if (action == QLatin1String("Nuova")) {
+            QTest::mouseClick(f->window->Command5, Qt::LeftButton);
+        } else if (action == QLatin1String("Esci")) {
+            f->window->esci->trigger();
+        } else {
+            f->window->close();
+        }
+        QCOMPARE(askedToSave(), 1);
+        const bool saved =
+            f->plainOf(QStringLiteral("l.dom")).find("digitata") != std::string::npos;
+        QCOMPARE(saved, answered == Prompts::Answer::Yes);
+        if (answered == Prompts::Answer::Cancel) { // nothing happened at all
+            QCOMPARE(f->window->Text3->text(), QStringLiteral("digitata"));
+            QCOMPARE(f->window->selectedEntry(), 1);
+            QCOMPARE(f->window->state().currentListPath, f->path(QStringLiteral("l.dom")));
+            QCOMPARE(f->quits, 0);
+            QVERIFY(f->window->isVisible());
+            QCOMPARE(f->plainOf(QStringLiteral("l.dom")), three());
+        } else if (action == QLatin1String("another entry")) {
+            QCOMPARE(f->window->Text2->text(), QStringLiteral("Uno"));
+        } else if (action == QLatin1String("Esci")) {
+            QCOMPARE(f->quits, 1);
+        } else if (action == QLatin1String("close box")) {
+            QVERIFY(!f->window->isVisible());
+        } else if (action != QLatin1String("Nuova")) {
+            // Another list: the fields and the Nuova state start afresh.
+            QVERIFY(f->window->Text3->text().isEmpty());
+            QCOMPARE(f->window->state().nuova, QStringLiteral("no"));
+        }
+    }
+
+    void cancellaCampiThenSalvaAddsAndNothingUntypedAsks() {
+        openThree();
+        f->click(0);
+        f->click(2); // nothing typed: nothing asked
+        QCOMPARE(askedToSave(), 0);
+        QTest::mouseClick(f->window->Command2, Qt::LeftButton);
+        f->window->Text2->setText(QStringLiteral("Quattro"));
+        for (QLineEdit* field : {f->window->Text3, f->window->Text4, f->window->Text5,
+                                 f->window->Text6, f->window->Text7, f->window->Text8}) {
+            field->setText(QStringLiteral("1"));
+        }
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QCOMPARE(f->entries(), (QStringList{"Uno", "Due", "Tre", "Quattro"}));
+    }
+
+    void undoAndRedoWalkEveryEditAsOneWriteEach() {
+        openThree();
+        QVERIFY(!f->window->undoAction->isEnabled());
+        f->click(0);
+        QTest::mouseClick(f->window->Command3, Qt::LeftButton); // Cancella: no question asked
+        QVERIFY(f->prompts.boxes.empty());
+        QCOMPARE(f->entries(), (QStringList{"Due", "Tre"}));
+        QCOMPARE(f->window->undoAction->text(),
+                 QStringLiteral("Annulla cancellazione della domanda"));
+        f->click(1);
+        f->window->Text2->setText(QStringLiteral("Tre rivista"));
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QCOMPARE(f->entries(), (QStringList{"Due", "Tre rivista"}));
+
+        f->window->undoAction->trigger(); // the edit
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")),
+                 EditorFixture::line("Due", 1, 2) + EditorFixture::line("Tre", 1, 3));
+        f->window->undoAction->trigger(); // the delete: back at its place
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), three());
+        QCOMPARE(f->window->Text1->text(), QStringLiteral("3"));
+        QVERIFY(!f->window->undoAction->isEnabled());
+        f->window->redoAction->trigger();
+        f->window->redoAction->trigger();
+        QCOMPARE(f->entries(), (QStringList{"Due", "Tre rivista"}));
+        QCOMPARE(f->window->undoAction->shortcut(), QKeySequence(QKeySequence::Undo));
+        QCOMPARE(f->window->redoAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    }
+
+    void undoOfAMergeIntoTheOpenListAndOfTheRemoval() {
+        openThree();
+        f->makeList(QStringLiteral("altra.dom"),
+                    EditorFixture::line("Uno", 2, 9) + EditorFixture::line("Cinque"));
+        f->prompts.files = {f->path(QStringLiteral("l.dom")), f->path(QStringLiteral("altra.dom"))};
+        f->window->unisci->trigger();
+        QCOMPARE(f->entries().size(), 5);
+        f->window->dopp->trigger();
+        f->prompts.answers = {Prompts::Answer::Yes};
+        f->window->finishRemoval();
+        QCOMPARE(f->entries(), (QStringList{"Uno", "Due", "Tre", "Cinque"}));
+        f->window->undoAction->trigger(); // the copy comes back where it stood
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")),
+                 three() + EditorFixture::line("Uno", 2, 9) + EditorFixture::line("Cinque"));
+        f->window->undoAction->trigger();
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), three());
+    }
+
+    void anUndoRefusesAListAnotherProgramChanged() {
+        openThree();
+        f->click(0);
+        QTest::mouseClick(f->window->Command3, Qt::LeftButton);
+        const std::string theirs = EditorFixture::line("Loro");
+        f->makeList(QStringLiteral("l.dom"), theirs);
+        f->window->undoAction->trigger();
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), theirs); // theirs stays
+        QVERIFY(f->lastBox().text.contains(QStringLiteral("modificata da un altro programma")));
+        QCOMPARE(f->entries(), QStringList{"Loro"});
+        QVERIFY(!f->window->undoAction->isEnabled()); // the old history no longer applies
+    }
+
+    void afterAReloadTheSelectionStaysOnItsQuestion() {
+        openThree();
+        f->click(2);
+        f->window->Text2->setText(QStringLiteral("Tre rivista"));
+        // Another program adds a question before it: the refused Salva, repeated, edits it.
+        f->makeList(QStringLiteral("l.dom"), EditorFixture::line("Zero") + three());
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QVERIFY(f->lastBox().text.contains(QStringLiteral("ricaricata")));
+        QCOMPARE(f->window->selectedEntry(), 3);
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QCOMPARE(f->entries(), (QStringList{"Zero", "Uno", "Due", "Tre rivista"}));
+    }
+
+    void aDoubleQuoteCountsAsOneCharacterEverySave() {
+        openThree();
+        const QString answer = QString(27, QLatin1Char('x')) + QLatin1Char('"');
+        f->click(0);
+        f->window->Text3->setText(answer);
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QCOMPARE(f->window->Text3->text(), answer); // shown as typed
+        QCOMPARE(f->window->findChild<QLabel*>(QStringLiteral("Text3Count"))->text(),
+                 QStringLiteral("28/28"));
+        f->window->Text8->setText(QStringLiteral("7")); // only the level changes
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QVERIFY(f->prompts.boxes.empty());
+        QVERIFY(f->plainOf(QStringLiteral("l.dom")).find(std::string(27, 'x') + "''\",") !=
+                std::string::npos);
+    }
+
+    void aPastedLineBreakBecomesABlank() {
+        openThree();
+        f->window->Text2->setText(QStringLiteral("Prima riga\r\nseconda\nterza"));
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Prima riga seconda terza"));
+    }
+
+    // Twenty questions typed with the keyboard alone, then the same list edited.
+    void aKeyboardOnlySession() {
+        QApplication::setActiveWindow(f->window.get());
+        f->prompts.files = {f->path(QStringLiteral("k.dom"))};
+        f->window->carica->trigger();
+        QWidget* focus = f->window->focusWidget();
+        QCOMPARE(focus, f->window->domandevecchie);
+        const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+            QTest::keyClick(f->window->focusWidget(), k, m);
+        };
+        const auto typeText = [&](const QString& text) {
+            QTest::keyClicks(f->window->focusWidget(), text);
+        };
+        for (int n = 1; n <= 20; ++n) {
+            QTest::keyClick(f->window.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(f->window->focusWidget(), f->window->Text2);
+            typeText(QStringLiteral("Domanda %1").arg(n)); // replaces Nuova's prompt
+            for (int k = 0; k < 4; ++k) {
+                key(Qt::Key_Tab);
+                typeText(QStringLiteral("r%1").arg(k));
+            }
+            key(Qt::Key_Tab); // Risposta corretta
+            key(Qt::Key_Up);  // empty: 1
+            key(Qt::Key_Up);
+            key(Qt::Key_Tab); // its + button
+            key(Qt::Key_Tab); // its - button
+            key(Qt::Key_Tab); // Difficoltà
+            typeText(QString::number(1 + n % 15));
+            key(Qt::Key_Return);
+            QCOMPARE(f->window->focusWidget(), f->window->Text2);
+        }
+        QVERIFY2(f->prompts.boxes.size() == 1, qPrintable(f->lastBox().text));
+        QCOMPARE(f->window->Text1->text(), QStringLiteral("20"));
+        QVERIFY(f->plainOf(QStringLiteral("k.dom"))
+                    .find("\"Domanda 20\",\"r0\",\"r1\",\"r2\","
+                          "\"r3\",2,6") != std::string::npos);
+        // Into the list, the first Down selects the first entry; Ctrl+Del deletes it.
+        f->window->domandevecchie->setFocus();
+        key(Qt::Key_Down);
+        QCOMPARE(f->window->selectedEntry(), 0);
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Domanda 1"));
+        QTest::keyClick(f->window.get(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(f->window->Text1->text(), QStringLiteral("19"));
+        QTest::keyClick(f->window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f->window->Text1->text(), QStringLiteral("20"));
+        // A refusal puts the cursor where the fault is.
+        f->window->domandevecchie->setFocus();
+        key(Qt::Key_Down);
+        f->window->Text8->setFocus();
+        f->window->Text8->setText(QStringLiteral("16"));
+        key(Qt::Key_Return);
+        QCOMPARE(f->lastBox().title, QStringLiteral("Attenzione:"));
+        QCOMPARE(f->window->focusWidget(), f->window->Text8);
+        // Enter presses the focused button.
+        f->window->Command2->setFocus();
+        key(Qt::Key_Return);
+        QVERIFY(f->window->Text2->text().isEmpty());
+    }
+};
+
+QTEST_MAIN(AuthoringSessionTest)
+#include "authoring_session_test.moc"
