@@ -3,6 +3,7 @@
 #include "editor/authoring/entry_rules.h"
 #include "editor/authoring/level_chart.h"
 #include "editor/authoring/list_session.h"
+#include "editor/authoring/question_filter.h"
 #include "editor/authoring/question_list_model.h"
 #include "platform/fonts.h"
 #include "platform/palette.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include <limits>
 
@@ -79,6 +81,7 @@ Form1::Form1(EditorServices services, QWidget* parent)
     connect(m_session, &ListSession::changed, this, &Form1::listChanged);
     buildControls();
     buildMenus();
+    buildFilter();
     statusBar()->setSizeGripEnabled(false);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     rememberFields(-1);
@@ -200,7 +203,7 @@ void Form1::buildControls() {
     domandevecchie->viewport()->installEventFilter(this);
     domandevecchie->installEventFilter(this);
     connect(domandevecchie, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (index.row() == m_rowBeforePress) {
+        if (m_model->recordAt(index.row()) == m_rowBeforePress) {
             questionSelected();
         }
     });
@@ -529,10 +532,50 @@ bool Form1::listChangedBehindOurBack() {
 }
 
 void Form1::listChanged() {
-    m_selecting = true;
-    m_model->refresh();
-    m_selecting = false;
+    refreshEntries();
     showCount();
+}
+
+void Form1::refreshEntries() {
+    m_selecting = true;
+    const auto& list = m_session->list();
+    m_model->refresh(list ? filterRecords(*list, filtro ? filtro->text() : QString(), filteredLevel)
+                          : std::nullopt);
+    m_selecting = false;
+}
+
+void Form1::buildFilter() {
+    // Above the list, where a desktop program keeps its search: the entries holding what is
+    // typed, and the level picked on the chart.
+    auto* bar = new QToolBar(QStringLiteral("Filtro"), this);
+    bar->setObjectName(QStringLiteral("filterBar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->toggleViewAction()->setVisible(false);
+    auto* caption = new QLabel(QStringLiteral("F&iltra l'elenco:"), bar);
+    caption->setContentsMargins(6, 0, 6, 0);
+    filtro = new QLineEdit(bar);
+    filtro->setObjectName(QStringLiteral("filtro"));
+    filtro->setPlaceholderText(
+        QStringLiteral("testo di domande e risposte (maiuscole e accenti non contano)"));
+    filtro->setClearButtonEnabled(true);
+    filtro->setAccessibleName(QStringLiteral("Filtra l'elenco"));
+    caption->setBuddy(filtro);
+    bar->addWidget(caption);
+    bar->addWidget(filtro);
+    addToolBar(Qt::TopToolBarArea, bar);
+    QWidget::setTabOrder(filtro, domandevecchie);
+    const auto apply = [this] {
+        const int shown = m_shownRow;
+        refreshEntries();
+        markSelected(shown); // still selected when it passes the filter
+        Image1->setShownLevel(filteredLevel);
+    };
+    connect(filtro, &QLineEdit::textChanged, this, apply);
+    connect(Image1, &LevelChart::levelClicked, this, [this, apply](int level) {
+        filteredLevel = level == filteredLevel ? 0 : level; // a second click shows all again
+        apply();
+    });
 }
 
 bool Form1::fieldsChanged() const {
@@ -629,8 +672,8 @@ bool Form1::readList(const QString& path, bool createMissing) {
 
 void Form1::reloadQuestionList() {
     // Another list, or the same one read afresh: what the fields held belongs to none of it.
+    refreshEntries();
     m_selecting = true;
-    m_model->refresh();
     domandevecchie->scrollToTop();
     m_selecting = false;
     showCount();
@@ -640,15 +683,16 @@ void Form1::reloadQuestionList() {
 
 int Form1::selectedEntry() const {
     const QModelIndexList rows = domandevecchie->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.front().row();
+    return rows.isEmpty() ? -1 : m_model->recordAt(rows.front().row());
 }
 
 void Form1::markSelected(int n) {
     m_selecting = true;
-    if (n < 0) {
+    const int row = m_model->rowOf(n);
+    if (row < 0) {
         domandevecchie->selectionModel()->clear();
     } else {
-        const QModelIndex index = m_model->index(n);
+        const QModelIndex index = m_model->index(row);
         domandevecchie->selectionModel()->setCurrentIndex(index,
                                                           QItemSelectionModel::ClearAndSelect);
         domandevecchie->scrollTo(index);

@@ -137,6 +137,9 @@ private:
     // Selects entry n without reading its record into the fields.
     void markSelected(int n);
     void listChanged();
+    // The list box anew from the list, through the filter of text and level.
+    void refreshEntries();
+    void buildFilter();
     void restEverything(bool resting);
     void reviewDuplicates(DuplicateGroups found);
     void endRemoval();
@@ -213,6 +216,9 @@ public:
     QAction* carica = nullptr;
     QAction* stampas = nullptr;
     QAction* esci = nullptr;
+    QLineEdit* filtro = nullptr; // find as you type, over the list box
+    int filteredLevel = 0;       // the level the chart shows alone, 0 for all
+
     QMenu* editMenu = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;

@@ -1,3 +1,4 @@
+#include "editor/authoring/level_chart.h"
 #include "editor/authoring/list_session.h"
 #include "editor_fixture.h"
 
@@ -199,6 +200,39 @@ private Q_SLOTS:
         QVERIFY(f->prompts.boxes.empty());
         QVERIFY(f->plainOf(QStringLiteral("l.dom")).find(std::string(27, 'x') + "''\",") !=
                 std::string::npos);
+    }
+
+    void theFilterFindsTextBlindToCaseAndAccentsAndTheChartPicksALevel() {
+        f->makeList(QStringLiteral("l.dom"),
+                    EditorFixture::line("Perch\xE9 il cielo \xE8 blu?", 1, 2) +
+                        EditorFixture::line("Chi dipinse?", 1, 2, "\"a\",\"PERCHE\",\"c\",\"d\"") +
+                        EditorFixture::line("Dove?", 1, 7));
+        f->load(QStringLiteral("l.dom"));
+        f->click(2);
+        f->window->filtro->setText(QStringLiteral("perche"));
+        QCOMPARE(f->entries(), (QStringList{"Perché il cielo è blu?", "Chi dipinse?"}));
+        QCOMPARE(f->window->selectedEntry(), -1); // "Dove?" is filtered out
+        f->click(1);                              // row 1 is record 1
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Chi dipinse?"));
+        f->window->filtro->clear();
+        QCOMPARE(f->window->selectedEntry(), 1); // still selected with the filter gone
+
+        editor::LevelChart* chart = f->window->Image1;
+        int y = 0;
+        while (y < chart->height() && chart->levelAt(y) != 7) {
+            ++y;
+        }
+        QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(chart->width() / 2, y + 2));
+        QCOMPARE(chart->shownLevel(), 7);
+        QCOMPARE(f->entries(), QStringList{"Dove?"});
+        // An edit under a filter edits the record the row shows.
+        f->click(0);
+        f->window->Text2->setText(QStringLiteral("Dove mai?"));
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QCOMPARE(f->entries(), QStringList{"Dove mai?"});
+        QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(chart->width() / 2, y + 2));
+        QCOMPARE(chart->shownLevel(), 0);
+        QCOMPARE(f->entries().size(), 3);
     }
 
     void aPastedLineBreakBecomesABlank() {
