@@ -1,8 +1,7 @@
 #include "commands.h"
 
-#include "csv.h"
-
 #include "lists/cipher_key.h"
+#include "lists/csv.h"
 #include "lists/file_source.h"
 #include "lists/list_operations.h"
 #include "lists/list_writer.h"
@@ -21,9 +20,6 @@ namespace {
 
 using lists::RawRecord;
 using lists::RecordStream;
-
-constexpr std::string_view kHeader =
-    "domanda,risposta1,risposta2,risposta3,risposta4,corretta,livello";
 
 constexpr std::string_view kUsage =
     "usage: domande [--config FILE] COMMAND ARGUMENTS\n"
@@ -134,38 +130,16 @@ lists::Result<std::uint64_t> Session::forEachRecord(const std::filesystem::path&
     }
 }
 
-std::string numberAsCsv(const lists::RawItem& item) {
-    if (const auto whole = item.wholeNumber()) {
-        return std::to_string(*whole);
-    }
-    std::string_view digits = item.text;
-    if (!digits.empty() && digits.front() == '+') {
-        digits.remove_prefix(1);
-    }
-    return std::string(digits);
-}
-
 int Session::exportCsv(const std::filesystem::path& list) {
     // The list is read through once before anything is printed, so a damaged list never yields
     // half a CSV; then again to print it, a block at a time, so memory stays flat.
     if (auto read = forEachRecord(list, [](const RecordStream&, const RawRecord&) {}); !read) {
         return fail(read.error().message);
     }
-    std::string out(kHeader);
+    std::string out(lists::kCsvHeader);
     out += "\r\n";
     auto written = forEachRecord(list, [&](const RecordStream&, const RawRecord& record) {
-        for (std::size_t k = 0; k < lists::kFieldCount; ++k) {
-            if (k > 0) {
-                out.push_back(',');
-            }
-            const lists::RawItem& item = record.items[k];
-            if (item.kind == lists::ItemKind::Number) {
-                out += numberAsCsv(item);
-            } else {
-                appendCsvField(out, lists::windows1252ToUtf8(item.text));
-            }
-        }
-        out += "\r\n";
+        lists::appendCsvRow(out, record);
         if (out.size() > (1u << 16)) {
             m_context.out << out;
             out.clear();
@@ -182,63 +156,20 @@ int Session::exportCsv(const std::filesystem::path& list) {
     return Ok;
 }
 
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-// The tool's own words for the rules, in the CSV's column names.
-std::string ruleMessage(const lists::Error& error) {
-    switch (error.kind) {
-    case lists::ErrorKind::CorrectAnswerOutOfRange:
-        return "corretta must be a number from 1 to 4";
-    case lists::ErrorKind::LevelOutOfRange:
-        return "livello must be a number from 1 to 15";
-    case lists::ErrorKind::AnswerTooLong:
-        return "risposta" + std::to_string(*error.field - lists::Answer1 + 1) + " is longer than " +
-               std::to_string(lists::kMaxAnswerLength) + " characters";
-    default:
-        return error.message;
-    }
-}
-
-bool sameHeader(const std::vector<std::string>& fields) {
-    std::string joined;
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        if (k > 0) {
-            joined += ',';
-        }
-        joined += trimBlanks(fields[k]);
-    }
-    if (joined.size() != kHeader.size()) {
-        return false;
-    }
-    for (std::size_t k = 0; k < joined.size(); ++k) {
-        if (std::tolower(static_cast<unsigned char>(joined[k])) != kHeader[k]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 int Session::importCsv(const std::filesystem::path& csvPath, const std::filesystem::path& list) {
     auto source = lists::FileSource::open(csvPath);
     if (!source) {
         return fail(source.error().message);
     }
-    CsvReader reader(*source);
+    lists::CsvReader reader(*source);
     const std::string where = csvPath.string() + ":";
-    CsvRow row;
+    lists::CsvRow row;
     // A file that does not start with the header is refused after its first line, or after
     // the first field too long to be part of one.
     auto first = reader.next(row);
-    if (!first || !*first || !sameHeader(row.fields)) {
-        return fail(where + "1: the first line must be the header " + std::string(kHeader));
+    if (!first || !*first || !lists::isCsvHeader(row.fields)) {
+        return fail(where + "1: the first line must be the header " +
+                    std::string(lists::kCsvHeader));
     }
     // The list is written as the rows are read, under its lock; it is put in place only when
     // every row was good.
@@ -266,20 +197,9 @@ int Session::importCsv(const std::filesystem::path& csvPath, const std::filesyst
             break;
         }
         ++rows;
-        if (row.fields.size() != lists::kFieldCount) {
-            problem(row.line, "expected 7 fields, found " + std::to_string(row.fields.size()));
-            continue;
-        }
-        // An exported answer holds two apostrophes for each double quote the author typed:
-        // measured as typed, as the rules measured it, it is written with the same bytes.
-        const lists::QuestionEntry entry =
-            lists::asTyped({row.fields[0],
-                            {row.fields[1], row.fields[2], row.fields[3], row.fields[4]},
-                            std::string(trimBlanks(row.fields[5])),
-                            std::string(trimBlanks(row.fields[6]))});
-        auto line = lists::recordLine(entry);
+        auto line = lists::csvRowRecordLine(row);
         if (!line) {
-            problem(row.line, ruleMessage(line.error()));
+            problem(row.line, line.error().message);
             continue;
         }
         if (problems == 0) {
@@ -326,8 +246,8 @@ int Session::check(const std::filesystem::path& list) {
         const lists::QuestionEntry entry = lists::asTyped(
             {fields.questionText(),
              {fields.answer(0), fields.answer(1), fields.answer(2), fields.answer(3)},
-             numberAsCsv(record.items[lists::CorrectAnswer]),
-             numberAsCsv(record.items[lists::Level])});
+             lists::numberAsCsv(record.items[lists::CorrectAnswer]),
+             lists::numberAsCsv(record.items[lists::Level])});
         if (auto line = lists::recordLine(entry); !line) {
             problem("record " + std::to_string(total) + ": " + line.error().message);
         } else {

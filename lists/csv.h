@@ -1,6 +1,7 @@
 #pragma once
 
-#include "lists/byte_source.h"
+#include "byte_source.h"
+#include "record.h"
 
 #include <cstddef>
 #include <optional>
@@ -8,7 +9,10 @@
 #include <string_view>
 #include <vector>
 
-namespace domande {
+namespace lists {
+
+// CSV as `domande export` writes it and `domande import` and the editor read it: one shared
+// reader, writer and set of messages, so a CSV moves between the programs unchanged.
 
 // One row of a CSV file and the line on which it starts (1-based), for messages.
 struct CsvRow {
@@ -19,28 +23,28 @@ struct CsvRow {
 // Reads CSV a piece at a time, so that memory stays flat whatever the input: RFC 4180 fields
 // separated by commas, rows by CR LF or LF; a field in double quotes may hold commas, line
 // breaks and doubled quotes. A leading UTF-8 byte-order mark is skipped, and so are blank
-// lines. A field longer than lists::kMaxFieldLength characters is refused with its line, and
+// lines. A field longer than kMaxFieldLength characters is refused with its line, and
 // so is a row of more fields than a record has many times over.
 class CsvReader {
 public:
-    explicit CsvReader(lists::ByteSource& source) : m_source(source) {}
+    explicit CsvReader(ByteSource& source) : m_source(source) {}
 
     // The next row: true when one was read, false at the end. Errors: FieldTooLong, and Damaged
     // for a quoted field that is not closed (naming the line where it starts); both carry the
     // line in Error::line.
-    lists::Result<bool> next(CsvRow& row);
+    Result<bool> next(CsvRow& row);
 
 private:
     int get();
     int peek();
 
-    lists::ByteSource& m_source;
+    ByteSource& m_source;
     std::string m_piece;
     std::size_t m_at = 0;
     bool m_ended = false;
     bool m_started = false;
     std::size_t m_line = 1;
-    std::optional<lists::Error> m_failure;
+    std::optional<Error> m_failure;
 };
 
 // The rows of CSV text in memory; reading stops at the first error, which is returned.
@@ -53,4 +57,21 @@ CsvTable parseCsv(std::string_view text);
 // Appends a field, quoted when it holds a comma, a quote, a line break or outer blanks.
 void appendCsvField(std::string& out, std::string_view field);
 
-} // namespace domande
+// The header line of an exported list, without its line end.
+inline constexpr std::string_view kCsvHeader =
+    "domanda,risposta1,risposta2,risposta3,risposta4,corretta,livello";
+
+// Whether a row is the header: its names, blanks around them aside, in any case.
+bool isCsvHeader(const std::vector<std::string>& fields);
+
+// The record line (CR LF ended, Windows-1252) for one data row, under the editor's rules; the
+// error's message names the broken rule in the CSV's column names.
+Result<std::string> csvRowRecordLine(const CsvRow& row);
+
+// Appends a record as one CSV row, CR LF ended, in UTF-8.
+void appendCsvRow(std::string& out, const RawRecord& record);
+
+// A number item as a CSV field: a whole number in plain digits, anything else as written.
+std::string numberAsCsv(const RawItem& item);
+
+} // namespace lists

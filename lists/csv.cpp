@@ -1,16 +1,19 @@
 #include "csv.h"
 
-#include "lists/record.h"
+#include "question_rules.h"
+#include "windows1252.h"
 
-namespace domande {
+#include <cctype>
+
+namespace lists {
 namespace {
 
 constexpr std::size_t kPieceSize = std::size_t{64} << 10;
 // No record has more than seven fields; a row far beyond that is noise, not questions.
 constexpr std::size_t kMaxFields = 1024;
 
-lists::Error csvError(std::size_t line, std::string what, lists::ErrorKind kind) {
-    lists::Error error(std::move(what), kind);
+Error csvError(std::size_t line, std::string what, ErrorKind kind) {
+    Error error(std::move(what), kind);
     error.line = line;
     return error;
 }
@@ -45,7 +48,7 @@ int CsvReader::get() {
     return c;
 }
 
-lists::Result<bool> CsvReader::next(CsvRow& row) {
+Result<bool> CsvReader::next(CsvRow& row) {
     if (!m_started) {
         m_started = true;
         if (peek() == 0xEF) {
@@ -92,30 +95,30 @@ lists::Result<bool> CsvReader::next(CsvRow& row) {
                         }
                         add(c);
                     }
-                    if (characters > lists::kMaxFieldLength) {
+                    if (characters > kMaxFieldLength) {
                         break;
                     }
                 }
-                if (characters <= lists::kMaxFieldLength && !closed && !m_failure) {
+                if (characters <= kMaxFieldLength && !closed && !m_failure) {
                     return csvError(startLine, "a quoted field has no closing double quote",
-                                    lists::ErrorKind::Damaged);
+                                    ErrorKind::Damaged);
                 }
                 // Text between the closing quote and the separator is kept, as spreadsheets do.
-                for (int c; characters <= lists::kMaxFieldLength && (c = peek()) >= 0 && c != ',' &&
+                for (int c; characters <= kMaxFieldLength && (c = peek()) >= 0 && c != ',' &&
                             c != '\n' && c != '\r';) {
                     add(get());
                 }
             } else {
-                for (int c; characters <= lists::kMaxFieldLength && (c = peek()) >= 0 && c != ',' &&
+                for (int c; characters <= kMaxFieldLength && (c = peek()) >= 0 && c != ',' &&
                             c != '\n' && c != '\r';) {
                     add(get());
                 }
             }
-            if (characters > lists::kMaxFieldLength || row.fields.size() >= kMaxFields) {
+            if (characters > kMaxFieldLength || row.fields.size() >= kMaxFields) {
                 return csvError(m_line,
-                                "a field longer than " + std::to_string(lists::kMaxFieldLength) +
+                                "a field longer than " + std::to_string(kMaxFieldLength) +
                                     " characters, or too many fields",
-                                lists::ErrorKind::FieldTooLong);
+                                ErrorKind::FieldTooLong);
             }
             row.fields.push_back(field);
             const int c = get();
@@ -141,7 +144,7 @@ lists::Result<bool> CsvReader::next(CsvRow& row) {
 }
 
 CsvTable parseCsv(std::string_view text) {
-    lists::TextSource source(text);
+    TextSource source(text);
     CsvReader reader(source);
     CsvTable table;
     for (;;) {
@@ -175,4 +178,99 @@ void appendCsvField(std::string& out, std::string_view field) {
     out.push_back('"');
 }
 
-} // namespace domande
+namespace {
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// The rules in the CSV's column names.
+std::string ruleMessage(const Error& error) {
+    switch (error.kind) {
+    case ErrorKind::CorrectAnswerOutOfRange:
+        return "corretta must be a number from 1 to 4";
+    case ErrorKind::LevelOutOfRange:
+        return "livello must be a number from 1 to 15";
+    case ErrorKind::AnswerTooLong:
+        return "risposta" + std::to_string(*error.field - Answer1 + 1) + " is longer than " +
+               std::to_string(kMaxAnswerLength) + " characters";
+    default:
+        return error.message;
+    }
+}
+
+} // namespace
+
+bool isCsvHeader(const std::vector<std::string>& fields) {
+    std::string joined;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (k > 0) {
+            joined += ',';
+        }
+        joined += trimBlanks(fields[k]);
+    }
+    if (joined.size() != kCsvHeader.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < joined.size(); ++k) {
+        if (std::tolower(static_cast<unsigned char>(joined[k])) != kCsvHeader[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Result<std::string> csvRowRecordLine(const CsvRow& row) {
+    const auto& f = row.fields;
+    if (f.size() != kFieldCount) {
+        return Error("expected 7 fields, found " + std::to_string(f.size()), ErrorKind::Damaged);
+    }
+    // An exported answer holds two apostrophes for each double quote the author typed:
+    // measured as typed, as the rules measured it, it is written with the same bytes.
+    const QuestionEntry entry = asTyped({f[0],
+                                         {f[1], f[2], f[3], f[4]},
+                                         std::string(trimBlanks(f[5])),
+                                         std::string(trimBlanks(f[6]))});
+    auto line = recordLine(entry);
+    if (!line) {
+        Error error = std::move(line.error());
+        error.message = ruleMessage(error);
+        error.line = row.line;
+        return error;
+    }
+    return line;
+}
+
+std::string numberAsCsv(const RawItem& item) {
+    if (const auto whole = item.wholeNumber()) {
+        return std::to_string(*whole);
+    }
+    std::string_view digits = item.text;
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+    }
+    return std::string(digits);
+}
+
+void appendCsvRow(std::string& out, const RawRecord& record) {
+    for (std::size_t k = 0; k < kFieldCount; ++k) {
+        if (k > 0) {
+            out.push_back(',');
+        }
+        const RawItem& item = record.items[k];
+        if (item.kind == ItemKind::Number) {
+            out += numberAsCsv(item);
+        } else {
+            appendCsvField(out, windows1252ToUtf8(item.text));
+        }
+    }
+    out += "\r\n";
+}
+
+} // namespace lists
