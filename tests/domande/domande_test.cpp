@@ -373,7 +373,7 @@ TEST_F(DomandeTool, AWriterWaitsForAnotherOneThenStopsWithAClearMessage) {
     }
     EXPECT_EQ(readFile(folder / "lista.dom"), before);
     // Once the other writer is gone, a write removes what killed writers left beside the list.
-    writeFile(folder / ".lista.dom.k1lled", std::string(500, 'x'));
+    writeFile(folder / ".lista.dom.brivo-tmp.k1lled", std::string(500, 'x'));
     ASSERT_EQ(run({"merge", path("lista.dom"), path("altra.dom")}).status, 0);
     EXPECT_EQ(folder.names(),
               (std::set<std::string>{"altra.dom", "brivo.ini", "in.csv", "lista.dom"}));
