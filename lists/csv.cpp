@@ -51,7 +51,7 @@ int CsvReader::get() {
 Result<bool> CsvReader::next(CsvRow& row) {
     if (!m_started) {
         m_started = true;
-        if (peek() == 0xEF) {
+        if (m_encoding == CsvEncoding::Utf8 && peek() == 0xEF) {
             // A byte-order mark is three bytes; anything else starting so is kept.
             const std::size_t at = m_at;
             if (m_piece.substr(at, 3) == "\xEF\xBB\xBF") {
@@ -76,6 +76,10 @@ Result<bool> CsvReader::next(CsvRow& row) {
                 field.push_back(static_cast<char>(c));
                 characters += (c & 0xC0) != 0x80;
             };
+            // Bytes are bounded too: continuation bytes alone count as no character.
+            const auto within = [&] {
+                return characters <= kMaxFieldLength && field.size() <= kMaxCsvFieldBytes;
+            };
             if (peek() == '"') {
                 const std::size_t startLine = m_line;
                 get();
@@ -95,32 +99,32 @@ Result<bool> CsvReader::next(CsvRow& row) {
                         }
                         add(c);
                     }
-                    if (characters > kMaxFieldLength) {
+                    if (!within()) {
                         break;
                     }
                 }
-                if (characters <= kMaxFieldLength && !closed && !m_failure) {
+                if (within() && !closed && !m_failure) {
                     return csvError(startLine, "a quoted field has no closing double quote",
                                     ErrorKind::Damaged);
                 }
                 // Text between the closing quote and the separator is kept, as spreadsheets do.
-                for (int c; characters <= kMaxFieldLength && (c = peek()) >= 0 && c != ',' &&
-                            c != '\n' && c != '\r';) {
+                for (int c; within() && (c = peek()) >= 0 && c != ',' && c != '\n' && c != '\r';) {
                     add(get());
                 }
             } else {
-                for (int c; characters <= kMaxFieldLength && (c = peek()) >= 0 && c != ',' &&
-                            c != '\n' && c != '\r';) {
+                for (int c; within() && (c = peek()) >= 0 && c != ',' && c != '\n' && c != '\r';) {
                     add(get());
                 }
             }
-            if (characters > kMaxFieldLength || row.fields.size() >= kMaxFields) {
+            if (!within() || row.fields.size() >= kMaxFields) {
                 return csvError(m_line,
                                 "a field longer than " + std::to_string(kMaxFieldLength) +
-                                    " characters, or too many fields",
+                                    " characters (or " + std::to_string(kMaxCsvFieldBytes) +
+                                    " bytes), or too many fields",
                                 ErrorKind::FieldTooLong);
             }
-            row.fields.push_back(field);
+            row.fields.push_back(m_encoding == CsvEncoding::Windows1252 ? windows1252ToUtf8(field)
+                                                                        : field);
             const int c = get();
             if (c == ',') {
                 continue;
@@ -245,6 +249,11 @@ Result<std::string> csvRowRecordLine(const CsvRow& row) {
         return error;
     }
     return line;
+}
+
+bool isInvalidUtf8(const Error& error) {
+    return error.kind == ErrorKind::Unencodable && error.character == 0xFFFD &&
+           error.message.find("invalid UTF-8") != std::string::npos;
 }
 
 std::string numberAsCsv(const RawItem& item) {

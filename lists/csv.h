@@ -14,6 +14,14 @@ namespace lists {
 // CSV as `domande export` writes it and `domande import` and the editor read it: one shared
 // reader, writer and set of messages, so a CSV moves between the programs unchanged.
 
+// A field of kMaxFieldLength characters takes at most this many bytes of UTF-8 (a character a
+// list can hold takes at most three); a longer one is refused however few characters it has.
+inline constexpr std::size_t kMaxCsvFieldBytes = 4 * kMaxFieldLength;
+
+// How the bytes of a CSV file stand for characters. Spreadsheets save "CSV" in Windows-1252;
+// such a file reads as such only when the user says so, since any bytes read as Windows-1252.
+enum class CsvEncoding { Utf8, Windows1252 };
+
 // One row of a CSV file and the line on which it starts (1-based), for messages.
 struct CsvRow {
     std::size_t line = 0;
@@ -23,11 +31,13 @@ struct CsvRow {
 // Reads CSV a piece at a time, so that memory stays flat whatever the input: RFC 4180 fields
 // separated by commas, rows by CR LF or LF; a field in double quotes may hold commas, line
 // breaks and doubled quotes. A leading UTF-8 byte-order mark is skipped, and so are blank
-// lines. A field longer than kMaxFieldLength characters is refused with its line, and
-// so is a row of more fields than a record has many times over.
+// lines. A field longer than kMaxFieldLength characters or kMaxCsvFieldBytes bytes is refused
+// with its line, and so is a row of more fields than a record has many times over. Fields come
+// out in UTF-8: read as they are, or from Windows-1252.
 class CsvReader {
 public:
-    explicit CsvReader(ByteSource& source) : m_source(source) {}
+    explicit CsvReader(ByteSource& source, CsvEncoding encoding = CsvEncoding::Utf8)
+        : m_source(source), m_encoding(encoding) {}
 
     // The next row: true when one was read, false at the end. Errors: FieldTooLong, and Damaged
     // for a quoted field that is not closed (naming the line where it starts); both carry the
@@ -39,6 +49,7 @@ private:
     int peek();
 
     ByteSource& m_source;
+    CsvEncoding m_encoding;
     std::string m_piece;
     std::size_t m_at = 0;
     bool m_ended = false;
@@ -65,8 +76,13 @@ inline constexpr std::string_view kCsvHeader =
 bool isCsvHeader(const std::vector<std::string>& fields);
 
 // The record line (CR LF ended, Windows-1252) for one data row, under the editor's rules; the
-// error's message names the broken rule in the CSV's column names.
+// error's message names the broken rule in the CSV's column names. Text that is not UTF-8 is
+// refused (ErrorKind::Unencodable, no `character`): see isInvalidUtf8.
 Result<std::string> csvRowRecordLine(const CsvRow& row);
+
+// Whether a row was refused because its bytes are not UTF-8, as a spreadsheet's Windows-1252
+// export is not: the user is then told to save it as UTF-8 or to say its encoding.
+bool isInvalidUtf8(const Error& error);
 
 // Appends a record as one CSV row, CR LF ended, in UTF-8.
 void appendCsvRow(std::string& out, const RawRecord& record);

@@ -29,7 +29,8 @@ constexpr std::string_view kUsage =
     "\n"
     "commands:\n"
     "  export LIST.dom              write the list as CSV on standard output\n"
-    "  import FILE.csv LIST.dom     make LIST.dom from a CSV file\n"
+    "  import [--encoding windows-1252] FILE.csv LIST.dom\n"
+    "                               make LIST.dom from a CSV file\n"
     "  check LIST.dom               count the questions of each level\n"
     "  dedupe LIST.dom              remove questions whose text repeats an earlier one\n"
     "  merge FIRST.dom SECOND.dom   append the questions of SECOND to FIRST\n"
@@ -52,14 +53,16 @@ constexpr std::array<CommandHelp, 5> kCommands = {{
      "domanda,risposta1,risposta2,risposta3,risposta4,corretta,livello\n"
      "and one row per question.\n"},
     {"import", 2,
-     "usage: domande import FILE.csv LIST.dom\n\n"
-     "Reads a CSV file with the export header (UTF-8, with or without BOM) and makes\n"
+     "usage: domande import [--encoding windows-1252] FILE.csv LIST.dom\n\n"
+     "Reads a CSV file with the export header (UTF-8, with or without BOM; or\n"
+     "Windows-1252, as spreadsheets save CSV, with --encoding windows-1252) and makes\n"
      "LIST.dom from it, creating or replacing it in one step. Each row must pass the\n"
      "editor's rules: correct answer 1 to 4, level 1 to 15, answers of at most 28\n"
      "characters, characters a list can hold (Windows-1252) and no control characters.\n"
      "A double quote becomes two apostrophes, and two apostrophes count as the one\n"
      "character they stand for. No field may be longer than 65536 characters. If any\n"
-     "row is bad, every bad row is reported and nothing is written.\n"},
+     "row is bad, every bad row is reported and nothing is written; a file with no\n"
+     "question is refused too.\n"},
     {"check", 1,
      "usage: domande check LIST.dom\n\n"
      "Prints the number of questions of each level 1 to 15 and the total, and names\n"
@@ -81,7 +84,8 @@ constexpr std::array<CommandHelp, 5> kCommands = {{
 
 class Session {
 public:
-    Session(const Context& context, std::string key) : m_context(context), m_key(std::move(key)) {
+    Session(const Context& context, std::string key, lists::CsvEncoding encoding)
+        : m_context(context), m_key(std::move(key)), m_encoding(encoding) {
         m_write.lock.wait = context.lockWait;
     }
 
@@ -100,9 +104,20 @@ private:
     // lines and spaces follow the last one; a list that does not read fails naming its record.
     template <class Each>
     lists::Result<std::uint64_t> forEachRecord(const std::filesystem::path& list, Each&& each);
+    // A failed write: exit 1 when another program changed the list meanwhile, else 2; a write
+    // that landed but may not be on the disk is a success with a warning.
+    int writeFailed(const lists::Error& error) {
+        if (error.kind == lists::ErrorKind::NotDurable) {
+            m_context.err << "domande: warning: " << error.message << '\n';
+            return Ok;
+        }
+        fail(error.message);
+        return error.kind == lists::ErrorKind::ChangedOnDisk ? Rejected : Failed;
+    }
 
     const Context& m_context;
     std::string m_key;
+    lists::CsvEncoding m_encoding;
     lists::ListWriteOptions m_write;
 };
 
@@ -161,7 +176,7 @@ int Session::importCsv(const std::filesystem::path& csvPath, const std::filesyst
     if (!source) {
         return fail(source.error().message);
     }
-    lists::CsvReader reader(*source);
+    lists::CsvReader reader(*source, m_encoding);
     const std::string where = csvPath.string() + ":";
     lists::CsvRow row;
     // A file that does not start with the header is refused after its first line, or after
@@ -179,6 +194,7 @@ int Session::importCsv(const std::filesystem::path& csvPath, const std::filesyst
     }
     std::size_t problems = 0;
     std::size_t rows = 0;
+    bool notUtf8 = false;
     const auto problem = [&](std::size_t line, const std::string& what) {
         m_context.err << where << line << ": " << what << '\n';
         ++problems;
@@ -199,6 +215,7 @@ int Session::importCsv(const std::filesystem::path& csvPath, const std::filesyst
         ++rows;
         auto line = lists::csvRowRecordLine(row);
         if (!line) {
+            notUtf8 = notUtf8 || lists::isInvalidUtf8(line.error());
             problem(row.line, line.error().message);
             continue;
         }
@@ -209,12 +226,26 @@ int Session::importCsv(const std::filesystem::path& csvPath, const std::filesyst
         }
     }
     if (problems > 0) {
+        if (notUtf8) {
+            m_context.err << "domande: " << csvPath.string()
+                          << " is not UTF-8; a spreadsheet may have saved it in Windows-1252: "
+                             "save it as \"CSV UTF-8\", or import it with --encoding "
+                             "windows-1252\n";
+        }
         m_context.err << "domande: " << problems << (problems == 1 ? " bad row" : " bad rows")
                       << "; " << list.string() << " was not written\n";
         return Rejected;
     }
+    if (rows == 0) {
+        // A header alone would replace a list with an empty one.
+        m_context.err << "domande: " << csvPath.string() << " holds no question; " << list.string()
+                      << " was not written\n";
+        return Rejected;
+    }
     if (auto committed = writer->commit(); !committed) {
-        return fail(committed.error().message);
+        if (const int status = writeFailed(committed.error()); status != Ok) {
+            return status;
+        }
     }
     m_context.out << "imported " << rows << " questions into " << list.string() << '\n';
     return Ok;
@@ -303,7 +334,7 @@ int Session::check(const std::filesystem::path& list) {
 int Session::dedupe(const std::filesystem::path& list) {
     auto removed = lists::removeDuplicatesInFile(list, m_key, m_write);
     if (!removed) {
-        return fail(removed.error().message);
+        return writeFailed(removed.error());
     }
     m_context.out << "removed " << *removed << (*removed == 1 ? " duplicate" : " duplicates")
                   << '\n';
@@ -313,7 +344,7 @@ int Session::dedupe(const std::filesystem::path& list) {
 int Session::merge(const std::filesystem::path& first, const std::filesystem::path& second) {
     auto added = lists::mergeListFiles(first, second, m_key, m_write);
     if (!added) {
-        return fail(added.error().message);
+        return writeFailed(added.error());
     }
     m_context.out << "appended " << *added << " questions of " << second.string() << " to "
                   << first.string() << '\n';
@@ -355,6 +386,16 @@ int run(const std::vector<std::string>& argsIn, const Context& context) {
         context.out << command->text;
         return Ok;
     }
+    lists::CsvEncoding encoding = lists::CsvEncoding::Utf8;
+    if (command->name == "import" && args.size() >= 3 && args[1] == "--encoding") {
+        if (args[2] != "windows-1252" && args[2] != "utf-8") {
+            context.err << "domande: unknown encoding '" << args[2]
+                        << "' (utf-8 or windows-1252)\n";
+            return Failed;
+        }
+        encoding = args[2] == "utf-8" ? lists::CsvEncoding::Utf8 : lists::CsvEncoding::Windows1252;
+        args.erase(args.begin() + 1, args.begin() + 3);
+    }
     if (args.size() != command->arguments + 1) {
         context.err << "domande: " << command->name << " takes " << command->arguments
                     << (command->arguments == 1 ? " argument" : " arguments") << "\n\n"
@@ -366,7 +407,7 @@ int run(const std::vector<std::string>& argsIn, const Context& context) {
         context.err << "domande: " << key.error().message << '\n';
         return Failed;
     }
-    Session session(context, std::move(key).value());
+    Session session(context, std::move(key).value(), encoding);
     const std::string& name = args[0];
     if (name == "export") {
         return session.exportCsv(args[1]);
