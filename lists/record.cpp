@@ -456,10 +456,9 @@ Result<void> checkCouldBeWritten(const RawRecord& record, std::size_t number) {
             return refuse(std::string(fieldName(field)) + " holds a control character", field);
         }
     }
-    const auto correct = record.items[CorrectAnswer].wholeNumber();
-    if (record.items[CorrectAnswer].kind != ItemKind::Number || !correct || *correct < 1 ||
-        *correct > 4) {
-        return refuse("the correct answer is not a number from 1 to 4", CorrectAnswer);
+    // A right answer outside 1..4 is a question the game shows without one, as it always has.
+    if (record.items[CorrectAnswer].kind != ItemKind::Number) {
+        return refuse("the correct answer is not a number", CorrectAnswer);
     }
     const auto level = record.items[Level].wholeNumber();
     if (record.items[Level].kind != ItemKind::Number || !level || *level < 1 ||
