@@ -100,6 +100,7 @@ Result<QuestionList> QuestionList::load(const std::filesystem::path& path,
     QuestionList list;
     if (!source->readsAsEmptyList()) {
         RecordStream stream(*source, list.m_text);
+        stream.refuseNoise();
         if (auto indexed = list.indexFrom(stream); !indexed) {
             return namedAfterList(std::move(indexed.error()), path);
         }
@@ -117,7 +118,9 @@ Result<QuestionList> QuestionList::create(const std::filesystem::path& path,
     if (!writer) {
         return writer.error();
     }
-    if (auto committed = writer->commit(); !committed) {
+    // A new list whose rename landed is the list, even if the disk may not keep it.
+    if (auto committed = writer->commit();
+        !committed && committed.error().kind != ErrorKind::NotDurable) {
         return committed.error();
     }
     QuestionList list;
@@ -235,19 +238,22 @@ Result<ListWriter> QuestionList::beginWrite(const ListWriteOptions& options) con
 }
 
 Result<void> QuestionList::endWrite(ListWriter& writer) {
-    if (auto committed = writer.commit(); !committed) {
+    auto committed = writer.commit();
+    if (!committed && committed.error().kind != ErrorKind::NotDurable) {
         return committed;
     }
-    // The file we put in place, not the one at the path now: our lock is on the file we
-    // replaced, so another program may already have replaced ours.
+    // The file we put in place, not the one at the path now: a program that takes no lock may
+    // already have replaced ours. Once the rename landed the list is ours even if the disk
+    // may not keep it (NotDurable), so the caller changes the memory too.
     m_stamp = writer.stamp();
-    return {};
+    return committed;
 }
 
 Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
                                    const ListWriteOptions& options) {
     const auto keep = [removed](std::size_t k) { return k != removed; };
     // The file first, the memory after: a failure leaves both as they were.
+    Result<void> landed;
     if (!m_path.empty()) {
         auto writer = beginWrite(options);
         if (!writer) {
@@ -257,8 +263,9 @@ Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
         if (auto written = emit(toFile, keep, line, nullptr); !written) {
             return written;
         }
-        if (auto ended = endWrite(*writer); !ended) {
-            return ended;
+        landed = endWrite(*writer);
+        if (!landed && landed.error().kind != ErrorKind::NotDurable) {
+            return landed;
         }
     }
     if (removed < count()) {
@@ -271,7 +278,7 @@ Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
         m_levels.add(record);
     }
     rewriteInMemory(keep, line);
-    return {};
+    return landed;
 }
 
 Result<void> QuestionList::append(std::string_view line, const ListWriteOptions& options) {
@@ -318,12 +325,14 @@ Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
     if (!removed || *removed == 0) {
         return removed;
     }
+    Result<void> landed;
     if (writer) {
         if (auto finished = toFile.finish(); !finished) {
             return finished.error();
         }
-        if (auto ended = endWrite(*writer); !ended) {
-            return ended.error();
+        landed = endWrite(*writer);
+        if (!landed && landed.error().kind != ErrorKind::NotDurable) {
+            return landed.error();
         }
     }
     for (std::size_t k = 0; k < keep.size(); ++k) {
@@ -332,6 +341,9 @@ Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
         }
     }
     rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
+    if (!landed) {
+        return landed.error();
+    }
     return removed;
 }
 
@@ -340,6 +352,7 @@ Result<void> QuestionList::assign(std::string plain, const ListWriteOptions& opt
     if (!next) {
         return next.error();
     }
+    Result<void> landed;
     if (!m_path.empty()) {
         auto writer = beginWrite(options);
         if (!writer) {
@@ -351,8 +364,9 @@ Result<void> QuestionList::assign(std::string plain, const ListWriteOptions& opt
             !written) {
             return written;
         }
-        if (auto ended = endWrite(*writer); !ended) {
-            return ended;
+        landed = endWrite(*writer);
+        if (!landed && landed.error().kind != ErrorKind::NotDurable) {
+            return landed;
         }
     }
     // Memory takes the bytes the file got, so that both read the same records.
@@ -362,7 +376,7 @@ Result<void> QuestionList::assign(std::string plain, const ListWriteOptions& opt
     m_appendPoint = next->m_appendPoint;
     m_end = next->m_end;
     m_levels = next->m_levels;
-    return {};
+    return landed;
 }
 
 } // namespace lists

@@ -441,6 +441,33 @@ bool isPlainNumber(const RawItem& item, long long high) {
 
 } // namespace
 
+Result<void> checkCouldBeWritten(const RawRecord& record, std::size_t number) {
+    const auto refuse = [number](std::string what, Field field) {
+        return recordError(number, "not a question of a list (" + what + ")", ErrorKind::NotAList,
+                           field);
+    };
+    for (std::size_t k = QuestionText; k <= Answer4; ++k) {
+        const RawItem& item = record.items[k];
+        const Field field = static_cast<Field>(k);
+        if (!item.quoted) {
+            return refuse(std::string(fieldName(field)) + " is not a text in double quotes", field);
+        }
+        if (holdsControlByte(item.text)) {
+            return refuse(std::string(fieldName(field)) + " holds a control character", field);
+        }
+    }
+    // A right answer outside 1..4 is a question the game shows without one, as it always has.
+    if (record.items[CorrectAnswer].kind != ItemKind::Number) {
+        return refuse("the correct answer is not a number", CorrectAnswer);
+    }
+    const auto level = record.items[Level].wholeNumber();
+    if (record.items[Level].kind != ItemKind::Number || !level || *level < 1 ||
+        *level > kLevelCount) {
+        return refuse("the level is not a number from 1 to 15", Level);
+    }
+    return {};
+}
+
 bool isAsWritten(const RawRecord& record, std::string_view bytes) {
     // Walk the layout `"q","a1","a2","a3","a4",c,l` CR LF along the bytes; every item must
     // stand exactly where the layout puts it.

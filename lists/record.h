@@ -123,6 +123,15 @@ QuestionRecord decodeRecord(const RawRecord& raw);
 // error names the record (`number`, 1-based) and what it lacks.
 Result<void> checkPlayable(const RawRecord& record, std::size_t number);
 
+// Whether the record is one the editor could have written: five texts in double quotes without
+// control characters, a right answer in digits and a level 1..15. (A right answer outside 1..4
+// is let through: the game has always shown such a question, with lifelines that do nothing.) The
+// editor writes no other, so a list that holds another is noise, most likely a list made with
+// another key (its bytes then decipher to noise too), and is refused (ErrorKind::NotAList) naming
+// the record (`number`, 1-based) and what is wrong. Layout (blanks, line ends) is not looked at: a
+// list edited by hand keeps reading.
+Result<void> checkCouldBeWritten(const RawRecord& record, std::size_t number);
+
 // Whether `bytes`, which the reader read as `record`, are exactly what the editor writes for
 // it: five quoted texts without control characters, answers of at most kMaxAnswerLength
 // characters as typed (restoreDoubleQuotes), a right answer 1..4 and a level 1..15 in plain

@@ -33,6 +33,11 @@ Result<bool> RecordStream::next(RawRecord& record) {
             m_separatorAt = m_windowStart + m_reader.separatorAt();
             m_recordEnd = m_windowStart + end;
             m_recordBytes = buffer().substr(m_readerAt + start, end - start);
+            if (m_refuseNoise) {
+                if (auto sound = checkCouldBeWritten(record, m_reader.recordsRead()); !sound) {
+                    return sound.error();
+                }
+            }
             return true;
         }
         case ReadStep::End:

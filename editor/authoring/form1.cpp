@@ -96,6 +96,12 @@ std::size_t Form1::count() const {
     return m_session->count();
 }
 
+QString Form1::readOnlyRights(const lists::Error& error) {
+    const QRegularExpressionMatch mode = QRegularExpression(QStringLiteral("mode ([0-7]+)"))
+                                             .match(QString::fromStdString(error.message));
+    return mode.hasMatch() ? mode.captured(1) : QString();
+}
+
 Prompts::Answer Form1::tell(const QString& text, const QString& title, Prompts::Icon icon,
                             Prompts::Buttons buttons, Prompts::Answer defaultAnswer) {
     return m_services.prompts.message(text, title.isEmpty() ? windowCaption() : title, icon,
@@ -433,16 +439,39 @@ void Form1::showCount() {
 }
 
 void Form1::reportFailure(const QString& what, const lists::Error& error) {
+    if (error.kind == lists::ErrorKind::NotDurable) {
+        // The write landed: saying it failed would have the author write it twice.
+        tell(QStringLiteral("La lista %1 è stata scritta, ma il disco potrebbe non averla "
+                            "conservata: controllare il disco.\n\nDettagli tecnici: %2")
+                 .arg(m_state.currentListPath, QString::fromStdString(error.message)),
+             QStringLiteral("Attenzione:"), Prompts::Icon::Warning);
+        return;
+    }
     // The library's sentence says what and where, in the list tools' own words; the author is
     // told first, in Italian, what happened and what to do.
     QString why;
     switch (error.kind) {
     case lists::ErrorKind::Locked:
-        why = QStringLiteral("Un altro programma sta scrivendo la lista: riprovare tra poco.");
+        why = error.owner.empty()
+                  ? QStringLiteral("Un altro programma sta scrivendo la lista: riprovare tra poco.")
+                  : QStringLiteral("La lista è in uso da %1: riprovare quando avrà finito.")
+                        .arg(QString::fromStdString(error.owner));
+        break;
+    case lists::ErrorKind::ReadOnly:
+        why = QStringLiteral("La lista è di sola lettura%1: i suoi permessi non ne consentono la "
+                             "scrittura.")
+                  .arg(readOnlyRights(error).isEmpty()
+                           ? QString()
+                           : QStringLiteral(" (permessi %1)").arg(readOnlyRights(error)));
         break;
     case lists::ErrorKind::Damaged:
     case lists::ErrorKind::FieldTooLong:
-        why = QStringLiteral("La lista è danneggiata, oppure è stata cifrata con un'altra chiave.");
+        why = QStringLiteral("Il file è danneggiato, oppure la lista è stata cifrata con "
+                             "un'altra chiave.");
+        break;
+    case lists::ErrorKind::NotAList:
+        why = QStringLiteral("Il file non è una lista di domande: probabilmente la lista è stata "
+                             "cifrata con un'altra chiave.");
         break;
     case lists::ErrorKind::TooLarge:
         why = QStringLiteral("Il file è troppo grande per essere una lista di domande.");
@@ -467,6 +496,9 @@ void Form1::reportWriteFailure(const QString& what, const lists::Error& error) {
     if (error.kind == lists::ErrorKind::ChangedOnDisk) {
         listChangedBehindOurBack();
         return;
+    }
+    if (error.kind == lists::ErrorKind::Cancelled) {
+        return; // the author chose it, and knows
     }
     reportFailure(what, error);
 }

@@ -132,6 +132,8 @@ private:
     // Asks "salvare?" when the fields were changed; false when the author chose Annulla, or
     // the save failed, and what was about to replace the fields must not.
     bool keepTypedWork();
+    // Runs `write`; a list refused as read-only is written when the author says so.
+    lists::Result<void> writeAllowingReadOnly(const std::function<lists::Result<void>()>& write);
     // Saves the fields; false when nothing was written (the author was told why).
     bool saveFields();
     // Selects entry n without reading its record into the fields.
@@ -153,6 +155,8 @@ private:
     // command stop, since the selection no longer names the record it named.
     bool listChangedBehindOurBack();
     void reportFailure(const QString& what, const lists::Error& error);
+    // The rights a read-only list was refused with ("0444"), empty when not told.
+    static QString readOnlyRights(const lists::Error& error);
     // The record line the fields hold, or nothing when a rule refuses it (the author was told,
     // and the cursor is in the field the refusal is about).
     std::optional<std::string> recordFromFields();

@@ -121,13 +121,17 @@ bool Form1::saveFields() {
     const int s = m_shownRow;
     // An edited question replaces its old copy in one write: it moves to the end of the list.
     const bool edit = m_state.nuova == QStringLiteral("no") && s >= 0;
-    const auto written = edit ? m_session->replace(static_cast<std::size_t>(s), *record)
-                              : m_session->append(*record);
+    const auto written = writeAllowingReadOnly([&] {
+        return edit ? m_session->replace(static_cast<std::size_t>(s), *record)
+                    : m_session->append(*record);
+    });
     if (!written) {
         reportWriteFailure(QStringLiteral("Impossibile salvare la domanda nella lista %1: la "
                                           "lista non è stata modificata.")
                                .arg(m_state.currentListPath),
                            written.error());
+    }
+    if (!landed(written)) {
         return false;
     }
     m_state.nuova = QStringLiteral("no");
@@ -141,6 +145,28 @@ bool Form1::saveFields() {
         fillFields(-1);
     }
     return true;
+}
+
+lists::Result<void>
+Form1::writeAllowingReadOnly(const std::function<lists::Result<void>()>& write) {
+    auto written = write();
+    if (written || written.error().kind != lists::ErrorKind::ReadOnly) {
+        return written;
+    }
+    // The author may own the list and have made it read-only only to guard it.
+    const QString rights = readOnlyRights(written.error());
+    if (tell(QStringLiteral("La lista %1 è di sola lettura%2. Scriverla comunque?")
+                 .arg(m_state.currentListPath,
+                      rights.isEmpty() ? QString() : QStringLiteral(" (permessi %1)").arg(rights)),
+             QStringLiteral("Attenzione:"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+             Prompts::Answer::No) != Prompts::Answer::Yes) {
+        return lists::Error("the author kept the read-only list as it is",
+                            lists::ErrorKind::Cancelled);
+    }
+    m_session->setReplaceReadOnly(true);
+    written = write();
+    m_session->setReplaceReadOnly(false);
+    return written;
 }
 
 bool Form1::addStep() {
@@ -179,11 +205,15 @@ void Form1::deleteCommand() {
         return; // nothing selected: the list stays as it is
     }
     // "Annulla" in the Modifica menu brings it back, so nothing is asked.
-    if (const auto removed = m_session->remove(static_cast<std::size_t>(n)); !removed) {
+    const auto removed =
+        writeAllowingReadOnly([&] { return m_session->remove(static_cast<std::size_t>(n)); });
+    if (!removed) {
         reportWriteFailure(QStringLiteral("Impossibile cancellare la domanda dalla lista %1: la "
                                           "lista non è stata modificata.")
                                .arg(m_state.currentListPath),
                            removed.error());
+    }
+    if (!landed(removed)) {
         return;
     }
     markSelected(-1);
@@ -239,15 +269,15 @@ void Form1::undoCommand() {
     if (refuseDuringRemoval() || !m_session->history().canUndo() || !keepTypedWork()) {
         return;
     }
-    if (const auto undone = m_session->undo(); !undone) {
-        if (undone.error().kind == lists::ErrorKind::ChangedOnDisk) {
-            listChangedBehindOurBack(); // the list is read again: its history starts afresh
-            return;
-        }
-        reportFailure(QStringLiteral("Impossibile annullare l'ultima modifica: la lista %1 non è "
-                                     "stata modificata.")
-                          .arg(m_state.currentListPath),
-                      undone.error());
+    const auto undone = writeAllowingReadOnly([this] { return m_session->undo(); });
+    if (!undone) {
+        // A list another program changed is read again, and its history starts afresh.
+        reportWriteFailure(QStringLiteral("Impossibile annullare l'ultima modifica: la lista %1 "
+                                          "non è stata modificata.")
+                               .arg(m_state.currentListPath),
+                           undone.error());
+    }
+    if (!landed(undone)) {
         return;
     }
     markSelected(-1);
@@ -258,15 +288,14 @@ void Form1::redoCommand() {
     if (refuseDuringRemoval() || !m_session->history().canRedo() || !keepTypedWork()) {
         return;
     }
-    if (const auto redone = m_session->redo(); !redone) {
-        if (redone.error().kind == lists::ErrorKind::ChangedOnDisk) {
-            listChangedBehindOurBack();
-            return;
-        }
-        reportFailure(QStringLiteral("Impossibile ripetere la modifica: la lista %1 non è stata "
-                                     "modificata.")
-                          .arg(m_state.currentListPath),
-                      redone.error());
+    const auto redone = writeAllowingReadOnly([this] { return m_session->redo(); });
+    if (!redone) {
+        reportWriteFailure(QStringLiteral("Impossibile ripetere la modifica: la lista %1 non è "
+                                          "stata modificata.")
+                               .arg(m_state.currentListPath),
+                           redone.error());
+    }
+    if (!landed(redone)) {
         return;
     }
     markSelected(-1);

@@ -140,14 +140,18 @@ void Form1::mergeCommand() {
             return;
         }
         if (const auto merged = m_session->appendAll(*other); !merged) {
-            reportWriteFailure(failure, merged.error());
-            return;
+            reportWriteFailure(failure, merged.error()); // a landed merge is told as landed
+            if (!landed(merged)) {
+                return;
+            }
         }
     } else if (const auto merged = lists::mergeListFiles(first.toStdString(), second.toStdString(),
                                                          m_services.listKey, writeOptions());
                !merged) {
         reportFailure(failure, merged.error());
-        return;
+        if (merged.error().kind != lists::ErrorKind::NotDurable) {
+            return;
+        }
     }
     tell(QStringLiteral("La lista ") + second +
              QStringLiteral(" è stata inserita all'interno della lista ") + first +
@@ -279,7 +283,9 @@ void Form1::reviewDuplicates(DuplicateGroups found) {
                                               "la lista non è stata modificata.")
                                    .arg(m_state.currentListPath),
                                written.error());
-            return;
+            if (!landed(written)) {
+                return;
+            }
         }
         tell(QStringLiteral("Sono stati trovati ") + QString::number(removed) +
                  QStringLiteral(" doppioni, che sono stati eliminati, ovviamente!"),

@@ -25,9 +25,14 @@ ListSession::ListSession(std::string key, std::chrono::milliseconds lockWait, QO
 
 ListSession::~ListSession() = default;
 
+bool landed(const lists::Result<void>& written) {
+    return written.ok() || written.error().kind == lists::ErrorKind::NotDurable;
+}
+
 lists::ListWriteOptions ListSession::writeOptions() const {
     lists::ListWriteOptions options;
     options.lock.wait = m_lockWait;
+    options.atomic.replaceReadOnly = m_replaceReadOnly;
     options.lock.whileWaiting = [this] {
         if (!m_toldWaiting && m_waiting) {
             m_toldWaiting = true;
@@ -136,16 +141,16 @@ lists::Result<void> ListSession::record(Change change, const QString& text,
         return lists::Error("no list is open", lists::ErrorKind::Io);
     }
     auto written = this->write(write);
-    if (!written) {
+    if (!landed(written)) {
         return written;
     }
     if (m_quiet) {
         m_pending = std::make_unique<Edit>(std::move(change), text);
-        return {};
+        return written;
     }
     m_history.push(new Edit(std::move(change), text));
     Q_EMIT changed();
-    return {};
+    return written;
 }
 
 void ListSession::setQuiet(bool quiet) {
@@ -201,12 +206,13 @@ lists::Result<void> ListSession::undo() {
     }
     const auto* edit = static_cast<const Edit*>(m_history.command(m_history.index() - 1));
     const Change& done = edit->change();
-    if (auto applied = apply({done.in, done.out}); !applied) {
+    auto applied = apply({done.in, done.out});
+    if (!landed(applied)) {
         return applied;
     }
     m_history.undo();
     Q_EMIT changed();
-    return {};
+    return applied;
 }
 
 lists::Result<void> ListSession::redo() {
@@ -214,12 +220,13 @@ lists::Result<void> ListSession::redo() {
         return {};
     }
     const auto* edit = static_cast<const Edit*>(m_history.command(m_history.index()));
-    if (auto applied = apply(edit->change()); !applied) {
+    auto applied = apply(edit->change());
+    if (!landed(applied)) {
         return applied;
     }
     m_history.redo();
     Q_EMIT changed();
-    return {};
+    return applied;
 }
 
 } // namespace editor

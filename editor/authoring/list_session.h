@@ -23,6 +23,9 @@ namespace editor {
 // Each edit, undo and redo is one atomic write; the stack moves only when the write landed,
 // so what it offers to undo is always what the file holds. A list read again after another
 // program changed it starts a fresh history: the old edits no longer describe it.
+// Whether a write is in place: done, or done with the disk not sure to keep it (NotDurable).
+bool landed(const lists::Result<void>& written);
+
 class ListSession : public QObject {
     Q_OBJECT
 public:
@@ -65,6 +68,8 @@ public:
     lists::Result<void> redo();
 
     lists::ListWriteOptions writeOptions() const;
+    // Whether a list its rights make read-only is written all the same (the author said so).
+    void setReplaceReadOnly(bool replace) { m_replaceReadOnly = replace; }
 
     // While quiet, an edit neither moves the history nor says `changed`, so that it can run
     // on a worker while the window's thread leaves the session alone; ending the quiet does
@@ -97,6 +102,7 @@ private:
     std::optional<lists::QuestionList> m_list;
     QUndoStack m_history;
     bool m_quiet = false;
+    bool m_replaceReadOnly = false;
     std::unique_ptr<QUndoCommand> m_pending; // written while quiet
 };
 

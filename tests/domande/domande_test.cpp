@@ -272,20 +272,20 @@ TEST_F(DomandeTool, UnreadableListsFailWithStatusTwo) {
 }
 
 TEST_F(DomandeTool, DedupeKeepsTheFirstOfEachQuestionText) {
-    makeList("lista.dom", "\"Tre\",a,b,c,d,1,1\r\n"
-                          "\"Altro\",a,b,c,d,1,2\r\n"
-                          "\"Tre\",x,y,z,w,2,5\r\n"
-                          "\"tre\",a,b,c,d,1,1\r\n"
-                          "\"Tre \",a,b,c,d,1,1\r\n"
-                          "\"Tre\",p,q,r,s,3,9\r\n");
+    makeList("lista.dom", "\"Tre\",\"a\",\"b\",\"c\",\"d\",1,1\r\n"
+                          "\"Altro\",\"a\",\"b\",\"c\",\"d\",1,2\r\n"
+                          "\"Tre\",\"x\",\"y\",\"z\",\"w\",2,5\r\n"
+                          "\"tre\",\"a\",\"b\",\"c\",\"d\",1,1\r\n"
+                          "\"Tre \",\"a\",\"b\",\"c\",\"d\",1,1\r\n"
+                          "\"Tre\",\"p\",\"q\",\"r\",\"s\",3,9\r\n");
     const auto result = run({"dedupe", path("lista.dom")});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "removed 2 duplicates\n");
     // The records kept keep their bytes.
-    EXPECT_EQ(plainOf("lista.dom"), "\"Tre\",a,b,c,d,1,1\r\n"
-                                    "\"Altro\",a,b,c,d,1,2\r\n"
-                                    "\"tre\",a,b,c,d,1,1\r\n"
-                                    "\"Tre \",a,b,c,d,1,1\r\n");
+    EXPECT_EQ(plainOf("lista.dom"), "\"Tre\",\"a\",\"b\",\"c\",\"d\",1,1\r\n"
+                                    "\"Altro\",\"a\",\"b\",\"c\",\"d\",1,2\r\n"
+                                    "\"tre\",\"a\",\"b\",\"c\",\"d\",1,1\r\n"
+                                    "\"Tre \",\"a\",\"b\",\"c\",\"d\",1,1\r\n");
 
     const std::string unchanged = readFile(folder / "lista.dom");
     EXPECT_EQ(run({"dedupe", path("lista.dom")}).out, "removed 0 duplicates\n");
@@ -308,14 +308,14 @@ TEST_F(DomandeTool, MergeAppendsTheSecondListInOrder) {
     EXPECT_EQ(readFile(folder / "second.dom"), secondBefore);
 
     // A first list whose last record has no line end still gets whole records after it.
-    makeList("open.dom", "\"q\",a,b,c,d,1,1");
+    makeList("open.dom", "\"q\",\"a\",\"b\",\"c\",\"d\",1,1");
     ASSERT_EQ(run({"merge", path("open.dom"), path("second.dom")}).status, 0);
-    EXPECT_EQ(plainOf("open.dom"), "\"q\",a,b,c,d,1,1\r\n" + second);
+    EXPECT_EQ(plainOf("open.dom"), "\"q\",\"a\",\"b\",\"c\",\"d\",1,1\r\n" + second);
 
     // Tails a reader passes over (blank lines, a comma after the level) would turn into empty
     // items once records follow them: the merged list must still read as both lists.
     for (const std::string& tail : {std::string("\r\n\r\n"), std::string(",\r\n")}) {
-        makeList("tail.dom", "\"q\",a,b,c,d,1,15" + tail);
+        makeList("tail.dom", "\"q\",\"a\",\"b\",\"c\",\"d\",1,15" + tail);
         ASSERT_EQ(run({"merge", path("tail.dom"), path("second.dom")}).status, 0) << tail;
         const auto checked = run({"check", path("tail.dom")});
         EXPECT_NE(checked.out.find("total: 4\n"), std::string::npos) << checked.out << checked.err;
@@ -373,7 +373,7 @@ TEST_F(DomandeTool, AWriterWaitsForAnotherOneThenStopsWithAClearMessage) {
     }
     EXPECT_EQ(readFile(folder / "lista.dom"), before);
     // Once the other writer is gone, a write removes what killed writers left beside the list.
-    writeFile(folder / ".lista.dom.k1lled", std::string(500, 'x'));
+    writeFile(folder / ".lista.dom.brivo-tmp.k1lled", std::string(500, 'x'));
     ASSERT_EQ(run({"merge", path("lista.dom"), path("altra.dom")}).status, 0);
     EXPECT_EQ(folder.names(),
               (std::set<std::string>{"altra.dom", "brivo.ini", "in.csv", "lista.dom"}));
@@ -464,7 +464,8 @@ TEST_F(DomandeTool, CommandLineAndKeyProblemsAreExplained) {
     EXPECT_EQ(version.out.rfind("domande (Brivo) ", 0), 0u) << version.out;
     const auto help = run({"import", "--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("usage: domande import FILE.csv LIST.dom"), std::string::npos);
+    EXPECT_NE(help.out.find("usage: domande import [--encoding windows-1252] FILE.csv LIST.dom"),
+              std::string::npos);
     EXPECT_EQ(run({"frobnicate"}).status, 2);
     EXPECT_NE(run({"check"}).err.find("check takes 1 argument"), std::string::npos);
 

@@ -22,8 +22,8 @@ std::string unevenList(const std::vector<int>& sizes) {
     for (int i = 0; i < longest; ++i) {
         for (std::size_t level = 1; level <= sizes.size(); ++level) {
             if (i < sizes[level - 1]) {
-                plain += "\"" + std::to_string(level) + "." + std::to_string(i) + "\",a,b,c,d,1," +
-                         std::to_string(level) + "\r\n";
+                plain += "\"" + std::to_string(level) + "." + std::to_string(i) +
+                         "\",\"a\",\"b\",\"c\",\"d\",1," + std::to_string(level) + "\r\n";
             }
         }
     }

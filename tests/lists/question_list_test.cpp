@@ -168,16 +168,19 @@ TEST_F(QuestionListTest, WaitsForAnotherWriterThenGivesUp) {
 }
 
 TEST_F(QuestionListTest, AWriteThatLandsJustAfterOursIsNotTakenForOurs) {
-    // Another program may write the list between our rename and the release of our lock,
-    // which holds the file we replaced: the list must not take that write's file for its own.
+    // A program that takes no lock (a sync tool) may replace the list between our rename and
+    // the release of our lock: the list must not take that file for its own.
     QuestionList list = loaded();
     lists::ListWriteOptions options;
     bool theirsWritten = false;
     options.atomic.failAt = [&](lists::AtomicStep step) {
         if (step == lists::AtomicStep::FlushFolder && !theirsWritten) {
             theirsWritten = true;
-            auto other = QuestionList::load(path, kKey);
-            EXPECT_TRUE(other.ok() && other->append(line("loro", 7)).ok());
+            const auto copy = folder / "copia.dom";
+            std::filesystem::copy_file(path, copy);
+            auto theirs = QuestionList::load(copy, kKey);
+            EXPECT_TRUE(theirs.ok() && theirs->append(line("loro", 7)).ok());
+            std::filesystem::rename(copy, path);
         }
         return false;
     };

@@ -218,7 +218,9 @@ private Q_SLOTS:
         f->window->Text2->setText(QStringLiteral("Modificata"));
         QTest::mouseClick(f->window->Command4, Qt::LeftButton);
         QCOMPARE(f->lastBox().title, QStringLiteral("Errore"));
-        QVERIFY(f->lastBox().text.contains(QStringLiteral("Un altro programma sta scrivendo")));
+        // Who holds the list is named, in the author's words.
+        QVERIFY2(f->lastBox().text.contains(QStringLiteral("La lista è in uso da ")),
+                 qPrintable(f->lastBox().text));
         QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
         QCOMPARE(f->window->Text2->text(), QStringLiteral("Modificata")); // nothing typed is lost
         QCOMPARE(f->entries().size(), 5);
