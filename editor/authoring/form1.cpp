@@ -356,6 +356,14 @@ void Form1::buildMenus() {
                     QKeySequence::New, &Form1::newListCommand);
     carica = entry(fileMenu, QStringLiteral("carica"), QStringLiteral("Carica lista"),
                    QKeySequence::Open, &Form1::loadListCommand);
+    fileMenu->addSeparator();
+    importa = entry(fileMenu, QStringLiteral("importa"), QStringLiteral("Importa da CSV…"),
+                    QKeySequence::UnknownKey, &Form1::importCsvCommand);
+    importa->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+    esporta = entry(fileMenu, QStringLiteral("esporta"), QStringLiteral("Esporta in CSV…"),
+                    QKeySequence::UnknownKey, &Form1::exportCsvCommand);
+    esporta->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    fileMenu->addSeparator();
     stampas = entry(fileMenu, QStringLiteral("stampas"), QStringLiteral("Stampa lista"),
                     QKeySequence::Print, &Form1::printCommand);
     stampas->setEnabled(false);
@@ -672,9 +680,21 @@ void Form1::loadListCommand() {
         return;
     }
     stampas->setEnabled(true);
-    const QString path = m_services.prompts.openOrNewFile(QStringLiteral("Carica lista domande:"),
-                                                          kListFilter, QString());
+    const QString path = m_services.prompts.openOrNewFile(
+        QStringLiteral("Carica lista domande:"),
+        kListFilter + QStringLiteral(";;Foglio CSV (*.csv)"), QString());
     if (path.isEmpty()) {
+        return;
+    }
+    // A spreadsheet is no list, but its questions can become one.
+    if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+        if (tell(QStringLiteral("Il file %1 è un foglio CSV, non una lista di domande. Importarne "
+                                "le domande in una nuova lista?")
+                     .arg(path),
+                 QStringLiteral("Carica lista"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+                 Prompts::Answer::Yes) == Prompts::Answer::Yes) {
+            importCsv(path, true);
+        }
         return;
     }
     openList(path);

@@ -97,6 +97,12 @@ public:
     // Whether the fields hold typing that differs from what they were filled with.
     bool fieldsChanged() const;
 
+    // CSV: the rows of `csv` added to the open list, or to a new one (when none is open, or
+    // `intoNewList`), all of them or none.
+    void importCsvCommand();
+    void importCsv(const QString& csv, bool intoNewList = false);
+    void exportCsvCommand();
+
     // The list tools.
     void findCommand();
     void mergeCommand();
@@ -218,6 +224,8 @@ public:
     QMenu* fileMenu = nullptr;
     QAction* newlist = nullptr;
     QAction* carica = nullptr;
+    QAction* importa = nullptr;
+    QAction* esporta = nullptr;
     QAction* stampas = nullptr;
     QAction* esci = nullptr;
     QLineEdit* filtro = nullptr; // find as you type, over the list box

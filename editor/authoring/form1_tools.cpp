@@ -293,7 +293,7 @@ void Form1::reviewDuplicates(DuplicateGroups found) {
         reloadQuestionList();
     });
     auto work = QtConcurrent::run([this, removedRecords = std::move(found.removed)] {
-        return m_session->removeAll(removedRecords);
+        return m_session->removeDuplicates(removedRecords);
     });
     m_removalWork = QFuture<void>(work);
     watcher->setFuture(work);

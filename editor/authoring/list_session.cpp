@@ -184,20 +184,37 @@ lists::Result<void> ListSession::remove(std::size_t n) {
 }
 
 lists::Result<void> ListSession::appendAll(const lists::QuestionList& other) {
-    Change change;
+    std::vector<std::string> lines;
+    lines.reserve(other.count());
     for (std::size_t k = 0; k < other.count(); ++k) {
-        change.in.emplace_back(count() + k, other.line(k));
+        lines.push_back(other.line(k));
     }
-    return record(change, QStringLiteral("unione delle liste"), [&] { return apply(change); });
+    return appendLines(std::move(lines), QStringLiteral("unione delle liste"));
 }
 
-lists::Result<void> ListSession::removeAll(const std::vector<std::size_t>& removed) {
+lists::Result<void> ListSession::appendLines(std::vector<std::string> lines, const QString& what) {
+    Change change;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        change.in.emplace_back(count() + k, std::move(lines[k]));
+    }
+    return record(change, what, [&] { return apply(change); });
+}
+
+lists::Result<void> ListSession::removeDuplicates(const std::vector<std::size_t>& removed) {
     Change change;
     for (const std::size_t k : removed) {
         change.out.emplace_back(k, m_list->line(k));
     }
+    // The list tools' own removal, in one pass; it leaves out the records `removed` names,
+    // since both keep the first record of each text.
     return record(change, QStringLiteral("eliminazione dei doppioni"),
-                  [&] { return apply(change); });
+                  [&]() -> lists::Result<void> {
+                      auto done = m_list->removeDuplicates({}, writeOptions());
+                      if (!done) {
+                          return done.error();
+                      }
+                      return {};
+                  });
 }
 
 lists::Result<void> ListSession::undo() {

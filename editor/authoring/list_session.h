@@ -59,8 +59,11 @@ public:
     lists::Result<void> remove(std::size_t n);
     // Appends the records of `other` (the merge of another list into this one).
     lists::Result<void> appendAll(const lists::QuestionList& other);
-    // Removes the records numbered `removed` (ascending).
-    lists::Result<void> removeAll(const std::vector<std::size_t>& removed);
+    // Appends record lines as recordLine() makes them, as one step named `what`.
+    lists::Result<void> appendLines(std::vector<std::string> lines, const QString& what);
+    // Removes the repeated questions, which are the records numbered `removed` (ascending,
+    // every record after the first of its text).
+    lists::Result<void> removeDuplicates(const std::vector<std::size_t>& removed);
 
     // Undo and redo of the last edit, refused with ErrorKind::ChangedOnDisk when another
     // program changed the list meanwhile (the file is left as the other program left it).

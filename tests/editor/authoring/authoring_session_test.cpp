@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -233,6 +234,53 @@ private Q_SLOTS:
         QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(chart->width() / 2, y + 2));
         QCOMPARE(chart->shownLevel(), 0);
         QCOMPARE(f->entries().size(), 3);
+    }
+
+    void csvImportedWholeOrNotAtAllAndExportedAsTheListToolsWriteIt() {
+        openThree();
+        const auto writeCsv = [&](const QString& name, const QByteArray& bytes) {
+            QFile file(f->path(name));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        };
+        const QByteArray header =
+            "domanda,risposta1,risposta2,risposta3,risposta4,corretta,livello\r\n";
+        // A bad row anywhere: nothing is added, and the row is named with its line.
+        writeCsv(QStringLiteral("rotto.csv"),
+                 header + "Quattro,a,b,c,d,1,4\r\nCinque,a,b,c,d,9,5\r\n");
+        f->prompts.files = {f->path(QStringLiteral("rotto.csv"))};
+        f->window->importa->trigger();
+        QCOMPARE(f->lastBox().title, QStringLiteral("Errore"));
+        QVERIFY2(f->lastBox().text.contains(QStringLiteral("riga 3: ")),
+                 qPrintable(f->lastBox().text));
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), three());
+
+        // A spreadsheet's Windows-1252 is read so when the author says it is.
+        writeCsv(QStringLiteral("foglio.csv"), header + "Perch\xE9?,a,b,c,d,2,6\r\n");
+        f->prompts.boxes.clear();
+        f->prompts.files = {f->path(QStringLiteral("foglio.csv"))};
+        f->prompts.answers = {Prompts::Answer::Yes};
+        f->window->importa->trigger();
+        QVERIFY(f->prompts.boxes[1].text.contains(QStringLiteral("Windows-1252")));
+        QCOMPARE(f->entries().last(), QStringLiteral("Perché?"));
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")),
+                 three() + "\"Perch\xE9?\",\"a\",\"b\",\"c\",\"d\",2,6\r\n");
+        f->window->undoAction->trigger(); // one step, taken back whole
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), three());
+
+        f->prompts.files = {f->path(QStringLiteral("uscita.csv"))};
+        f->window->esporta->trigger();
+        QFile out(f->path(QStringLiteral("uscita.csv")));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll(),
+                 header + "Uno,a,b,c,d,1,1\r\nDue,a,b,c,d,1,2\r\nTre,a,b,c,d,1,3\r\n");
+
+        // Carica lista on a CSV offers the import into a new list.
+        f->prompts.files = {f->path(QStringLiteral("uscita.csv")),
+                            f->path(QStringLiteral("da_csv.dom"))};
+        f->prompts.answers = {Prompts::Answer::Yes};
+        f->window->carica->trigger();
+        QCOMPARE(f->window->state().currentListPath, f->path(QStringLiteral("da_csv.dom")));
+        QCOMPARE(f->plainOf(QStringLiteral("da_csv.dom")), three());
     }
 
     void aPastedLineBreakBecomesABlank() {

@@ -101,9 +101,11 @@ private Q_SLOTS:
             return texts;
         };
         QCOMPARE(w.fileMenu->title(), QStringLiteral("&File"));
-        QCOMPARE(captions(w.fileMenu),
-                 (QStringList{QStringLiteral("Nuova lista"), QStringLiteral("Carica lista"),
-                              QStringLiteral("Stampa lista"), QStringLiteral("Esci")}));
+        QCOMPARE(
+            captions(w.fileMenu),
+            (QStringList{QStringLiteral("Nuova lista"), QStringLiteral("Carica lista"), QString(),
+                         QStringLiteral("Importa da CSV…"), QStringLiteral("Esporta in CSV…"),
+                         QString(), QStringLiteral("Stampa lista"), QStringLiteral("Esci")}));
         QCOMPARE(captions(w.toolsMenu),
                  (QStringList{QStringLiteral("Unisci liste"), QStringLiteral("Elimina doppioni"),
                               QStringLiteral("Trova")}));
