@@ -104,35 +104,12 @@ lists::Result<void> ListSession::reload() {
 }
 
 lists::Result<void> ListSession::apply(const Change& change) {
-    // The list that results, record by record: the kept ones in order, each line put in at
-    // its place among them.
-    const std::size_t total = count();
-    std::string plain;
-    plain.reserve(m_list->plain().size() + 64 * change.in.size());
-    auto out = change.out.begin();
-    auto in = change.in.begin();
-    std::size_t placed = 0;
-    const auto putIn = [&] {
-        while (in != change.in.end() && in->first == placed) {
-            plain += in->second;
-            ++in;
-            ++placed;
-        }
-    };
-    for (std::size_t k = 0; k < total; ++k) {
-        if (out != change.out.end() && out->first == k) {
-            ++out;
-            continue;
-        }
-        putIn();
-        plain += m_list->line(k);
-        ++placed;
+    std::vector<std::size_t> out;
+    out.reserve(change.out.size());
+    for (const auto& [k, line] : change.out) {
+        out.push_back(k);
     }
-    putIn();
-    for (; in != change.in.end(); ++in) { // places past the end: the lines come last
-        plain += in->second;
-    }
-    return write([&] { return m_list->assign(std::move(plain), writeOptions()); });
+    return write([&] { return m_list->edit(out, change.in, writeOptions()); });
 }
 
 lists::Result<void> ListSession::record(Change change, const QString& text,
