@@ -425,6 +425,14 @@ Result<void> QuestionList::edit(const std::vector<std::size_t>& out, const Place
         (void)reader.next(record);
         m_levels.add(record);
     }
+    if (in.empty()) { // records only leave: the text is rewritten where it lies
+        std::vector<bool> keep(count(), true);
+        for (const std::size_t k : out) {
+            keep[k] = false;
+        }
+        rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
+        return landed;
+    }
     std::string text;
     text.reserve(m_text.size() + 64 * in.size());
     std::vector<std::uint64_t> starts;

@@ -2,6 +2,7 @@
 #include "editor/authoring/form1.h"
 #include "editor/authoring/list_session.h"
 #include "editor/authoring/question_list_model.h"
+#include "lists/record_stream.h"
 #include "platform/prompts.h"
 
 #include <QApplication>
@@ -38,44 +39,65 @@ QString shortened(const QString& text) {
 
 } // namespace
 
-// The records a removal leaves out, and the groups they belong to: the first of a group stays.
+// The records a removal leaves out, and the groups they belong to: the copies of each repeated
+// text, with the record that stays first for the groups the review names.
 struct DuplicateGroups {
-    std::vector<std::vector<std::size_t>> groups; // record numbers, the one that stays first
+    std::vector<std::vector<std::size_t>> groups; // record numbers
     std::vector<std::size_t> removed;             // ascending
     bool stopped = false;
 };
 
 namespace {
 
-// Finds the repeated question texts (compared exactly, as the list tools compare them);
-// `done` tells how far it got, `stop` ends it early.
+class NullSink final : public lists::ByteSink {
+public:
+    lists::Result<void> write(std::string_view) override { return {}; }
+};
+
+// Finds the repeated question texts with the list tools' own one-pass scan (compared exactly);
+// `done` tells how far it got, `stop` ends it early. Of the groups only the first few, the
+// ones the review names, are looked for whole.
 DuplicateGroups findDuplicates(const lists::QuestionList& list, std::atomic<std::size_t>& done,
-                               const std::atomic<bool>& stop) {
+                               const std::atomic<bool>& stop, std::size_t groupsShown) {
     DuplicateGroups found;
-    std::unordered_map<std::string_view, std::size_t> firstOf; // text -> group or record
-    std::unordered_map<std::size_t, std::size_t> groupOf;      // first record -> group
-    firstOf.reserve(list.count());
-    for (std::size_t n = 0; n < list.count(); ++n) {
-        if ((n & 1023) == 0) {
-            done.store(n, std::memory_order_relaxed);
-            if (stop.load(std::memory_order_relaxed)) {
-                found.stopped = true;
-                return found;
-            }
-        }
-        const std::string_view text = list.rawRecord(n).items[lists::QuestionText].text;
-        const auto [at, isNew] = firstOf.try_emplace(text, n);
-        if (isNew) {
-            continue;
-        }
-        auto [group, isFirstRepeat] = groupOf.try_emplace(at->second, found.groups.size());
-        if (isFirstRepeat) {
-            found.groups.push_back({at->second});
-        }
-        found.groups[group->second].push_back(n);
-        found.removed.push_back(n);
+    lists::RecordStream stream(list.plain());
+    NullSink nowhere;
+    lists::RecordCopier copier(nowhere);
+    const lists::DuplicateScan scan{
+        [&](std::size_t compared, std::size_t) {
+            done.store(compared, std::memory_order_relaxed);
+            return !stop.load(std::memory_order_relaxed);
+        },
+        list.count(), [&](std::size_t n) { found.removed.push_back(n); }, list.count()};
+    if (const auto scanned = lists::removeDuplicates(stream, copier, scan); !scanned) {
+        found.stopped = true; // stopped, or a list in memory that no longer reads: nothing goes
+        return found;
     }
     done.store(list.count(), std::memory_order_relaxed);
+    // One group per text the copies repeat, in the order their first copies stand.
+    const auto textOf = [&list](std::size_t n) {
+        return list.rawRecord(n).items[lists::QuestionText].text;
+    };
+    std::unordered_map<std::string_view, std::size_t> groupOf;
+    for (const std::size_t n : found.removed) {
+        const auto [at, isNew] = groupOf.try_emplace(textOf(n), found.groups.size());
+        if (isNew) {
+            found.groups.push_back({});
+        }
+        found.groups[at->second].push_back(n);
+    }
+    // The copy that stays comes before every other; found for the groups the review names.
+    std::size_t missing = std::min(groupsShown, found.groups.size());
+    for (std::size_t n = 0; missing > 0 && n < list.count(); ++n) {
+        const auto at = groupOf.find(textOf(n));
+        if (at != groupOf.end() && at->second < groupsShown) {
+            auto& group = found.groups[at->second];
+            group.insert(group.begin(), n); // met before any of its copies
+
+            groupOf.erase(at);
+            --missing;
+        }
+    }
     return found;
 }
 
@@ -230,7 +252,7 @@ void Form1::removeDuplicatesCommand() {
         reviewDuplicates(std::move(found));
     });
     auto work = QtConcurrent::run(
-        [&list, this] { return findDuplicates(list, m_compared, m_stopRemoval); });
+        [&list, this] { return findDuplicates(list, m_compared, m_stopRemoval, kGroupsShown); });
     m_removalWork = QFuture<void>(work);
     watcher->setFuture(work);
 }

@@ -182,16 +182,9 @@ lists::Result<void> ListSession::removeDuplicates(const std::vector<std::size_t>
     for (const std::size_t k : removed) {
         change.out.emplace_back(k, m_list->line(k));
     }
-    // The list tools' own removal, in one pass; it leaves out the records `removed` names,
-    // since both keep the first record of each text.
+    // One copy of the records that stay, to the file and to memory; the scan was done.
     return record(change, QStringLiteral("eliminazione dei doppioni"),
-                  [&]() -> lists::Result<void> {
-                      auto done = m_list->removeDuplicates({}, writeOptions());
-                      if (!done) {
-                          return done.error();
-                      }
-                      return {};
-                  });
+                  [&] { return apply(change); });
 }
 
 lists::Result<void> ListSession::undo() {

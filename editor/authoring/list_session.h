@@ -61,8 +61,8 @@ public:
     lists::Result<void> appendAll(const lists::QuestionList& other);
     // Appends record lines as recordLine() makes them, as one step named `what`.
     lists::Result<void> appendLines(std::vector<std::string> lines, const QString& what);
-    // Removes the repeated questions, which are the records numbered `removed` (ascending,
-    // every record after the first of its text).
+    // Removes the repeated questions, the records numbered `removed` (ascending: every record
+    // after the first of its text, as the list tools' scan finds them).
     lists::Result<void> removeDuplicates(const std::vector<std::size_t>& removed);
 
     // Undo and redo of the last edit, refused with ErrorKind::ChangedOnDisk when another
