@@ -17,6 +17,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -79,6 +81,9 @@ Form1::Form1(EditorServices services, QWidget* parent)
         }
     });
     connect(m_session, &ListSession::changed, this, &Form1::listChanged);
+    // A list is replaced by a rename, so its folder is watched, not the file.
+    m_watcher = new QFileSystemWatcher(this);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &Form1::listFileChanged);
     buildControls();
     buildMenus();
     buildFilter();
@@ -550,19 +555,7 @@ bool Form1::listChangedBehindOurBack() {
         rememberFields(-1);
         return true;
     }
-    int found = -1;
-    if (shown) {
-        const auto& list = *m_session->list();
-        const std::size_t from = std::min<std::size_t>(static_cast<std::size_t>(wasRow), count());
-        // Nearest first: the record is usually where it was, or close by.
-        for (std::size_t d = 0; found < 0 && (from + d < count() || d <= from); ++d) {
-            if (from + d < count() && list.line(from + d) == *shown) {
-                found = static_cast<int>(from + d);
-            } else if (d > 0 && d <= from && list.line(from - d) == *shown) {
-                found = static_cast<int>(from - d);
-            }
-        }
-    }
+    const int found = findRecord(shown, wasRow);
     markSelected(found);
     m_shownRow = found;
     tell(QStringLiteral("La lista è stata modificata da un altro programma ed è stata "
@@ -574,6 +567,60 @@ bool Form1::listChangedBehindOurBack() {
 void Form1::listChanged() {
     refreshEntries();
     showCount();
+    const QString folder =
+        m_session->isOpen() ? QFileInfo(m_session->path()).absolutePath() : QString();
+    if (m_watcher->directories() != QStringList(folder)) {
+        if (!m_watcher->directories().isEmpty()) {
+            m_watcher->removePaths(m_watcher->directories());
+        }
+        if (!folder.isEmpty()) {
+            m_watcher->addPath(folder);
+        }
+    }
+}
+
+void Form1::listFileChanged() {
+    // Our own writes leave the stamp the session knows; a command under way reads it itself.
+    if (m_removing || !m_session->changedOnDisk()) {
+        return;
+    }
+    const int was = m_shownRow;
+    const std::optional<std::string> shown =
+        was >= 0 && static_cast<std::size_t>(was) < count()
+            ? std::optional<std::string>(m_session->list()->line(static_cast<std::size_t>(was)))
+            : std::nullopt;
+    if (const auto read = m_session->reload(); !read) {
+        m_state.currentListPath.clear();
+        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(m_session->path()),
+                      read.error());
+        rememberFields(-1);
+        return;
+    }
+    const int found = findRecord(shown, was);
+    markSelected(found);
+    m_shownRow = found;
+    statusBar()->showMessage(QStringLiteral("La lista è stata modificata da un altro programma ed "
+                                            "è stata ricaricata."),
+                             10000);
+}
+
+int Form1::findRecord(const std::optional<std::string>& line, int near) const {
+    if (!line || !m_session->isOpen()) {
+        return -1;
+    }
+    const auto& list = *m_session->list();
+    const std::size_t from =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(near, 0)), count());
+    // Nearest first: the record is usually where it was, or close by.
+    for (std::size_t d = 0; from + d < count() || d <= from; ++d) {
+        if (from + d < count() && list.line(from + d) == *line) {
+            return static_cast<int>(from + d);
+        }
+        if (d > 0 && d <= from && list.line(from - d) == *line) {
+            return static_cast<int>(from - d);
+        }
+    }
+    return -1;
 }
 
 void Form1::refreshEntries() {

@@ -19,6 +19,7 @@
 
 class FilledShape;
 class QAction;
+class QFileSystemWatcher;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -83,6 +84,9 @@ public:
     void exitProgram();
     // Opens `path` at start-up, as "Carica lista" would after choosing it.
     void openList(const QString& path);
+    // The list's folder changed: a list another program replaced is read again at once, the
+    // typed fields and the selection kept, and the status line says so.
+    void listFileChanged();
 
     // Question entry.
     static void setNumericOnly(QLineEdit* field);
@@ -145,6 +149,8 @@ private:
     // Selects entry n without reading its record into the fields.
     void markSelected(int n);
     void listChanged();
+    // The record whose line is `line`, looked for from `near` outwards; -1 when none is.
+    int findRecord(const std::optional<std::string>& line, int near) const;
     // The list box anew from the list, through the filter of text and level.
     void refreshEntries();
     void buildFilter();
@@ -178,6 +184,7 @@ private:
     EditorServices m_services;
     EditorState m_state;
     ListSession* m_session = nullptr;
+    QFileSystemWatcher* m_watcher = nullptr;
     QuestionListModel* m_model = nullptr;
     std::array<QString, 7> m_shown; // what the fields were last filled with
     int m_shownRow = -1;            // the entry they were filled from, -1 for none

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 
 // The editor as an author uses it: nothing typed or stored is lost, undo and redo, the
 // keyboard alone.
@@ -185,6 +186,21 @@ private Q_SLOTS:
         QCOMPARE(f->window->selectedEntry(), 3);
         QTest::mouseClick(f->window->Command4, Qt::LeftButton);
         QCOMPARE(f->entries(), (QStringList{"Zero", "Uno", "Due", "Tre rivista"}));
+    }
+
+    void aListReplacedMeanwhileIsReadAgainAtOnceKeepingTheTyping() {
+        openThree();
+        f->click(1);
+        f->window->Text3->setText(QStringLiteral("digitata"));
+        f->makeList(QStringLiteral("l.dom"), EditorFixture::line("Zero") + three());
+        f->window->listFileChanged(); // what the folder's watcher calls
+        QCOMPARE(f->entries(), (QStringList{"Zero", "Uno", "Due", "Tre"}));
+        QCOMPARE(f->window->selectedEntry(), 2); // still "Due"
+        QCOMPARE(f->window->Text3->text(), QStringLiteral("digitata"));
+        QVERIFY(f->window->statusBar()->currentMessage().contains(QStringLiteral("ricaricata")));
+        QVERIFY(f->prompts.boxes.empty());
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QCOMPARE(f->entries().size(), 4); // the edit of "Due", not a copy of it
     }
 
     void aDoubleQuoteCountsAsOneCharacterEverySave() {
