@@ -1,5 +1,6 @@
 #include "editor/authoring/list_session.h"
 
+#include <QThread>
 #include <QUndoCommand>
 
 #include <filesystem>
@@ -34,7 +35,8 @@ lists::ListWriteOptions ListSession::writeOptions() const {
     options.lock.wait = m_lockWait;
     options.atomic.replaceReadOnly = m_replaceReadOnly;
     options.lock.whileWaiting = [this] {
-        if (!m_toldWaiting && m_waiting) {
+        // Only the window's thread may tell the window; a worker's write has its own panel.
+        if (!m_toldWaiting && m_waiting && QThread::currentThread() == thread()) {
             m_toldWaiting = true;
             m_waiting(true);
         }
