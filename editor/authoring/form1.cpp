@@ -117,6 +117,10 @@ Form1::~Form1() {
     // A removal still running reads the list this window owns: it stops first.
     m_stopRemoval = true;
     m_removalWork.waitForFinished();
+    // The session outlives this window's own members: what it says while it goes is not heard.
+    m_session->history().disconnect(this);
+    m_session->disconnect(this);
+    m_watcher->disconnect(this);
 }
 
 QLabel* Form1::makeLabel(const QString& name, const QString& text, const QColor& colour, int left,
