@@ -84,7 +84,10 @@ QuestionDraw draw(lists::RecordStream& stream, RandomSource& random,
         auto more = stream.next(record);
         if (!more) {
             QuestionDraw failed = unreadable(more.error().message);
-            failed.notAList = more.error().kind == lists::ErrorKind::NotAList;
+            const auto kind = more.error().kind;
+            failed.notAList = kind == lists::ErrorKind::NotAList ||
+                              kind == lists::ErrorKind::Damaged ||
+                              kind == lists::ErrorKind::FieldTooLong;
             return failed;
         }
         if (!*more) {
