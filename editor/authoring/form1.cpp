@@ -340,7 +340,7 @@ void Form1::reportFailure(const QString& what, const lists::Error& error) {
         m_services.prompts.message(
             QStringLiteral("La lista %1 è stata scritta, ma il disco potrebbe non averla "
                            "conservata: controllare il disco.\n(%2)")
-                .arg(m_state.currentListPath, QString::fromStdString(error.message)),
+                .arg(QFile::decodeName(error.path.c_str()), QString::fromStdString(error.message)),
             QStringLiteral("Attenzione:"), Prompts::Icon::Warning, Prompts::Buttons::Ok);
         return;
     }
