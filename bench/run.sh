@@ -122,7 +122,8 @@ done
 : >"$WORK/repeated.txt"
 for n in 1000000 4000000; do
     { echo "domanda,risposta1,risposta2,risposta3,risposta4,corretta,livello"
-      yes 'sempre la stessa domanda,a,b,c,d,1,1' | head -n "$n"; } >"$WORK/repeated.csv"
+      awk -v n="$n" 'BEGIN { for (i = 0; i < n; i++) print "sempre la stessa domanda,a,b,c,d,1,1" }'
+    } >"$WORK/repeated.csv"
     "${DOMANDE[@]}" import "$WORK/repeated.csv" "$WORK/repeated.dom" >/dev/null
     /usr/bin/time -v "${DOMANDE[@]}" dedupe "$WORK/repeated.dom" >/dev/null 2>"$WORK/time.txt"
     kb="$(awk -F': *' '/Maximum resident set size/ {print $2}' "$WORK/time.txt")"
