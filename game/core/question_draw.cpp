@@ -84,10 +84,7 @@ QuestionDraw draw(lists::RecordStream& stream, RandomSource& random,
         auto more = stream.next(record);
         if (!more) {
             QuestionDraw failed = unreadable(more.error().message);
-            const auto kind = more.error().kind;
-            failed.notAList = kind == lists::ErrorKind::NotAList ||
-                              kind == lists::ErrorKind::Damaged ||
-                              kind == lists::ErrorKind::FieldTooLong;
+            failed.notAList = more.error().kind == lists::ErrorKind::NotAList;
             return failed;
         }
         if (!*more) {

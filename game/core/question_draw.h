@@ -31,7 +31,7 @@ struct QuestionDraw {
     std::array<std::optional<DrawnQuestion>, 15> levels;
     int missingLevel = 0;  // 1..15
     std::string error;     // what made the list unreadable
-    bool notAList = false; // Unreadable: noise or damage, most likely a list under another key
+    bool notAList = false; // Unreadable: noise, most likely a list made with another key
 };
 
 // Draws from the list file at `listPath`, deciphered and read a piece at a time in memory: the
