@@ -233,7 +233,9 @@ bool isCsvHeader(const std::vector<std::string>& fields) {
 Result<std::string> csvRowRecordLine(const CsvRow& row) {
     const auto& f = row.fields;
     if (f.size() != kFieldCount) {
-        return Error("expected 7 fields, found " + std::to_string(f.size()), ErrorKind::Damaged);
+        Error error("expected 7 fields, found " + std::to_string(f.size()), ErrorKind::Damaged);
+        error.line = row.line;
+        return error;
     }
     // An exported answer holds two apostrophes for each double quote the author typed:
     // measured as typed, as the rules measured it, it is written with the same bytes.
@@ -249,6 +251,57 @@ Result<std::string> csvRowRecordLine(const CsvRow& row) {
         return error;
     }
     return line;
+}
+
+Result<CsvQuestions> readCsvQuestions(ByteSource& csv, CsvEncoding encoding,
+                                      const std::function<Result<void>()>& begin,
+                                      const std::function<Result<void>(std::string_view)>& good,
+                                      const std::function<void(const Error&)>& bad) {
+    CsvReader reader(csv, encoding);
+    CsvRow row;
+    // A file that does not start with the header is refused after its first line, or after
+    // the first field too long to be part of one.
+    auto first = reader.next(row);
+    if (!first && first.error().kind == ErrorKind::Io) {
+        return first.error();
+    }
+    if (!first || !*first || !isCsvHeader(row.fields)) {
+        Error error("the first line must be the header " + std::string(kCsvHeader),
+                    ErrorKind::Damaged);
+        error.line = 1;
+        return error;
+    }
+    if (auto begun = begin(); !begun) {
+        return begun.error();
+    }
+    CsvQuestions read;
+    for (;;) {
+        auto more = reader.next(row);
+        if (!more) {
+            if (more.error().kind == ErrorKind::Io) {
+                return more.error();
+            }
+            ++read.problems; // the rest of the file cannot be read as rows
+            bad(more.error());
+            return read;
+        }
+        if (!*more) {
+            return read;
+        }
+        ++read.rows;
+        auto line = csvRowRecordLine(row);
+        if (!line) {
+            read.notUtf8 = read.notUtf8 || isInvalidUtf8(line.error());
+            ++read.problems;
+            bad(line.error());
+            continue;
+        }
+        if (read.problems == 0) {
+            if (auto taken = good(*line); !taken) {
+                return taken.error();
+            }
+        }
+    }
 }
 
 bool isInvalidUtf8(const Error& error) {

@@ -4,6 +4,7 @@
 #include "record.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +84,24 @@ Result<std::string> csvRowRecordLine(const CsvRow& row);
 // Whether a row was refused because its bytes are not UTF-8, as a spreadsheet's Windows-1252
 // export is not: the user is then told to save it as UTF-8 or to say its encoding.
 bool isInvalidUtf8(const Error& error);
+
+// What reading a CSV file of questions came to.
+struct CsvQuestions {
+    std::size_t rows = 0;     // data rows read
+    std::size_t problems = 0; // rows refused
+    bool notUtf8 = false;     // a row was refused for bytes that are not UTF-8 (isInvalidUtf8)
+};
+
+// Reads a CSV file of questions as `domande import` and the editor's import do, in one pass and
+// flat memory: the header first (else ErrorKind::Damaged with Error::line 1 and the message
+// "the first line must be the header ..."), then `begin()` (where the caller takes the list's
+// lock), then every row. Each good row's record line goes to `good` while no row was bad; each
+// bad row to `bad`, its line in Error::line, and a text that cannot be read as rows ends the
+// reading as one. Fails on a read error, or with what `begin` or `good` failed with.
+Result<CsvQuestions> readCsvQuestions(ByteSource& csv, CsvEncoding encoding,
+                                      const std::function<Result<void>()>& begin,
+                                      const std::function<Result<void>(std::string_view)>& good,
+                                      const std::function<void(const Error&)>& bad);
 
 // Appends a record as one CSV row, CR LF ended, in UTF-8.
 void appendCsvRow(std::string& out, const RawRecord& record);

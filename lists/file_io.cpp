@@ -121,7 +121,7 @@ Result<bool> tryLockExclusively(int fd, const std::filesystem::path& name) {
         if (errno == EAGAIN || errno == EACCES) {
             return false;
         }
-        if (errno != EINVAL) {
+        if (errno != EINVAL && errno != ENOLCK && errno != EOPNOTSUPP) {
             return systemError(name, "lock", errno);
         }
         break;

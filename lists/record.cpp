@@ -441,7 +441,28 @@ bool isPlainNumber(const RawItem& item, long long high) {
 
 } // namespace
 
-Result<void> checkCouldBeWritten(const RawRecord& record, std::size_t number) {
+bool plainlyCouldBeWritten(const RawRecord& record, std::string_view body) {
+    for (std::size_t k = QuestionText; k <= Answer4; ++k) {
+        if (!record.items[k].quoted) {
+            return false;
+        }
+    }
+    const std::string_view level = record.items[Level].text;
+    if (record.items[CorrectAnswer].kind != ItemKind::Number ||
+        record.items[Level].kind != ItemKind::Number || level.empty() || level.size() > 2 ||
+        level[0] < '0' || level[0] > '9' ||
+        (level.size() == 2 && (level[1] < '0' || level[1] > '9'))) {
+        return false;
+    }
+    const int value = level.size() == 1 ? level[0] - '0' : (level[0] - '0') * 10 + (level[1] - '0');
+    return value >= 1 && value <= kLevelCount && !holdsControlByte(body);
+}
+
+Result<void> checkCouldBeWritten(const RawRecord& record, std::size_t number,
+                                 std::string_view body) {
+    if (!body.empty() && plainlyCouldBeWritten(record, body)) {
+        return {};
+    }
     const auto refuse = [number](std::string what, Field field) {
         return recordError(number, "not a question of a list (" + what + ")", ErrorKind::NotAList,
                            field);

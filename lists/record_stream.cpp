@@ -34,8 +34,12 @@ Result<bool> RecordStream::next(RawRecord& record) {
             m_recordEnd = m_windowStart + end;
             m_recordBytes = buffer().substr(m_readerAt + start, end - start);
             if (m_refuseNoise) {
-                if (auto sound = checkCouldBeWritten(record, m_reader.recordsRead()); !sound) {
-                    return sound.error();
+                const std::string_view body = m_recordBytes.substr(
+                    0, static_cast<std::size_t>(m_separatorAt - m_recordStart));
+                if (!plainlyCouldBeWritten(record, body)) {
+                    if (auto sound = checkCouldBeWritten(record, m_reader.recordsRead()); !sound) {
+                        return sound.error();
+                    }
                 }
             }
             return true;

@@ -32,7 +32,7 @@ public:
     void release(std::uint64_t at);
 
     static constexpr std::size_t kChunk = std::size_t{128} << 10;
-    static constexpr std::size_t kMaxKept = 32; // chunks: 4 MiB
+    static constexpr std::size_t kMaxKept = 256; // chunks: 32 MiB
 
 private:
     void applyBehind(std::uint64_t at, char* data, std::size_t size);

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QFrame>
@@ -460,7 +461,7 @@ void Form1::reportFailure(const QString& what, const lists::Error& error) {
         // The write landed: saying it failed would have the author write it twice.
         tell(QStringLiteral("La lista %1 è stata scritta, ma il disco potrebbe non averla "
                             "conservata: controllare il disco.\n\nDettagli tecnici: %2")
-                 .arg(m_state.currentListPath, QString::fromStdString(error.message)),
+                 .arg(QFile::decodeName(error.path.c_str()), QString::fromStdString(error.message)),
              QStringLiteral("Attenzione:"), Prompts::Icon::Warning);
         return;
     }

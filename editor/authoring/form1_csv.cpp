@@ -34,36 +34,31 @@ CsvRead readCsv(const QString& path, lists::CsvEncoding encoding) {
         read.failure = source.error();
         return read;
     }
-    lists::CsvReader reader(*source, encoding);
-    lists::CsvRow row;
-    const auto problem = [&read](std::size_t line, const std::string& what) {
-        read.problems << QStringLiteral("riga %1: %2").arg(line).arg(QString::fromStdString(what));
-    };
-    auto first = reader.next(row);
-    if (!first || !*first || !lists::isCsvHeader(row.fields)) {
-        problem(1, "the first line must be the header " + std::string(lists::kCsvHeader));
+    // The list tools' own reading; the lines are kept, and written only once all are good.
+    auto done = lists::readCsvQuestions(
+        *source, encoding, [] { return lists::Result<void>{}; },
+        [&read](std::string_view line) {
+            read.lines.emplace_back(line);
+            return lists::Result<void>{};
+        },
+        [&read](const lists::Error& error) {
+            read.problems << QStringLiteral("riga %1: %2")
+                                 .arg(error.line)
+                                 .arg(QString::fromStdString(error.message));
+        });
+    if (!done) {
+        if (done.error().line > 0) { // a text that is not CSV of questions: one problem
+            read.problems << QStringLiteral("riga %1: %2")
+                                 .arg(done.error().line)
+                                 .arg(QString::fromStdString(done.error().message));
+        } else {
+            read.failure = done.error();
+        }
         return read;
     }
-    for (;;) {
-        auto more = reader.next(row);
-        if (!more) {
-            if (more.error().kind == lists::ErrorKind::Io) {
-                read.failure = more.error();
-                return read;
-            }
-            problem(more.error().line, more.error().message);
-            break;
-        }
-        if (!*more) {
-            break;
-        }
-        auto line = lists::csvRowRecordLine(row);
-        if (!line) {
-            read.notUtf8 = read.notUtf8 || lists::isInvalidUtf8(line.error());
-            problem(row.line, line.error().message);
-            continue;
-        }
-        read.lines.push_back(std::move(line).value());
+    read.notUtf8 = done->notUtf8;
+    if (done->problems > 0) {
+        read.lines.clear();
     }
     return read;
 }

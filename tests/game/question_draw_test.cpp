@@ -117,6 +117,15 @@ private Q_SLOTS:
                  QuestionDraw::Outcome::Unreadable);
         QCOMPARE(drawQuestionsFromList(path + ".assente", kKey, *random).outcome,
                  QuestionDraw::Outcome::Unreadable);
+        // A list made under another key reads as noise: refused at its first record, and told
+        // apart from a list that is gone.
+        QVERIFY(lists::storePlainBytesAsList(plain, path, "un'altra chiave").ok());
+        const auto noise = drawQuestionsFromList(path, kKey, *random);
+        QCOMPARE(noise.outcome, QuestionDraw::Outcome::Unreadable);
+        QVERIFY(noise.notAList);
+        QVERIFY2(QString::fromStdString(noise.error).contains(QStringLiteral("record 1")),
+                 noise.error.c_str());
+        QVERIFY(!drawQuestionsFromList(path + ".assente", kKey, *random).notAList);
     }
 
     void startUpDeletesThePlainCopyAnEarlierVersionLeftBehind() {

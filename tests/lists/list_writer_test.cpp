@@ -100,6 +100,30 @@ TEST(ListLock, HoldsWhateverReplacesTheListAndAListThatDoesNotExistYet) {
     EXPECT_FALSE(std::filesystem::exists(folder / "nuova.dom"));
 }
 
+// Whoever may write a list may lock it: in a class's shared folder the lock file has the list's
+// group and rights. Two links to one list share its lock.
+TEST(ListLock, TheLockFileHasTheListsRightsAndLinksShareIt) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "one");
+    ::chmod(list.c_str(), 0660);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(list.c_str(), 65534, 65534), 0);
+    }
+    struct stat listStat {};
+    ::stat(list.c_str(), &listStat);
+    auto lock = lists::ListLock::acquire(list);
+    ASSERT_TRUE(lock.ok());
+    struct stat lockStat {};
+    ASSERT_EQ(::stat(lists::ListLock::lockFileOf(list).c_str(), &lockStat), 0);
+    EXPECT_EQ(lockStat.st_gid, listStat.st_gid);
+    EXPECT_EQ(lockStat.st_mode & 0777, 0660u);
+    std::filesystem::create_symlink("lista.dom", folder / "link.dom");
+    auto throughLink = lists::ListLock::acquire(folder / "link.dom", {0ms, {}});
+    ASSERT_FALSE(throughLink.ok());
+    EXPECT_EQ(throughLink.error().kind, lists::ErrorKind::Locked);
+}
+
 // A list chosen in a save dialog or named to domande may be a pipe or a folder: opening a pipe
 // to lock it would wait for a writer for ever, and renaming over either is no list.
 TEST(ListLock, OnlyARegularFileIsLockedAndReplaced) {

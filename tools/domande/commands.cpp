@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cctype>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -176,55 +177,32 @@ int Session::importCsv(const std::filesystem::path& csvPath, const std::filesyst
     if (!source) {
         return fail(source.error().message);
     }
-    lists::CsvReader reader(*source, m_encoding);
     const std::string where = csvPath.string() + ":";
-    lists::CsvRow row;
-    // A file that does not start with the header is refused after its first line, or after
-    // the first field too long to be part of one.
-    auto first = reader.next(row);
-    if (!first || !*first || !lists::isCsvHeader(row.fields)) {
-        return fail(where + "1: the first line must be the header " +
-                    std::string(lists::kCsvHeader));
-    }
     // The list is written as the rows are read, under its lock; it is put in place only when
     // every row was good.
-    auto writer = lists::ListWriter::create(list, m_key, m_write);
-    if (!writer) {
-        return fail(writer.error().message);
-    }
-    std::size_t problems = 0;
-    std::size_t rows = 0;
-    bool notUtf8 = false;
-    const auto problem = [&](std::size_t line, const std::string& what) {
-        m_context.err << where << line << ": " << what << '\n';
-        ++problems;
-    };
-    for (;;) {
-        auto more = reader.next(row);
-        if (!more) {
-            const auto& error = more.error();
-            if (error.kind == lists::ErrorKind::Io) {
-                return fail(error.message);
+    std::optional<lists::ListWriter> writer;
+    auto read = lists::readCsvQuestions(
+        *source, m_encoding,
+        [&]() -> lists::Result<void> {
+            auto made = lists::ListWriter::create(list, m_key, m_write);
+            if (!made) {
+                return made.error();
             }
-            problem(error.line, error.message); // the rest of the file cannot be read as rows
-            break;
-        }
-        if (!*more) {
-            break;
-        }
-        ++rows;
-        auto line = lists::csvRowRecordLine(row);
-        if (!line) {
-            notUtf8 = notUtf8 || lists::isInvalidUtf8(line.error());
-            problem(row.line, line.error().message);
-            continue;
-        }
-        if (problems == 0) {
-            if (auto written = writer->write(*line); !written) {
-                return fail(written.error().message);
-            }
-        }
+            writer.emplace(std::move(made).value());
+            return {};
+        },
+        [&](std::string_view line) { return writer->write(line); },
+        [&](const lists::Error& error) {
+            m_context.err << where << error.line << ": " << error.message << '\n';
+        });
+    if (!read) {
+        const auto& error = read.error();
+        return fail(error.line > 0 ? where + std::to_string(error.line) + ": " + error.message
+                                   : error.message);
     }
+    const std::size_t problems = read->problems;
+    const std::size_t rows = read->rows;
+    const bool notUtf8 = read->notUtf8;
     if (problems > 0) {
         if (notUtf8) {
             m_context.err << "domande: " << csvPath.string()
