@@ -242,7 +242,7 @@ void Form1::clearFieldsCommand() {
     for (QLineEdit* field : fields()) {
         field->clear();
     }
-    m_shownRow = -1;
+    rememberFields(-1); // emptied on purpose: nothing typed is left to ask about
     Text2->setFocus();
 }
 

@@ -362,6 +362,16 @@ private Q_SLOTS:
         f->window->Command2->setFocus();
         key(Qt::Key_Return);
         QVERIFY(f->window->Text2->text().isEmpty());
+        // Access keys reach the fields by their captions, and the buttons.
+        QTest::keyClick(f->window.get(), Qt::Key_3, Qt::AltModifier);
+        QCOMPARE(f->window->focusWidget(), f->window->Text5);
+        QTest::keyClick(f->window.get(), Qt::Key_T, Qt::AltModifier);
+        QCOMPARE(f->window->focusWidget(), f->window->Text8);
+        QTest::keyClick(f->window.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f->window->state().nuova, QStringLiteral("si"));
+        // A click on Nuova's prompt selects it whole, so that typing replaces it.
+        QTest::mouseClick(f->window->Text2, Qt::LeftButton, {}, QPoint(40, 8));
+        QCOMPARE(f->window->Text2->selectedText(), f->window->Text2->text());
     }
 };
 
