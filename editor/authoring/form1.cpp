@@ -14,6 +14,7 @@
 #include "platform/twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -585,8 +586,9 @@ void Form1::listChanged() {
 }
 
 void Form1::listFileChanged() {
-    // Our own writes leave the stamp the session knows; a command under way reads it itself.
-    if (m_removing || !m_session->changedOnDisk()) {
+    // Our own writes leave the stamp the session knows; a command under way (a box of it may
+    // be up) reads the list again itself, and tells the author.
+    if (m_removing || QApplication::activeModalWidget() != nullptr || !m_session->changedOnDisk()) {
         return;
     }
     const int was = m_shownRow;
