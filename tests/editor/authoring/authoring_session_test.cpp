@@ -1,13 +1,16 @@
 #include "editor/authoring/level_chart.h"
 #include "editor/authoring/list_session.h"
 #include "editor_fixture.h"
+#include "lists/list_lock.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 
 // The editor as an author uses it: nothing typed or stored is lost, undo and redo, the
@@ -201,6 +204,29 @@ private Q_SLOTS:
         QVERIFY(f->prompts.boxes.empty());
         QTest::mouseClick(f->window->Command4, Qt::LeftButton);
         QCOMPARE(f->entries().size(), 4); // the edit of "Due", not a copy of it
+    }
+
+    void aWaitForAnotherWritersLockIsShownThenCleared() {
+        f->makeList(QStringLiteral("l.dom"), three());
+        editor::Form1 window(editor::EditorServices{
+            f->prompts, std::string(EditorFixture::kKey), [] {}, {}, std::chrono::milliseconds(1)});
+        window.show();
+        window.openList(f->path(QStringLiteral("l.dom")));
+        auto held = lists::ListLock::acquire(f->path(QStringLiteral("l.dom")).toStdString());
+        QVERIFY(held.ok());
+        QSignalSpy said(window.statusBar(), &QStatusBar::messageChanged);
+        bool busy = false;
+        QObject::connect(window.statusBar(), &QStatusBar::messageChanged,
+                         [&busy] { busy = busy || QGuiApplication::overrideCursor() != nullptr; });
+        window.selectEntry(0);
+        window.Text2->setText(QStringLiteral("Uno rivista"));
+        window.saveCommand();
+        QCOMPARE(said.size(), 2);
+        QVERIFY(said[0][0].toString().contains(QStringLiteral("In attesa")));
+        QVERIFY(said[1][0].toString().isEmpty());
+        QVERIFY(busy);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), three()); // the lock was never given up
     }
 
     void aDoubleQuoteCountsAsOneCharacterEverySave() {
