@@ -8,6 +8,7 @@
 #include "editor/printing/quiz_sheet.h"
 #include "lists/cipher_key.h"
 #include "lists/file_io.h"
+#include "lists/question_list.h"
 #include "lists/record.h"
 #include "lists/working_copy.h"
 #include "platform/fonts.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -48,6 +50,7 @@ public:
 struct Run {
     std::filesystem::path workingCopy;
     std::string plain;
+    std::optional<lists::QuestionList> list;
     QString logo;
     QString pdf;
     long long questions = 0;
@@ -76,7 +79,7 @@ void quizSheet(benchmark::State& state) {
         sheet.setPaperSize(9);
         sheet.setOrientation(1);
         const QString failure =
-            editor::printQuizSheet(sheet, {gRun.plain, kTitle, kDate, gRun.questions, &logo});
+            editor::printQuizSheet(sheet, {&*gRun.list, kTitle, kDate, gRun.questions, &logo, {}});
         if (!failure.isEmpty() || prompts.boxes > 0) {
             state.SkipWithError("the printout failed");
         }
@@ -211,6 +214,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     gRun.plain = *lists::readWholeFile(gRun.workingCopy);
+    gRun.list.emplace(*lists::QuestionList::fromPlain(gRun.plain));
     lists::RecordReader reader(gRun.plain);
     lists::RawRecord raw;
     while (*reader.next(raw)) {

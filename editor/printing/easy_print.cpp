@@ -480,6 +480,10 @@ float EasyPrint::TextWidth(const QString& sText) const {
     return width;
 }
 
+bool EasyPrint::fits(const QString& text, float widest) const {
+    return surelyFits(text, widest) || TextWidth(text) <= widest;
+}
+
 bool EasyPrint::surelyFits(const QString& text, float widest) const {
     // No character of the font is wider than its widest one; a character it lacks comes from
     // another font, so the bound holds only for text the font has.
@@ -522,63 +526,107 @@ void EasyPrint::NewPage() {
 }
 
 void EasyPrint::EndDoc() {
-    if (m_pages.empty()) {
+    if (m_pages.empty() && !m_painter) {
         clearJob();
         return;
     }
-    std::vector<SheetPage> pages = std::exchange(m_pages, {});
+    try {
+        paintPages(m_pages.size());
+    } catch (const PrinterError&) {
+        clearJob();
+        throw;
+    }
     clearJob();
-    for (SheetPage& page : pages) {
+    const bool ended = m_painter->end();
+    m_painter.reset();
+    m_paintedLayout.reset();
+    if (!ended) {
+        throw PrinterError::printerFailed();
+    }
+}
+
+void EasyPrint::setOutput(QPagedPaintDevice& device) {
+    m_output = &device;
+}
+
+void EasyPrint::paintFinishedPages() {
+    if (m_pages.size() > 1) {
+        paintPages(m_pages.size() - 1);
+    }
+}
+
+void EasyPrint::paintPages(std::size_t count) {
+    QPagedPaintDevice& device = m_output ? *m_output : static_cast<QPagedPaintDevice&>(m_printer);
+    for (std::size_t index = 0; index < count; ++index) {
+        SheetPage& page = m_pages[index];
         if (!page.layout) {
             page.layout = m_layout;
         }
+        // The painter draws from the sheet's corner on every device, as it does on the printer.
+        page.layout->setMode(QPageLayout::FullPageMode);
+        if (!m_painter) {
+            device.setPageLayout(*page.layout);
+            m_painter = std::make_unique<QPainter>();
+            if (!m_painter->begin(&device)) {
+                m_painter.reset();
+                throw PrinterError::printerFailed();
+            }
+            m_painter->setRenderHint(QPainter::Antialiasing);
+        } else {
+            if (!(*page.layout == *m_paintedLayout)) {
+                device.setPageLayout(*page.layout);
+            }
+            if (!device.newPage()) {
+                m_painter->end();
+                m_painter.reset();
+                throw PrinterError::printerFailed();
+            }
+        }
+        m_paintedLayout = page.layout;
+        paintSteps(page);
+        ++m_pagesPainted;
     }
-    m_printer.setPageLayout(*pages.front().layout);
-    QPainter painter;
-    if (!painter.begin(&m_printer)) {
-        throw PrinterError::printerFailed();
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
+    m_pages.erase(m_pages.begin(), m_pages.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void EasyPrint::paintSteps(const SheetPage& page) {
+    QPainter& painter = *m_painter;
     const double dots = m_printer.resolution() / kMmPerInch;
     const auto scaled = [dots](const QPointF& mm) { return mm * dots; };
     const auto scaledRect = [&](const QRectF& mm) {
         return QRectF(scaled(mm.topLeft()), scaled(mm.bottomRight()));
     };
-    for (std::size_t index = 0; index < pages.size(); ++index) {
-        if (index > 0) {
-            if (!(*pages[index].layout == *pages[index - 1].layout)) {
-                m_printer.setPageLayout(*pages[index].layout);
-            }
-            if (!m_printer.newPage()) {
-                painter.end();
-                throw PrinterError::printerFailed();
-            }
+    for (const Step& step : page.steps) {
+        if (const auto* text = std::get_if<TextStep>(&step)) {
+            painter.drawText(scaled(text->baseline), text->text);
+        } else if (const auto* font = std::get_if<FontStep>(&step)) {
+            painter.setFont(font->font);
+        } else if (const auto* pen = std::get_if<PenStep>(&step)) {
+            painter.setPen(pen->pen);
+        } else if (const auto* segment = std::get_if<SegmentStep>(&step)) {
+            painter.drawLine(QLineF(scaled(segment->line.p1()), scaled(segment->line.p2())));
+        } else if (const auto* arc = std::get_if<ArcStep>(&step)) {
+            painter.drawArc(scaledRect(arc->circle), arc->startAngle, arc->spanAngle);
+        } else if (const auto* box = std::get_if<BoxStep>(&step)) {
+            painter.drawRect(scaledRect(box->box));
+        } else if (const auto* picture = std::get_if<PictureStep>(&step)) {
+            QSvgRenderer(picture->svg).render(&painter, scaledRect(picture->place));
         }
-        for (const Step& step : pages[index].steps) {
-            if (const auto* text = std::get_if<TextStep>(&step)) {
-                painter.drawText(scaled(text->baseline), text->text);
-            } else if (const auto* font = std::get_if<FontStep>(&step)) {
-                painter.setFont(font->font);
-            } else if (const auto* pen = std::get_if<PenStep>(&step)) {
-                painter.setPen(pen->pen);
-            } else if (const auto* segment = std::get_if<SegmentStep>(&step)) {
-                painter.drawLine(QLineF(scaled(segment->line.p1()), scaled(segment->line.p2())));
-            } else if (const auto* arc = std::get_if<ArcStep>(&step)) {
-                painter.drawArc(scaledRect(arc->circle), arc->startAngle, arc->spanAngle);
-            } else if (const auto* box = std::get_if<BoxStep>(&step)) {
-                painter.drawRect(scaledRect(box->box));
-            } else if (const auto* picture = std::get_if<PictureStep>(&step)) {
-                QSvgRenderer(picture->svg).render(&painter, scaledRect(picture->place));
-            }
-        }
-    }
-    if (!painter.end()) {
-        throw PrinterError::printerFailed();
     }
 }
 
 void EasyPrint::KillDoc() {
     clearJob();
+    if (m_painter) {
+        // What was painted onto the output is the caller's to throw away; a printer of its
+        // own is told to drop the job.
+        if (!m_output) {
+            m_printer.abort();
+        }
+        m_painter->end();
+        m_painter.reset();
+        m_paintedLayout.reset();
+    }
 }
 
 void EasyPrint::clearJob() {

@@ -7,6 +7,7 @@
 // takes it; and the queue's "file" is a FIFO that the test reads, so the end of the job is the
 // end of that file.
 #include "editor/printing/frm_ex_print.h"
+#include "lists/question_list.h"
 #include "lists/record.h"
 #include "lists/working_copy.h"
 #include "platform/fonts.h"
@@ -20,6 +21,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -195,9 +197,13 @@ private Q_SLOTS:
             ::open(QFile::encodeName(path(u"sheet.pdf"_s)).constData(), O_RDONLY | O_NONBLOCK);
         QVERIFY(sheet >= 0);
         ScriptedPrompts prompts;
-        frmExPrint dialog(prompts, list, 13, kKey, path(u"scratch"_s));
+        auto questions = lists::QuestionList::load(list.toStdString(), kKey);
+        QVERIFY(questions.ok());
+        frmExPrint dialog(prompts, list, *questions);
         dialog.show();
+        QSignalSpy ended(&dialog, &frmExPrint::printEnded);
         dialog.cmdStampa->click();
+        QVERIFY(ended.wait(120000));
         QVERIFY(prompts.boxes.empty());
         QVERIFY(dialog.isHidden());
         const QByteArray pdf = readUntilClosed(sheet, 120000);

@@ -1,6 +1,7 @@
 #include "editor/printing/easy_print.h"
 #include "editor/printing/frm_ex_print.h"
 #include "editor/printing/quiz_sheet.h"
+#include "lists/question_list.h"
 #include "lists/record.h"
 #include "lists/working_copy.h"
 #include "platform/fonts.h"
@@ -10,16 +11,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,12 +32,6 @@ using namespace editor;
 using namespace testlists;
 using namespace Qt::StringLiterals;
 using pdftext::kTolerance;
-
-namespace {
-
-const QString kWorkingCopy = u"789787845893s.tmp"_s;
-
-} // namespace
 
 class PrintDialogTest : public QObject {
     Q_OBJECT
@@ -48,18 +44,31 @@ private:
     QString listPath() const { return m_folder.filePath(u"lista.dom"_s); }
     QString scratchFolder() const { return m_folder.filePath(u"scratch"_s); }
     QString pdfPath() const { return m_folder.filePath(u"foglio.pdf"_s); }
-    bool workingCopyExists() const {
-        return QFile::exists(QDir(scratchFolder()).filePath(kWorkingCopy));
-    }
+    std::optional<lists::QuestionList> m_list;
 
+    // The list as the editor holds it, read from its file.
     void writeList(const std::string& plain) {
         QVERIFY(lists::storePlainBytesAsList(plain, listPath().toStdString(), kKey).ok());
+        auto loaded = lists::QuestionList::load(listPath().toStdString(), kKey);
+        QVERIFY(loaded.ok());
+        m_list.emplace(std::move(loaded).value());
+    }
+
+    // "Stampa", and the printout it starts, to its end.
+    static void print(frmExPrint& dialog) {
+        QSignalSpy ended(&dialog, &frmExPrint::printEnded);
+        dialog.cmdStampa->click();
+        if (dialog.printing()) {
+            QVERIFY(ended.wait(120000));
+        }
     }
 
     std::unique_ptr<frmExPrint> openDialog(int questionCount) {
+        if (!m_list || m_list->count() != static_cast<std::size_t>(questionCount)) {
+            qFatal("the list is not the one the test means");
+        }
         auto dialog = std::make_unique<frmExPrint>(
-            *m_prompts, listPath(), questionCount, kKey, scratchFolder(),
-            [this]() -> std::unique_ptr<QPrinter> {
+            *m_prompts, listPath(), *m_list, [this]() -> std::unique_ptr<QPrinter> {
                 if (m_noPrinter) {
                     return nullptr;
                 }
@@ -80,7 +89,7 @@ private:
             dialog->Option1->click();
             dialog->Text3->setText(QString::number(firstN));
         }
-        dialog->cmdStampa->click();
+        print(*dialog);
         return pdftext::read(pdfPath());
     }
 
@@ -103,7 +112,7 @@ private Q_SLOTS:
         auto dialog = openDialog(40);
         QCOMPARE(dialog->windowTitle(), u"Stampa..."_s);
         QVERIFY(dialog->isModal());
-        QCOMPARE(dialog->size(), QSize(391, 175));
+        QCOMPARE(dialog->size(), QSize(391, 319));
         QCOMPARE(dialog->Label1->text(), u"Lista da Stampare:"_s);
         QCOMPARE(dialog->Text1->text(), listPath());
         QVERIFY(dialog->Text1->isReadOnly());
@@ -291,7 +300,7 @@ private Q_SLOTS:
         dialog->Option1->click();
         QCOMPARE(dialog->Option1->text(), u"Le prime              domande (2 pagine)"_s);
         QCOMPARE(dialog->printCount(), 15);
-        dialog->cmdStampa->click();
+        print(*dialog);
         const auto pdf = pdftext::read(pdfPath());
         QVERIFY(!pdf.find(u"5."_s).text.isEmpty());
         QVERIFY(m_prompts->boxes.empty());
@@ -306,7 +315,7 @@ private Q_SLOTS:
             appendRecord(plain, longQuestion, {longAnswer, longAnswer, longAnswer, longAnswer}));
         writeList(plain);
         auto dialog = openDialog(1);
-        dialog->cmdStampa->click();
+        print(*dialog);
         const auto pdf = pdftext::read(pdfPath());
         const auto first = pdf.find(u"1."_s);
         double questionEnd = 0;
@@ -346,7 +355,7 @@ private Q_SLOTS:
             plain, u"Che cosa c'è sulla pizza?"_s,
             {u"Pomodoro e mozzarella fresca"_s, u"Cioccolato"_s, u"Sale"_s, u"Pepe"_s}));
         writeList(plain);
-        openDialog(1)->cmdStampa->click();
+        print(*openDialog(1));
         const auto pdf = pdftext::read(pdfPath());
         const double leftEnd = pdf.find(u"fresca"_s).xMax;
         QVERIFY(leftEnd > 70);
@@ -361,7 +370,7 @@ private Q_SLOTS:
         writeList("\"Domanda su\r\ndue righe\",\"Uno\nDue\",\"Tre\rQuattro\",\"C\",\"D\",1,1\r\n");
         auto dialog = openDialog(1);
         dialog->Text2->setText(u"Verifica\r\nclasse terza"_s);
-        dialog->cmdStampa->click();
+        print(*dialog);
         const auto pdf = pdftext::read(pdfPath());
         QCOMPARE(pdf.lineStartingWith(u"Verifica"_s), u"Verifica classe terza"_s);
         QCOMPARE(pdf.lineStartingWith(u"1."_s), u"1. Domanda su due righe"_s);
@@ -372,90 +381,53 @@ private Q_SLOTS:
         }
     }
 
-    void theWorkingCopyLivesWhileTheDialogIsOpen_data() {
+    // Every file under the test's folder but the list and the sheet.
+    QStringList otherFiles() const {
+        QStringList found;
+        for (QDirIterator it(m_folder.path(), QDir::Files | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString file = it.next();
+            if (file != listPath() && file != pdfPath() && !file.contains(u".page"_s)) {
+                found << file;
+            }
+        }
+        return found;
+    }
+
+    void noPlainCopyOfTheListIsEverWritten_data() {
         QTest::addColumn<QString>("way");
         QTest::newRow("Stampa") << "Stampa";
         QTest::newRow("Annulla") << "Annulla";
         QTest::newRow("the close box") << "close";
         QTest::newRow("a failed print") << "failed";
     }
-    void theWorkingCopyLivesWhileTheDialogIsOpen() {
+    void noPlainCopyOfTheListIsEverWritten() {
         QFETCH(QString, way);
-        const std::string plain = plainList(3);
-        writeList(plain);
+        writeList(plainList(3));
         auto dialog = openDialog(3);
-        QVERIFY(workingCopyExists());
-        QFile copy(dialog->workingCopyPath());
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll().toStdString(), plain);
-        QCOMPARE(copy.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        QCOMPARE(otherFiles(), QStringList());
+        dialog->Text2->setText(u"Verifica di storia"_s);
         if (way == u"Stampa"_s) {
-            dialog->cmdStampa->click();
+            print(*dialog);
         } else if (way == u"Annulla"_s) {
             dialog->Command1->click();
         } else if (way == u"close"_s) {
             dialog->close();
         } else {
-            QVERIFY(QDir().mkpath(pdfPath())); // the printer cannot open its output
-            dialog->cmdStampa->click();
+            QVERIFY(QDir().mkpath(pdfPath())); // the sheet's file cannot be written
+            print(*dialog);
             QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
             QVERIFY(
                 m_prompts->boxes.front().text.startsWith(u"Il foglio non è stato stampato:\n"_s));
+            QVERIFY(m_prompts->boxes.front().text.contains(pdfPath()));
             QCOMPARE(m_prompts->boxes.front().icon, Prompts::Icon::Critical);
         }
-        QVERIFY(dialog->isHidden());
-        QVERIFY(!workingCopyExists());
+        // A failure leaves the dialog open as it was typed.
+        QCOMPARE(dialog->isVisible(), way == u"failed"_s);
+        QCOMPARE(dialog->Text2->text(), u"Verifica di storia"_s);
+        QCOMPARE(otherFiles(), QStringList());
         QCOMPARE(QFileInfo(pdfPath()).isFile(), way == u"Stampa"_s);
-    }
-
-    void theSheetIsTheListAsTheDialogOpenedOnIt_data() {
-        QTest::addColumn<bool>("deleted");
-        // Another editor's print dialog uses the same working copy, and another editor
-        // starting removes what a killed run left there.
-        QTest::newRow("the copy replaced") << false;
-        QTest::newRow("the copy deleted") << true;
-    }
-    void theSheetIsTheListAsTheDialogOpenedOnIt() {
-        QFETCH(bool, deleted);
-        writeList(plainList(3));
-        auto dialog = openDialog(3);
-        std::string other;
-        QVERIFY(
-            appendRecord(other, u"Domanda di un'altra lista"_s, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
-        QFile copy(dialog->workingCopyPath());
-        QVERIFY(deleted
-                    ? copy.remove()
-                    : copy.open(QIODevice::WriteOnly) &&
-                          copy.write(other.data(), qint64(other.size())) == qint64(other.size()));
-        copy.close();
-        dialog->cmdStampa->click();
-        QVERIFY(m_prompts->boxes.empty());
-        const auto pdf = pdftext::read(pdfPath());
-        QCOMPARE(pdf.lineStartingWith(u"1."_s), u"1. "_s + question(1));
-        QCOMPARE(pdf.lineStartingWith(u"3."_s), u"3. "_s + question(3));
-    }
-
-    void aDamagedRecordStopsThePrintBeforeAnythingIsSent() {
-        writeList(plainList(3) + "\"Una domanda senza fine,\"A\",\"B\"");
-        auto dialog = openDialog(4);
-        dialog->cmdStampa->click();
-        QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
-        QVERIFY(m_prompts->boxes.front().text.startsWith(u"Il foglio non è stato stampato:\n"_s));
-        QCOMPARE(m_prompts->boxes.front().title, u"Stampa..."_s);
-        QVERIFY(!QFile::exists(pdfPath()));
-        QVERIFY(dialog->isHidden());
-        QVERIFY(!workingCopyExists());
-    }
-
-    void aListThatCannotBeReadIsReportedAndTheDialogClosesAtOnce() {
-        frmExPrint dialog(*m_prompts, m_folder.filePath(u"nessuna.dom"_s), 0, kKey,
-                          scratchFolder());
-        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
-        QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
-        QVERIFY(m_prompts->boxes.front().text.startsWith(
-            u"Impossibile leggere la lista da stampare:\n"_s));
-        QCOMPARE(m_prompts->boxes.front().icon, Prompts::Icon::Critical);
-        QVERIFY(!workingCopyExists());
     }
 
     void theDialogIsModalOverTheEditorWindow() {
@@ -463,8 +435,8 @@ private Q_SLOTS:
         QWidget editorWindow;
         editorWindow.show();
         frmExPrint dialog(
-            *m_prompts, listPath(), 3, kKey, scratchFolder(),
-            [] { return std::unique_ptr<QPrinter>(); }, &editorWindow);
+            *m_prompts, listPath(), *m_list, [] { return std::unique_ptr<QPrinter>(); },
+            &editorWindow);
         bool modalWhileOpen = false;
         QTimer::singleShot(0, &dialog, [&] {
             modalWhileOpen = QApplication::activeModalWidget() == &dialog;
@@ -473,7 +445,6 @@ private Q_SLOTS:
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
         QVERIFY(modalWhileOpen);
         QCOMPARE(dialog.parentWidget(), &editorWindow);
-        QVERIFY(!workingCopyExists());
     }
 
     void withoutAPrinterTheSheetCanBeSavedAsPdf() {
@@ -483,7 +454,7 @@ private Q_SLOTS:
         const QString chosen = m_folder.filePath(u"salvato.pdf"_s);
         m_prompts->answers = {Prompts::Answer::Yes};
         m_prompts->files = {chosen};
-        dialog->cmdStampa->click();
+        print(*dialog);
         QCOMPARE(m_prompts->boxes.size(), std::size_t{2});
         const auto& asked = m_prompts->boxes[0];
         QCOMPARE(asked.text, u"Su questo computer non è installata nessuna stampante.\n"
@@ -518,7 +489,7 @@ private Q_SLOTS:
         if (way == u"unwritable"_s) {
             m_prompts->files = {unwritable};
         }
-        dialog->cmdStampa->click();
+        print(*dialog);
         QCOMPARE(m_prompts->boxes.size(), std::size_t{way == u"no"_s          ? 1u
                                                       : way == u"cancelled"_s ? 2u
                                                                               : 3u});
@@ -531,26 +502,39 @@ private Q_SLOTS:
             QCOMPARE(refused.icon, Prompts::Icon::Critical);
         }
         QVERIFY(dialog->isVisible());
-        QVERIFY(workingCopyExists());
         QCOMPARE(dialog->Text2->text(), u"Test: <INSERIRE TITOLO TEST>"_s);
     }
 
-    void thePreviewShowsTheSameSheet() {
+    void thePreviewShowsTheSameSheetAndItsStampaPrintsItOnce_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Chiudi") << "chiudi";
+        QTest::newRow("Stampa") << "stampa";
+    }
+    void thePreviewShowsTheSameSheetAndItsStampaPrintsItOnce() {
+        QFETCH(QString, button);
         writeList(plainList(40));
         auto dialog = openDialog(40);
         int previewPages = -1;
         QTimer::singleShot(0, dialog.get(), [&] {
-            auto* preview = dialog->findChild<QPrintPreviewDialog*>();
+            auto* preview = dialog->findChild<QDialog*>(u"anteprima"_s);
             if (preview) {
                 previewPages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
-                preview->reject();
+                preview->findChild<QPushButton*>(button)->click();
             }
         });
+        QSignalSpy ended(dialog.get(), &frmExPrint::printEnded);
         dialog->cmdAnteprima->click();
         QCOMPARE(previewPages, 3);
-        QVERIFY(dialog->isVisible());
-        QVERIFY(!QFile::exists(pdfPath()));
         QVERIFY(m_prompts->boxes.empty());
+        if (button == u"chiudi"_s) {
+            QVERIFY(dialog->isVisible());
+            QVERIFY(!QFile::exists(pdfPath()));
+            return;
+        }
+        QVERIFY(ended.wait(120000));
+        QVERIFY(dialog->isHidden());
+        QCOMPARE(pdftext::read(pdfPath()).pages, 3);
+        QCOMPARE(ended.size(), 1);
     }
 };
 
