@@ -56,10 +56,26 @@ QByteArray pdfString(const QString& text) {
 
 } // namespace
 
+namespace {
+
+// Whether the print service answers at all: a queue it does not name is then truly gone.
+bool serviceAnswers() {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                5000, nullptr);
+    if (!http) {
+        return false;
+    }
+    httpClose(http);
+    return true;
+}
+
+} // namespace
+
 QString queueRefusal(const QString& queue) {
     Dest found{cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr)};
     if (!found.dest) {
-        return serviceUnreachable(cupsLastError()) ? unreachableText() : goneText(queue);
+        return serviceUnreachable(cupsLastError()) || !serviceAnswers() ? unreachableText()
+                                                                         : goneText(queue);
     }
     const char* accepting = found.option("printer-is-accepting-jobs");
     if (accepting && qstrcmp(accepting, "false") == 0) {

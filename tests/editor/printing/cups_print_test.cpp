@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -33,6 +34,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <cstring>
 
 using namespace editor;
@@ -115,6 +117,53 @@ private:
             m_failures << program + u": "_s + QString::fromLocal8Bit(tool.readAll());
         }
         return ok;
+    }
+
+    // The output of `lpstat -o queue`: the jobs still queued there.
+    QString queuedJobs(const QString& queue) {
+        QProcess tool;
+        tool.start(u"lpstat"_s, {u"-o"_s, queue});
+        tool.waitForFinished(60000);
+        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    }
+
+    bool addQueue(const QString& queue) {
+        return run(u"lpadmin"_s, {u"-p"_s, queue, u"-E"_s, u"-v"_s, u"file:///dev/null"_s, u"-m"_s,
+                                  u"lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"_s});
+    }
+
+    static PrinterSource printerNamed(const QString& queue) {
+        return [queue] {
+            return std::make_unique<QPrinter>(QPrinterInfo::printerInfo(queue),
+                                              QPrinter::HighResolution);
+        };
+    }
+
+    // Opens the dialog on `queue`, lets `meanwhile` happen, presses "Stampa" and waits for the
+    // printout's end; the boxes it showed.
+    std::vector<ScriptedPrompts::Box> printAfter(const QString& queue,
+                                                 const std::function<void()>& meanwhile,
+                                                 bool* closed) {
+        const QString list = path(u"lista.dom"_s);
+        auto questions = lists::QuestionList::load(list.toStdString(), kKey);
+        if (!questions) {
+            return {};
+        }
+        ScriptedPrompts prompts;
+        frmExPrint dialog(prompts, list, *questions, printerNamed(queue));
+        dialog.show();
+        dialog.Text2->setText(u"Verifica di geografia"_s);
+        meanwhile();
+        QSignalSpy ended(&dialog, &frmExPrint::printEnded);
+        dialog.cmdStampa->click();
+        if (dialog.printing()) {
+            ended.wait(120000);
+        }
+        *closed = dialog.isHidden();
+        if (!*closed && dialog.Text2->text() != u"Verifica di geografia"_s) {
+            m_failures << u"the typed title was lost"_s;
+        }
+        return prompts.boxes;
     }
 
 private Q_SLOTS:
@@ -228,6 +277,55 @@ private Q_SLOTS:
         QVERIFY(qAbs(thirteenth.yMin - 20) < kTolerance);
     }
 
+    void aQueueThatCannotTakeTheJobIsNamedAndTheDialogStaysOpen_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refusing jobs") << "reject" << "non accetta lavori di stampa";
+        QTest::newRow("deleted after the dialog opened") << "delete" << "non è più installata";
+    }
+    void aQueueThatCannotTakeTheJobIsNamedAndTheDialogStaysOpen() {
+        QFETCH(QString, what);
+        QFETCH(QString, told);
+        const QString queue = u"brivo-"_s + what;
+        QVERIFY2(addQueue(queue), qPrintable(m_failures.join(u'\n')));
+        bool closed = true;
+        const auto boxes = printAfter(
+            queue,
+            [&] {
+                if (what == u"reject"_s) {
+                    run(u"cupsreject"_s, {queue});
+                } else {
+                    run(u"lpadmin"_s, {u"-x"_s, queue});
+                }
+            },
+            &closed);
+        QVERIFY2(m_failures.isEmpty(), qPrintable(m_failures.join(u'\n')));
+        QVERIFY(!closed);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QVERIFY(boxes.front().text.startsWith(u"Il foglio non è stato stampato:\n"_s));
+        QVERIFY2(boxes.front().text.contains(told), qPrintable(boxes.front().text));
+        QCOMPARE(boxes.front().icon, Prompts::Icon::Critical);
+        if (what == u"reject"_s) {
+            QCOMPARE(queuedJobs(queue), QString());
+            QVERIFY(run(u"lpadmin"_s, {u"-x"_s, queue}));
+        }
+    }
+
+    void aStoppedPrinterQueuesTheJobAndSaysSo() {
+        const QString queue = u"brivo-ferma"_s;
+        QVERIFY2(addQueue(queue), qPrintable(m_failures.join(u'\n')));
+        QVERIFY(run(u"cupsdisable"_s, {queue}));
+        bool closed = false;
+        const auto boxes = printAfter(queue, [] {}, &closed);
+        QVERIFY(closed);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QVERIFY2(boxes.front().text.contains(u"è ferma"_s), qPrintable(boxes.front().text));
+        QCOMPARE(boxes.front().icon, Prompts::Icon::Information);
+        QVERIFY(queuedJobs(queue).startsWith(queue));
+        QVERIFY(run(u"cancel"_s, {u"-a"_s, queue}));
+        QVERIFY(run(u"lpadmin"_s, {u"-x"_s, queue}));
+    }
+
     void withoutADefaultPrinterTheSheetGoesToTheFirstThereIs() {
         // A printer found on the network is often installed without being made the default.
         QVERIFY2(
@@ -239,6 +337,26 @@ private Q_SLOTS:
         const auto printer = systemPrinter();
         QVERIFY(printer);
         QCOMPARE(printer->printerName(), u"brivo-rete"_s);
+    }
+
+    // Last: the server does not come back.
+    void aPrintServiceThatStoppedIsNamedAndTheDialogStaysOpen() {
+        bool closed = true;
+        const auto boxes = printAfter(
+            u"brivo-rete"_s,
+            [this] {
+                m_cupsd.terminate();
+                m_cupsd.waitForFinished(30000);
+                // Nobody listens any more: a request is refused at once.
+                ::close(m_listening);
+                m_listening = -1;
+                QFile::remove(path(u"cups.sock"_s));
+            },
+            &closed);
+        QVERIFY(!closed);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QVERIFY2(boxes.front().text.contains(u"Il servizio di stampa non risponde"_s),
+                 qPrintable(boxes.front().text));
     }
 };
 
