@@ -313,7 +313,7 @@ void frmExPrint::text3Changed() {
 }
 
 QuizSheet frmExPrint::quizSheet() const {
-    QuizSheet sheet{&m_list,      Text2->text(), sheetDate(QDate::currentDate(), QLocale::system()),
+    QuizSheet sheet{&m_list,      Text2->text(), sheetDate(QDate::currentDate(), QLocale()),
                     m_printCount, imglogo,       {}};
     sheet.options.answerKey = Check1->isChecked();
     sheet.options.pageNumbers = Check2->isChecked();

@@ -75,7 +75,7 @@ QString queueRefusal(const QString& queue) {
     Dest found{cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr)};
     if (!found.dest) {
         return serviceUnreachable(cupsLastError()) || !serviceAnswers() ? unreachableText()
-                                                                         : goneText(queue);
+                                                                        : goneText(queue);
     }
     const char* accepting = found.option("printer-is-accepting-jobs");
     if (accepting && qstrcmp(accepting, "false") == 0) {

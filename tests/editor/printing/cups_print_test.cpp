@@ -34,8 +34,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <functional>
 #include <cstring>
+#include <functional>
 
 using namespace editor;
 using namespace testlists;
@@ -141,9 +141,8 @@ private:
 
     // Opens the dialog on `queue`, lets `meanwhile` happen, presses "Stampa" and waits for the
     // printout's end; the boxes it showed.
-    std::vector<ScriptedPrompts::Box> printAfter(const QString& queue,
-                                                 const std::function<void()>& meanwhile,
-                                                 bool* closed) {
+    std::vector<ScriptedPrompts::Box>
+    printAfter(const QString& queue, const std::function<void()>& meanwhile, bool* closed) {
         const QString list = path(u"lista.dom"_s);
         auto questions = lists::QuestionList::load(list.toStdString(), kKey);
         if (!questions) {
@@ -280,8 +279,10 @@ private Q_SLOTS:
     void aQueueThatCannotTakeTheJobIsNamedAndTheDialogStaysOpen_data() {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("told");
-        QTest::newRow("refusing jobs") << "reject" << "non accetta lavori di stampa";
-        QTest::newRow("deleted after the dialog opened") << "delete" << "non è più installata";
+        QTest::newRow("refusing jobs") << "reject"
+                                       << "non accetta lavori di stampa";
+        QTest::newRow("deleted after the dialog opened") << "delete"
+                                                         << "non è più installata";
     }
     void aQueueThatCannotTakeTheJobIsNamedAndTheDialogStaysOpen() {
         QFETCH(QString, what);
@@ -316,7 +317,8 @@ private Q_SLOTS:
         QVERIFY2(addQueue(queue), qPrintable(m_failures.join(u'\n')));
         QVERIFY(run(u"cupsdisable"_s, {queue}));
         bool closed = false;
-        const auto boxes = printAfter(queue, [] {}, &closed);
+        const auto boxes = printAfter(
+            queue, [] {}, &closed);
         QVERIFY(closed);
         QCOMPARE(boxes.size(), std::size_t{1});
         QVERIFY2(boxes.front().text.contains(u"è ferma"_s), qPrintable(boxes.front().text));

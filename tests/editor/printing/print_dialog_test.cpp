@@ -19,14 +19,19 @@
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace editor;
 using namespace testlists;
@@ -95,6 +100,8 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
+        // The sheet's date is in the program's language, which the test fixes.
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
         fonts::loadProgramFonts();
         QVERIFY(m_folder.isValid());
     }
@@ -198,11 +205,11 @@ private Q_SLOTS:
     }
 
     void theSheetHeaderStandsWhereTheLayoutPutsIt() {
-        // The test runs with an Italian time language (LC_TIME).
-        QCOMPARE(sheetDate(QDate(2026, 12, 22), QLocale::system()), u"martedì, 22 dicembre 2026"_s);
-        const QString before = sheetDate(QDate::currentDate(), QLocale::system());
+        // The test sets an Italian language of its own, whatever the machine's.
+        QCOMPARE(sheetDate(QDate(2026, 12, 22), QLocale()), u"martedì, 22 dicembre 2026"_s);
+        const QString before = sheetDate(QDate::currentDate(), QLocale());
         const auto pdf = printList(40);
-        const QString after = sheetDate(QDate::currentDate(), QLocale::system());
+        const QString after = sheetDate(QDate::currentDate(), QLocale());
 
         const auto title = pdf.find(u"Test:"_s, 0);
         QVERIFY(qAbs(title.xMin - 44) < kTolerance);
@@ -428,6 +435,67 @@ private Q_SLOTS:
         QCOMPARE(dialog->Text2->text(), u"Verifica di storia"_s);
         QCOMPARE(otherFiles(), QStringList());
         QCOMPARE(QFileInfo(pdfPath()).isFile(), way == u"Stampa"_s);
+    }
+
+    void aFullDiskIsNamedAndTheSheetSavedBeforeStaysByteForByte() {
+        if (::geteuid() != 0) {
+            QSKIP("mounting a small disk needs root");
+        }
+        const QString disk = m_folder.filePath(u"disco"_s);
+        QVERIFY(QDir().mkpath(disk));
+        QCOMPARE(QProcess::execute(
+                     u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=256k"_s, u"tmpfs"_s, disk}),
+                 0);
+        const auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, {disk}); });
+        // A good sheet saved earlier, and the rest of the disk filled.
+        const QString sheet = QDir(disk).filePath(u"foglio.pdf"_s);
+        const QByteArray good = "%PDF-1.4 a good sheet saved earlier\n" + QByteArray(20000, 'x');
+        QFile earlier(sheet);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write(good) == good.size());
+        earlier.close();
+        QFile filler(QDir(disk).filePath(u"riempitivo"_s));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+
+        writeList(plainList(40));
+        auto dialog = std::make_unique<frmExPrint>(*m_prompts, listPath(), *m_list, [&] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(sheet);
+            return printer;
+        });
+        dialog->show();
+        print(*dialog);
+        QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
+        QCOMPARE(m_prompts->boxes.front().text,
+                 u"Il foglio non è stato stampato:\nIl disco è pieno: il file %1 non è stato "
+                 u"salvato."_s.arg(sheet));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), good);
+        QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({u"foglio.pdf"_s, u"riempitivo"_s}));
+    }
+
+    void theSavedPdfIsNamedAfterItsSheet() {
+        writeList(plainList(3));
+        auto dialog = openDialog(3);
+        dialog->Text2->setText(u"Verifica di storia"_s);
+        print(*dialog);
+        QProcess info;
+        info.start(u"pdfinfo"_s, {pdfPath()});
+        QVERIFY(info.waitForFinished(60000));
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(text.contains(QRegularExpression(u"Title: +Verifica di storia\n"_s)),
+                 qPrintable(text));
+        QVERIFY2(
+            text.contains(QRegularExpression(u"Subject: +3 domande dalla lista lista.dom\n"_s)),
+            qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(u"Creator: +Brivo"_s)), qPrintable(text));
+        QCOMPARE(pdftext::read(pdfPath()).pages, 1);
     }
 
     void theDialogIsModalOverTheEditorWindow() {
