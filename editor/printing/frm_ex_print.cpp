@@ -78,6 +78,10 @@ QString frmExPrint::allQuestionsCaption(int questionCount, long long pages) {
     return QStringLiteral("Tutte le %1 domande (%2 pagine)").arg(questionCount).arg(pages);
 }
 
+long long frmExPrint::pagesFor(long long questions) const {
+    return m_lineStep > 0 ? sheetPages(questions, m_lineStep) : printPages(questions);
+}
+
 QString frmExPrint::tooManyText(int questionCount) {
     return QStringLiteral("Il numero massimo di domande disponibili per questa lista di domande "
                           "è %1.")
@@ -110,6 +114,14 @@ frmExPrint::frmExPrint(Prompts& prompts, const QString& listPath, const lists::Q
     } catch (const PrinterError&) {
         // A printer without A4 portrait prints the sheet on the paper it has.
     }
+    // The pages as they will print, with the font this machine has for the sheet.
+    {
+        EasyPrint measure(*m_printer, m_prompts);
+        measure.setFontName(QStringLiteral("Tahoma"));
+        measure.setFontSize(8);
+        m_lineStep = measure.TextWidth(QStringLiteral("Abc"));
+    }
+    Option2->setText(allQuestionsCaption(m_questionCount, pagesFor(m_questionCount)));
     Copie->setEnabled(m_hasPrinter);
     describeSheet();
 }
@@ -301,11 +313,11 @@ void frmExPrint::option2Chosen() {
 void frmExPrint::text3Changed() {
     const long long wanted = leadingNumber(Text3->text());
     if (m_questionCount >= wanted) {
-        Option1->setText(firstQuestionsCaption(printPages(wanted)));
+        Option1->setText(firstQuestionsCaption(pagesFor(wanted)));
     } else {
         m_prompts.message(tooManyText(m_questionCount), tooManyTitle(), Prompts::Icon::Critical,
                           Prompts::Buttons::Ok);
-        Option1->setText(firstQuestionsCaption(printPages(m_questionCount)));
+        Option1->setText(firstQuestionsCaption(pagesFor(m_questionCount)));
         Text3->setText(QString::number(m_questionCount));
     }
     m_printCount = leadingNumber(Text3->text());
@@ -344,11 +356,14 @@ void frmExPrint::describeSheet() {
         if (m_cut.size() > 12) {
             numbers << QStringLiteral("...");
         }
-        text += QStringLiteral(" %1 %2 più lunghe della riga e saranno tagliate: %3.")
-                    .arg(m_cut.size())
-                    .arg(m_cut.size() == 1 ? QStringLiteral("domanda è")
-                                           : QStringLiteral("domande sono"))
-                    .arg(numbers.join(QStringLiteral(", ")));
+        const QString which = numbers.join(QStringLiteral(", "));
+        text += m_cut.size() == 1
+                    ? QStringLiteral(" 1 domanda è più lunga della riga e sarà tagliata: %1.")
+                          .arg(which)
+                    : QStringLiteral(" %1 domande sono più lunghe della riga e saranno tagliate: "
+                                     "%2.")
+                          .arg(m_cut.size())
+                          .arg(which);
     }
     Label4->setText(text);
 }

@@ -121,6 +121,8 @@ private:
     void text3Changed();
     // The pages and the cut questions of the sheet as it stands.
     void describeSheet();
+    // The pages `questions` questions take, measured in the sheet's body font.
+    long long pagesFor(long long questions) const;
     // Where the save dialog proposes the sheet as PDF.
     QString suggestedPdf() const;
     void startJob(const QString& pdfPath);
@@ -136,6 +138,7 @@ private:
     bool m_hasPrinter = false;
     std::unique_ptr<EasyPrint> m_sheetPrinter;
     std::vector<long long> m_cut;
+    float m_lineStep = 0;
     QuizSheet m_jobSheet; // the sheet being printed
     std::unique_ptr<SheetJob> m_job;
 };

@@ -20,6 +20,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -496,6 +497,46 @@ private Q_SLOTS:
             qPrintable(text));
         QVERIFY2(text.contains(QRegularExpression(u"Creator: +Brivo"_s)), qPrintable(text));
         QCOMPARE(pdftext::read(pdfPath()).pages, 1);
+    }
+
+    void aLongPrintoutShowsItsProgressAndAnnullaDropsItWithNothingSent_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Annulla") << "Annulla";
+        QTest::newRow("Escape") << "Escape";
+    }
+    void aLongPrintoutShowsItsProgressAndAnnullaDropsItWithNothingSent() {
+        QFETCH(QString, way);
+        writeList(plainList(3000));
+        auto dialog = openDialog(3000);
+        QSignalSpy ended(dialog.get(), &frmExPrint::printEnded);
+        QSignalSpy progressed(dialog->avanzamento, &QProgressBar::valueChanged);
+        dialog->cmdStampa->click();
+        // "Stampa" returns at once: the pages are made while the window answers.
+        QVERIFY(dialog->printing());
+        QVERIFY(dialog->avanzamento->isVisible());
+        QVERIFY(!dialog->cmdStampa->isEnabled());
+        QVERIFY(dialog->Command1->isEnabled());
+        QCOMPARE(dialog->avanzamento->maximum(), 215);
+        while (dialog->avanzamento->value() < 3) {
+            QVERIFY(progressed.wait(60000));
+        }
+        QVERIFY(dialog->printing());
+        if (way == u"Annulla"_s) {
+            dialog->Command1->click();
+        } else {
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        }
+        QVERIFY(!dialog->printing());
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->cmdStampa->isEnabled());
+        QVERIFY(!dialog->avanzamento->isVisible());
+        QVERIFY(!QFile::exists(pdfPath()));
+        QVERIFY(m_prompts->boxes.empty());
+        // And the next "Stampa" prints the whole sheet.
+        print(*dialog);
+        QVERIFY(dialog->isHidden());
+        QCOMPARE(pdftext::read(pdfPath()).pages, 215);
     }
 
     void theDialogIsModalOverTheEditorWindow() {
