@@ -352,9 +352,13 @@ QString EasyPrint::clipped(const QString& text, int WidthMax, Align align) const
     if (surelyFits(text, widest)) {
         return text;
     }
+    // The text's width tells about how much of it fits, and the search starts there: a few
+    // measures instead of one for each halving.
+    const float width = TextWidth(text);
+    const auto guess = static_cast<qsizetype>(static_cast<double>(text.size()) * widest / width);
     return printtext::clip(
         text, align == Align::Right ? printtext::ClipFrom::Start : printtext::ClipFrom::End,
-        [&](const QString& piece) { return TextWidth(piece) <= widest; });
+        [&](const QString& piece) { return TextWidth(piece) <= widest; }, guess);
 }
 
 void EasyPrint::printPiece(const QString& text) {

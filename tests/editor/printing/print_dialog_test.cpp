@@ -10,6 +10,7 @@
 #include "support/doubles.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -401,6 +403,222 @@ private Q_SLOTS:
             }
         }
         return found;
+    }
+
+    void theDialogNamesTheQuestionsTheLineWillCut() {
+        std::string plain;
+        for (int n = 1; n <= 4; ++n) {
+            const QString text =
+                n % 2 == 0 ? u"Una domanda lunghissima, "_s.repeated(8) : question(n);
+            QVERIFY(appendRecord(plain, text, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+        }
+        writeList(plain);
+        auto dialog = openDialog(4);
+        QCOMPARE(dialog->cutQuestions(), (std::vector<long long>{2, 4}));
+        QCOMPARE(dialog->Label4->text(),
+                 u"Si stampano 1 pagine. 2 domande sono più lunghe della riga e saranno "
+                 u"tagliate: 2, 4."_s);
+        dialog->Option1->click();
+        dialog->Text3->setText(u"3"_s);
+        QCOMPARE(dialog->Label4->text(), u"Si stampano 1 pagine. 1 domanda è più lunga della riga "
+                                         u"e sarà tagliata: 2."_s);
+        dialog->Text3->setText(u"1"_s);
+        QCOMPARE(dialog->Label4->text(),
+                 u"Si stampano 1 pagine. Nessuna domanda supera i 130 mm della riga."_s);
+    }
+
+    void aLongTitleIsFittedToTheSheet_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("64 characters, smaller")
+            << u"Verifica di fine quadrimestre: storia, geografia e cittadinanza"_s << false;
+        QTest::newRow("far too long, cut short") << u"Verifica lunghissima "_s.repeated(10) << true;
+    }
+    void aLongTitleIsFittedToTheSheet() {
+        QFETCH(QString, title);
+        QFETCH(bool, elided);
+        writeList(plainList(3));
+        auto dialog = openDialog(3);
+        dialog->Text2->setText(title);
+        print(*dialog);
+        const auto pdf = pdftext::read(pdfPath());
+        const auto first = pdf.find(u"Verifica"_s, 0);
+        QVERIFY(qAbs(first.xMin - 44) < kTolerance);
+        QVERIFY(qAbs(first.yMin - 24) < kTolerance);
+        double end = 0;
+        for (const auto& word : pdf.onPage(0)) {
+            if (qAbs(word.yMin - first.yMin) < 0.1) {
+                end = std::max(end, word.xMax);
+            }
+        }
+        QVERIFY2(end <= 195 + kTolerance, qPrintable(QString::number(end)));
+        const QString printed = pdf.lineStartingWith(u"Verifica"_s, 0);
+        QCOMPARE(printed.endsWith(u"..."_s), elided); // the ellipsis, read back in NFKC
+        if (!elided) {
+            QCOMPARE(printed, title);
+        }
+        // The rule under it stays where it was.
+        QVERIFY(qAbs(pdf.find(u"1."_s, 0).yMin - 50) < kTolerance);
+    }
+
+    // A list whose question n has the right answer "Giusta n" among "Sbagliata n.k", at the
+    // place and level given.
+    void writeAnsweredList(const std::vector<std::pair<int, int>>& rightAndLevel) {
+        std::string plain;
+        int n = 0;
+        for (const auto& [right, level] : rightAndLevel) {
+            ++n;
+            std::array<QString, 4> answers;
+            for (int k = 1; k <= 4; ++k) {
+                answers[std::size_t(k - 1)] =
+                    k == right ? u"Giusta %1"_s.arg(n) : u"Sbagliata %1.%2"_s.arg(n).arg(k);
+            }
+            QVERIFY(appendRecord(plain, question(n), answers, right, level));
+        }
+        writeList(plain);
+    }
+
+    // The word printed right after `word` on its line.
+    static QString nextWord(const pdftext::Document& pdf, const pdftext::Word& word) {
+        pdftext::Word next;
+        next.xMin = 1e9;
+        for (const auto& other : pdf.onPage(word.page)) {
+            if (qAbs(other.yMin - word.yMin) < 0.1 && other.xMin > word.xMax &&
+                other.xMin < next.xMin) {
+                next = other;
+            }
+        }
+        return next.text;
+    }
+
+    void theAnswerKeyFollowsTheSheetNumberToLetter() {
+        writeAnsweredList({{2, 1}, {4, 1}, {1, 1}});
+        auto dialog = openDialog(3);
+        dialog->Text2->setText(u"Verifica"_s);
+        dialog->Check1->click();
+        QCOMPARE(dialog->Label4->text().left(21), u"Si stampano 2 pagine."_s);
+        print(*dialog);
+        const auto pdf = pdftext::read(pdfPath());
+        QCOMPARE(pdf.pages, 2);
+        QVERIFY(qAbs(pdf.find(u"1."_s, 0).yMin - 50) < kTolerance); // the sheet as ever
+        const auto heading = pdf.find(u"Soluzioni:"_s, 1);
+        QVERIFY(qAbs(heading.xMin - 32) < kTolerance);
+        QVERIFY(qAbs(heading.yMin - 20) < kTolerance);
+        QCOMPARE(pdf.lineStartingWith(u"Soluzioni:"_s, 1), u"Soluzioni: Verifica"_s);
+        const auto first = pdf.find(u"1."_s, 1);
+        QVERIFY(qAbs(first.xMin - 32) < kTolerance);
+        QVERIFY(qAbs(first.yMin - 30) < kTolerance);
+        QCOMPARE(pdf.lineStartingWith(u"1."_s, 1), u"1. B"_s);
+        QCOMPARE(pdf.lineStartingWith(u"2."_s, 1), u"2. D"_s);
+        QCOMPARE(pdf.lineStartingWith(u"3."_s, 1), u"3. A"_s);
+        QVERIFY(pdf.find(u"Giusta"_s, 1).text.isEmpty());
+    }
+
+    void pageNumbersStandAtTheFootOfEverySheetPage() {
+        writeList(plainList(27));
+        auto dialog = openDialog(27);
+        dialog->Check2->click();
+        print(*dialog);
+        const auto pdf = pdftext::read(pdfPath());
+        QCOMPARE(pdf.pages, 3);
+        for (int page = 0; page < 3; ++page) {
+            const auto word = pdf.find(u"pag."_s, page);
+            QCOMPARE(pdf.lineStartingWith(u"pag."_s, page), u"pag. %1 di 3"_s.arg(page + 1));
+            QVERIFY(qAbs(word.yMin - 284) < kTolerance);
+            QVERIFY(word.yMin > 280); // below the last question line
+        }
+        QVERIFY(qAbs(pdf.find(u"27."_s, 2).yMin - 20) < kTolerance);
+    }
+
+    void theNameLineStandsBetweenTheRulesAndTheFirstQuestion() {
+        writeList(plainList(3));
+        auto dialog = openDialog(3);
+        dialog->Check3->click();
+        print(*dialog);
+        const auto pdf = pdftext::read(pdfPath());
+        const auto name = pdf.find(u"Nome:"_s, 0);
+        QVERIFY(qAbs(name.xMin - 32) < kTolerance);
+        QVERIFY(qAbs(name.yMin - 43.5) < kTolerance);
+        QVERIFY(name.yMax < 50);
+        QVERIFY(!pdf.find(u"Classe:"_s, 0).text.isEmpty());
+        QVERIFY(!pdf.find(u"Data:"_s, 0).text.isEmpty());
+        QVERIFY(qAbs(pdf.find(u"1."_s, 0).yMin - 50) < kTolerance);
+    }
+
+    void onlyTheChosenLevelsPrintNumberedFromOne() {
+        writeAnsweredList({{1, 1}, {1, 2}, {1, 3}, {1, 2}, {1, 12}});
+        auto dialog = openDialog(5);
+        dialog->Text4->setText(u"2, 10-15"_s);
+        print(*dialog);
+        const auto pdf = pdftext::read(pdfPath());
+        QCOMPARE(pdf.lineStartingWith(u"1."_s), u"1. "_s + question(2));
+        QCOMPARE(pdf.lineStartingWith(u"2."_s), u"2. "_s + question(4));
+        QCOMPARE(pdf.lineStartingWith(u"3."_s), u"3. "_s + question(5));
+        QVERIFY(pdf.find(u"4."_s).text.isEmpty());
+    }
+
+    void levelsThatDoNotReadAreRefusedBeforePrinting() {
+        writeList(plainList(3));
+        auto dialog = openDialog(3);
+        dialog->Text4->setText(u"2-20"_s);
+        QCOMPARE(dialog->Label4->text(), u"Livelli non validi: scrivere per esempio 1-5, 8."_s);
+        print(*dialog);
+        QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
+        QCOMPARE(m_prompts->boxes.front().text,
+                 u"Livelli non validi: scrivere per esempio 1-5, 8."_s);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!QFile::exists(pdfPath()));
+    }
+
+    void versionsAreShuffledAndEachKeyMatchesItsSheet() {
+        writeAnsweredList({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {2, 1}, {3, 1}});
+        auto dialog = openDialog(6);
+        dialog->Versioni->setValue(2);
+        dialog->Check1->click();
+        print(*dialog);
+        const auto pdf = pdftext::read(pdfPath());
+        QCOMPARE(pdf.pages, 4); // sheet A, its key, sheet B, its key
+        QStringList orders;
+        for (const int version : {0, 1}) {
+            const int sheet = 2 * version;
+            const QString letter = version == 0 ? u"A"_s : u"B"_s;
+            const auto label = pdf.find(u"Versione"_s, sheet);
+            QCOMPARE(pdf.lineStartingWith(u"Versione"_s, sheet), u"Versione "_s + letter);
+            QVERIFY(qAbs(label.yMin - 24) < 1.5);
+            QVERIFY(label.xMax <= 195 + kTolerance);
+            QCOMPARE(
+                pdf.lineStartingWith(u"Soluzioni"_s, sheet + 1),
+                u"Soluzioni - versione %1: Test: <INSERIRE TITOLO TEST>"_s.arg(letter.toLower()));
+            QStringList order;
+            for (const auto& word : pdf.onPage(sheet)) {
+                if (word.text != u"Giusta"_s) {
+                    continue;
+                }
+                // The question it answers is the nearest above it; its letter is just before it.
+                pdftext::Word number;
+                for (const auto& other : pdf.onPage(sheet)) {
+                    if (qAbs(other.xMin - 32) < 0.1 && other.yMin < word.yMin - 1 &&
+                        other.yMin > number.yMin && other.text.endsWith(u'.')) {
+                        number = other;
+                    }
+                }
+                pdftext::Word before;
+                for (const auto& other : pdf.onPage(sheet)) {
+                    if (qAbs(other.yMin - word.yMin) < 0.1 && other.xMax <= word.xMin &&
+                        other.xMax > before.xMax) {
+                        before = other;
+                    }
+                }
+                const QString right = before.text.left(1);
+                const QString keyed = nextWord(pdf, pdf.find(number.text, sheet + 1));
+                QCOMPARE(keyed, right);
+                order << pdf.lineStartingWith(number.text, sheet) + u" / "_s + right;
+            }
+            QCOMPARE(order.size(), 6);
+            order.sort();
+            orders << order.join(u'|');
+        }
+        QVERIFY(orders[0] != orders[1]);
     }
 
     void noPlainCopyOfTheListIsEverWritten_data() {

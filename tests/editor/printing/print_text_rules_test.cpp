@@ -88,9 +88,12 @@ private Q_SLOTS:
         QFETCH(QString, kept);
         const auto from = fromStart ? printtext::ClipFrom::Start : printtext::ClipFrom::End;
         const QString expected = kept.isNull() ? clipOneAtATime(text, from, widest) : kept;
-        QCOMPARE(printtext::clip(text, from,
-                                 [&](const QString& piece) { return widthOf(piece) <= widest; }),
-                 expected);
+        const auto fits = [&](const QString& piece) { return widthOf(piece) <= widest; };
+        QCOMPARE(printtext::clip(text, from, fits), expected);
+        // Whatever the guess the search starts from, it ends at the same place.
+        for (qsizetype guess = 0; guess <= text.size() + 1; ++guess) {
+            QCOMPARE(printtext::clip(text, from, fits, guess), expected);
+        }
     }
 
     void clippingNeverCutsACharacterInTwo() {
