@@ -352,13 +352,29 @@ QString EasyPrint::clipped(const QString& text, int WidthMax, Align align) const
     if (surelyFits(text, widest)) {
         return text;
     }
-    // The text's width tells about how much of it fits, and the search starts there: a few
-    // measures instead of one for each halving.
-    const float width = TextWidth(text);
-    const auto guess = static_cast<qsizetype>(static_cast<double>(text.size()) * widest / width);
+    // The characters' own widths, added up, tell about how much of the text fits (the text as
+    // a whole differs from their sum only by its kerning), and the search starts there: two or
+    // three measures instead of one for each halving.
+    const QFontMetricsF& fm = metrics();
+    const double widestDots = static_cast<double>(widest) * m_dotsPerMm;
+    double sum = 0;
+    qsizetype guess = 0;
+    for (qsizetype k = 0; k < text.size() && sum <= widestDots; ++k, ++guess) {
+        const QChar c = text.at(align == Align::Right ? text.size() - 1 - k : k);
+        const char16_t code = c.unicode();
+        if (code < m_latinAdvance.size()) {
+            if (!m_advanceKnown[code]) {
+                m_advanceKnown[code] = true;
+                m_latinAdvance[code] = fm.horizontalAdvance(c);
+            }
+            sum += m_latinAdvance[code];
+        } else {
+            sum += fm.horizontalAdvance(c);
+        }
+    }
     return printtext::clip(
         text, align == Align::Right ? printtext::ClipFrom::Start : printtext::ClipFrom::End,
-        [&](const QString& piece) { return TextWidth(piece) <= widest; }, guess);
+        [&](const QString& piece) { return TextWidth(piece) <= widest; }, guess - 1);
 }
 
 void EasyPrint::printPiece(const QString& text) {
@@ -512,6 +528,7 @@ void EasyPrint::fontChanged() {
     m_metrics.reset();
     m_lastMeasured.reset();
     m_latinKnown.reset();
+    m_advanceKnown.reset();
 }
 
 float EasyPrint::TextHeight(const QString& sText) const {

@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
 #include <bitset>
 #include <memory>
 #include <optional>
@@ -261,6 +262,9 @@ private:
     // Which Latin-1 characters the font has, as they are asked about.
     mutable std::bitset<256> m_latinKnown;
     mutable std::bitset<256> m_latinInFont;
+    // The width of each Latin-1 character on its own, in dots, as they are asked about.
+    mutable std::bitset<256> m_advanceKnown;
+    mutable std::array<double, 256> m_latinAdvance{};
 };
 
 } // namespace editor

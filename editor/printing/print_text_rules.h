@@ -37,7 +37,7 @@ enum class ClipFrom { End, Start };
 // halving alone. A character outside the basic plane is never cut in two.
 template <class Fits>
 QString clip(const QString& text, ClipFrom from, Fits fits, qsizetype guess = -1) {
-    if (text.isEmpty() || fits(text)) {
+    if (text.isEmpty()) {
         return text;
     }
     // Where a character starts, and the end: the places the text may be cut.
@@ -54,29 +54,35 @@ QString clip(const QString& text, ClipFrom from, Fits fits, qsizetype guess = -1
     const auto piece = [&](std::size_t kept) {
         return from == ClipFrom::End ? text.left(cuts[kept]) : text.mid(cuts[whole - kept]);
     };
-    // `good` fits, `bad` does not.
+    // `good` fits (keeping nothing always does), `bad` does not.
     std::size_t good = 0;
     std::size_t bad = whole;
-    if (guess > 0 && static_cast<std::size_t>(guess) < whole) {
-        const auto start = static_cast<std::size_t>(guess);
-        if (fits(piece(start))) {
-            good = start;
-            for (std::size_t step = 1; good + step < bad; step *= 2) {
-                if (!fits(piece(good + step))) {
-                    bad = good + step;
-                    break;
-                }
-                good += step;
+    if (guess <= 0 || static_cast<std::size_t>(guess) >= whole) {
+        if (fits(text)) {
+            return text;
+        }
+    } else if (const auto start = static_cast<std::size_t>(guess); fits(piece(start))) {
+        // The whole text is measured only if everything short of it fits.
+        good = start;
+        for (std::size_t step = 1;; step *= 2) {
+            const std::size_t probe = std::min(good + step, whole);
+            if (!fits(piece(probe))) {
+                bad = probe;
+                break;
             }
-        } else {
-            bad = start;
-            for (std::size_t step = 1; bad - good > step; step *= 2) {
-                if (fits(piece(bad - step))) {
-                    good = bad - step;
-                    break;
-                }
-                bad -= step;
+            if (probe == whole) {
+                return text;
             }
+            good = probe;
+        }
+    } else {
+        bad = start;
+        for (std::size_t step = 1; bad - good > step; step *= 2) {
+            if (fits(piece(bad - step))) {
+                good = bad - step;
+                break;
+            }
+            bad -= step;
         }
     }
     while (bad - good > 1) {
