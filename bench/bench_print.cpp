@@ -221,7 +221,11 @@ void barePainter(benchmark::State& state) {
     QFont date = title;
     date.setPointSize(10);
     date.setItalic(true);
-    const std::vector<QFont> fonts = {title, date, QFont(QStringLiteral("Tahoma"), 8)};
+    std::vector<QFont> fonts = {title, date, QFont(QStringLiteral("Tahoma"), 8)};
+    // Drawn as the printing class draws, without shaping, so that the ratio is its own cost.
+    for (QFont& font : fonts) {
+        font.setStyleStrategy(QFont::PreferNoShaping);
+    }
     const std::vector<Page> pages = bareLayout(*pdfPrinter(), fonts, listOf(state));
     for (auto _ : state) {
         const auto printer = pdfPrinter();

@@ -133,6 +133,9 @@ PrinterError PrinterError::printerFailed() {
 
 EasyPrint::EasyPrint(QPrinter& printer, Prompts& prompts)
     : m_printer(printer), m_prompts(prompts), m_font(QStringLiteral("Arial"), 10) {
+    // Latin text needs no shaping: without it the sheet reads the same (with no ligatures, so
+    // its PDF holds plain letters), and measuring a line to clip it costs a fraction.
+    m_font.setStyleStrategy(QFont::PreferNoShaping);
     // Millimetres from the sheet's corner: the painter draws from there, and the printable
     // area's corner is measured as the device gives it, in whole dots.
     m_printer.setFullPage(true);
