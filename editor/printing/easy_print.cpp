@@ -150,7 +150,9 @@ EasyPrint::EasyPrint(QPrinter& printer, Prompts& prompts)
     m_paperSize = paperCode(m_layout.pageSize().id());
 }
 
-EasyPrint::~EasyPrint() = default;
+EasyPrint::~EasyPrint() {
+    KillDoc();
+}
 
 QString EasyPrint::errorText(const PrinterError& error) {
     return QStringLiteral("Errore nella routine di stampa\nErrore numero: %1\n%2")
