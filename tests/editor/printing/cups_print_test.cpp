@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -324,6 +325,14 @@ private Q_SLOTS:
         QVERIFY2(boxes.front().text.contains(u"è ferma"_s), qPrintable(boxes.front().text));
         QCOMPARE(boxes.front().icon, Prompts::Icon::Information);
         QVERIFY(queuedJobs(queue).startsWith(queue));
+        // The job is named after the sheet's title.
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0,
+                                       CUPS_WHICHJOBS_ACTIVE);
+        QCOMPARE(count, 1);
+        const QString title = QString::fromUtf8(jobs[0].title);
+        cupsFreeJobs(count, jobs);
+        QCOMPARE(title, u"Verifica di geografia"_s);
         QVERIFY(run(u"cancel"_s, {u"-a"_s, queue}));
         QVERIFY(run(u"lpadmin"_s, {u"-x"_s, queue}));
     }
