@@ -131,7 +131,8 @@ void sheetJob(benchmark::State& state) {
         bool printed = false;
         QElapsedTimer sinceLast;
         QObject::connect(&job, &editor::SheetJob::progressed, [&] {
-            longestSlice = std::max(longestSlice, sinceLast.nsecsElapsed() / 1e6);
+            longestSlice =
+                std::max(longestSlice, static_cast<double>(sinceLast.nsecsElapsed()) / 1e6);
             sinceLast.start();
         });
         QObject::connect(&job, &editor::SheetJob::finished,
