@@ -99,9 +99,11 @@ SentJob sendToQueue(const QString& queue, const QString& jobName, int copies, co
     if (!media.isEmpty()) {
         count = cupsAddOption("media", media.toUtf8().constData(), count, &options);
     }
-    const std::unique_ptr<cups_option_t, void (*)(cups_option_t*)> held(
-        options, [](auto* o) { cupsFreeOptions(1, o); });
-    (void)held;
+    struct HeldOptions {
+        int count;
+        cups_option_t* options;
+        ~HeldOptions() { cupsFreeOptions(count, options); }
+    } const held{count, options};
     sent.id = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), jobName.toUtf8().constData(),
                             count, options);
     if (sent.id == 0) {

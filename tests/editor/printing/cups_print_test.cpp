@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -142,8 +143,9 @@ private:
 
     // Opens the dialog on `queue`, lets `meanwhile` happen, presses "Stampa" and waits for the
     // printout's end; the boxes it showed.
-    std::vector<ScriptedPrompts::Box>
-    printAfter(const QString& queue, const std::function<void()>& meanwhile, bool* closed) {
+    std::vector<ScriptedPrompts::Box> printAfter(const QString& queue,
+                                                 const std::function<void()>& meanwhile,
+                                                 bool* closed, int copies = 1) {
         const QString list = path(u"lista.dom"_s);
         auto questions = lists::QuestionList::load(list.toStdString(), kKey);
         if (!questions) {
@@ -153,6 +155,7 @@ private:
         frmExPrint dialog(prompts, list, *questions, printerNamed(queue));
         dialog.show();
         dialog.Text2->setText(u"Verifica di geografia"_s);
+        dialog.Copie->setValue(copies);
         meanwhile();
         QSignalSpy ended(&dialog, &frmExPrint::printEnded);
         dialog.cmdStampa->click();
@@ -319,7 +322,7 @@ private Q_SLOTS:
         QVERIFY(run(u"cupsdisable"_s, {queue}));
         bool closed = false;
         const auto boxes = printAfter(
-            queue, [] {}, &closed);
+            queue, [] {}, &closed, 3);
         QVERIFY(closed);
         QCOMPARE(boxes.size(), std::size_t{1});
         QVERIFY2(boxes.front().text.contains(u"è ferma"_s), qPrintable(boxes.front().text));
@@ -331,8 +334,20 @@ private Q_SLOTS:
                                        CUPS_WHICHJOBS_ACTIVE);
         QCOMPARE(count, 1);
         const QString title = QString::fromUtf8(jobs[0].title);
+        const int id = jobs[0].id;
         cupsFreeJobs(count, jobs);
         QCOMPARE(title, u"Verifica di geografia"_s);
+        // With the copies chosen in the dialog.
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                     ("ipp://localhost/printers/" + queue.toStdString()).c_str());
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+        ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+        QVERIFY(response);
+        ipp_attribute_t* copies = ippFindAttribute(response, "copies", IPP_TAG_INTEGER);
+        const int copiesAsked = copies ? ippGetInteger(copies, 0) : -1;
+        ippDelete(response);
+        QCOMPARE(copiesAsked, 3);
         QVERIFY(run(u"cancel"_s, {u"-a"_s, queue}));
         QVERIFY(run(u"lpadmin"_s, {u"-x"_s, queue}));
     }
