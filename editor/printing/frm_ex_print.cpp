@@ -54,6 +54,12 @@ long long leadingNumber(const QString& text) {
     return value;
 }
 
+// A control under its own name, where the dialog's layout puts it.
+void place(QWidget* control, const char* name, QRect where) {
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(where);
+}
+
 } // namespace
 
 std::unique_ptr<QPrinter> systemPrinter() {
@@ -141,10 +147,6 @@ void frmExPrint::buildControls(const QString& listPath) {
     QFont buttonFont(QStringLiteral("MS Sans Serif"));
     buttonFont.setPointSizeF(8.25);
 
-    const auto place = [](QWidget* control, const char* name, QRect where) {
-        control->setObjectName(QLatin1String(name));
-        control->setGeometry(where);
-    };
     Label1 = new QLabel(QStringLiteral("Lista da Stampare:"), this);
     place(Label1, "Label1", twips::rect(240, 405, 1410, 210));
     Text1 = new QLineEdit(listPath, this);
@@ -221,10 +223,6 @@ void frmExPrint::buildControls(const QString& listPath) {
 }
 
 void frmExPrint::buildOptions() {
-    const auto place = [](QWidget* control, const char* name, QRect where) {
-        control->setObjectName(QLatin1String(name));
-        control->setGeometry(where);
-    };
     Label4 = new QLabel(this);
     place(Label4, "Label4", twips::rect(240, 2430, 5400, 450));
     Label4->setWordWrap(true);
