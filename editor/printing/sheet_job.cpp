@@ -11,6 +11,7 @@ namespace {
 // How long one slice may keep the window from its events.
 constexpr qint64 kSliceMs = 15;
 constexpr long long kQuestionsAtATime = 8;
+constexpr qsizetype kUploadPiece = 1 << 16;
 
 } // namespace
 
@@ -52,10 +53,16 @@ void SheetJob::cancel() {
     }
     m_sheetPrinter.KillDoc();
     m_bytes.buffer().clear();
+    m_upload.reset();
+    m_pdf.clear();
     finish(Outcome::Cancelled, {});
 }
 
 void SheetJob::tick() {
+    if (m_upload) {
+        upload();
+        return;
+    }
     QElapsedTimer slice;
     slice.start();
     bool laidOut = false;
@@ -84,8 +91,38 @@ void SheetJob::deliver() {
         finish(failure.isEmpty() ? Outcome::Printed : Outcome::Failed, failure);
         return;
     }
-    const SentJob sent =
-        sendToQueue(m_destination.queue, m_title, m_destination.copies, m_destination.media, pdf);
+    m_upload = std::make_unique<QueueUpload>(m_destination.queue, m_title, m_destination.copies,
+                                             m_destination.media);
+    if (!m_upload->failure().isEmpty()) {
+        const QString failure = m_upload->failure();
+        m_upload.reset();
+        finish(Outcome::Failed, failure);
+        return;
+    }
+    m_pdf = pdf;
+    m_sent = 0;
+    m_tick.start();
+}
+
+void SheetJob::upload() {
+    QElapsedTimer slice;
+    slice.start();
+    while (m_sent < m_pdf.size() && slice.elapsed() < kSliceMs) {
+        const qsizetype piece = std::min(kUploadPiece, m_pdf.size() - m_sent);
+        if (!m_upload->send(m_pdf.constData() + m_sent, piece)) {
+            const QString failure = m_upload->failure();
+            m_upload.reset();
+            finish(Outcome::Failed, failure);
+            return;
+        }
+        m_sent += piece;
+    }
+    if (m_sent < m_pdf.size()) {
+        return;
+    }
+    const SentJob sent = m_upload->finish();
+    m_upload.reset();
+    m_pdf.clear();
     if (!sent.failure.isEmpty()) {
         finish(Outcome::Failed, sent.failure);
         return;

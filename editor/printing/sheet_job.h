@@ -17,6 +17,8 @@ class QPrinter;
 
 namespace editor {
 
+class QueueUpload;
+
 // Where a sheet goes: a PDF file (when `pdfPath` is set) or a print queue.
 struct SheetDestination {
     QString pdfPath;
@@ -28,8 +30,9 @@ struct SheetDestination {
 // One printout of a quiz sheet, made in slices from a timer so that the window paints and
 // answers while a long list is printed: a few questions are laid out and their finished pages
 // painted into a PDF in memory at each tick. Only the whole, finished PDF leaves the program,
-// and only then is its fate checked: the file saved aside and put in place, or the print
-// queue asked whether it took the job. cancel() drops it with nothing sent.
+// and its fate is checked: the file saved aside and put in place, or handed to the print
+// queue a piece at each tick and the queue asked whether it took the job. cancel() drops it:
+// nothing is sent, or the queue is told to forget what it had.
 class SheetJob : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +57,7 @@ Q_SIGNALS:
 private:
     void tick();
     void deliver();
+    void upload();
     void finish(Outcome outcome, const QString& text);
 
     SheetDestination m_destination;
@@ -64,6 +68,9 @@ private:
     EasyPrint m_sheetPrinter;
     QuizSheetPrintout m_printout;
     long long m_pages = 0;
+    QByteArray m_pdf;                      // the finished sheet, while it is handed over
+    qsizetype m_sent = 0;                  // how much of it the queue has
+    std::unique_ptr<QueueUpload> m_upload; // while the queue takes it
     QTimer m_tick;
 };
 

@@ -84,14 +84,21 @@ QString queueRefusal(const QString& queue) {
     return {};
 }
 
-SentJob sendToQueue(const QString& queue, const QString& jobName, int copies, const QString& media,
-                    const QByteArray& pdf) {
-    SentJob sent;
+QueueUpload::QueueUpload(const QString& queue, const QString& jobName, int copies,
+                         const QString& media)
+    : m_queue(queue), m_name(queue.toUtf8()) {
     if (QString refused = queueRefusal(queue); !refused.isEmpty()) {
-        sent.failure = refused;
-        return sent;
+        m_sent.failure = refused;
+        return;
     }
-    const QByteArray name = queue.toUtf8();
+    // A connection of its own: between two pieces the window may ask the print service other
+    // things on the shared one.
+    m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
+                          nullptr);
+    if (!m_http) {
+        m_sent.failure = unreachableText();
+        return;
+    }
     cups_option_t* options = nullptr;
     int count =
         cupsAddOption("copies", QByteArray::number(std::max(1, copies)).constData(), 0, &options);
@@ -99,59 +106,88 @@ SentJob sendToQueue(const QString& queue, const QString& jobName, int copies, co
     if (!media.isEmpty()) {
         count = cupsAddOption("media", media.toUtf8().constData(), count, &options);
     }
-    struct HeldOptions {
-        int count;
-        cups_option_t* options;
-        ~HeldOptions() { cupsFreeOptions(count, options); }
-    } const held{count, options};
-    sent.id = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), jobName.toUtf8().constData(),
-                            count, options);
-    if (sent.id == 0) {
+    m_sent.id =
+        cupsCreateJob(m_http, m_name.constData(), jobName.toUtf8().constData(), count, options);
+    cupsFreeOptions(count, options);
+    if (m_sent.id == 0) {
         const ipp_status_t status = cupsLastError();
-        sent.failure =
+        m_sent.failure =
             status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS ? refusingText(queue)
             : status == IPP_STATUS_ERROR_NOT_FOUND        ? goneText(queue)
             : serviceUnreachable(status)
                 ? unreachableText()
                 : QStringLiteral("La stampante \"%1\" ha rifiutato il foglio.").arg(queue);
-        sent.failure += QStringLiteral("\n(") + lastError() + QLatin1Char(')');
-        return sent;
+        m_sent.failure += QStringLiteral("\n(") + lastError() + QLatin1Char(')');
+        return;
     }
-    const auto abandon = [&](const QString& why) {
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), sent.id, 1);
-        sent.failure = why + QStringLiteral("\n(") + lastError() + QLatin1Char(')');
-        sent.id = 0;
-        return sent;
-    };
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), sent.id, "foglio.pdf",
-                          CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
-        return abandon(
-            QStringLiteral("Il foglio non è arrivato alla stampante \"%1\".").arg(queue));
+    if (cupsStartDocument(m_http, m_name.constData(), m_sent.id, "foglio.pdf", CUPS_FORMAT_PDF,
+                          1) != HTTP_STATUS_CONTINUE) {
+        abandon(notArrivedText());
+        return;
     }
-    constexpr qsizetype kPiece = 1 << 16;
-    for (qsizetype at = 0; at < pdf.size(); at += kPiece) {
-        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData() + at,
-                                 static_cast<size_t>(std::min(kPiece, pdf.size() - at))) !=
-            HTTP_STATUS_CONTINUE) {
-            cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
-            return abandon(
-                QStringLiteral("Il foglio non è arrivato alla stampante \"%1\".").arg(queue));
-        }
+    m_open = true;
+}
+
+QueueUpload::~QueueUpload() {
+    if (m_open || (m_sent.id != 0 && !m_finished)) {
+        // Dropped half-way: the print service is told to forget the job.
+        abandon({});
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) > IPP_STATUS_OK_CONFLICTING) {
-        return abandon(QStringLiteral("La stampante \"%1\" ha rifiutato il foglio.").arg(queue));
+    if (m_http) {
+        httpClose(m_http);
     }
-    Dest found{cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr)};
+}
+
+QString QueueUpload::notArrivedText() const {
+    return QStringLiteral("Il foglio non è arrivato alla stampante \"%1\".").arg(m_queue);
+}
+
+void QueueUpload::abandon(const QString& why) {
+    if (m_open) {
+        cupsFinishDocument(m_http, m_name.constData());
+        m_open = false;
+    }
+    if (!why.isEmpty()) {
+        m_sent.failure = why + QStringLiteral("\n(") + lastError() + QLatin1Char(')');
+    }
+    if (m_sent.id != 0) {
+        cupsCancelJob2(m_http, m_name.constData(), m_sent.id, 1);
+        m_sent.id = 0;
+    }
+}
+
+bool QueueUpload::send(const char* data, qsizetype size) {
+    if (!m_open) {
+        return false;
+    }
+    if (cupsWriteRequestData(m_http, data, static_cast<size_t>(size)) != HTTP_STATUS_CONTINUE) {
+        abandon(notArrivedText());
+        return false;
+    }
+    return true;
+}
+
+SentJob QueueUpload::finish() {
+    if (!m_open) {
+        return m_sent;
+    }
+    m_open = false;
+    if (cupsFinishDocument(m_http, m_name.constData()) > IPP_STATUS_OK_CONFLICTING) {
+        abandon(QStringLiteral("La stampante \"%1\" ha rifiutato il foglio.").arg(m_queue));
+        return m_sent;
+    }
+    m_finished = true;
+    Dest found{cupsGetNamedDest(m_http, m_name.constData(), nullptr)};
     if (found.dest) {
         const char* state = found.option("printer-state");
         if (state && qstrcmp(state, "5") == 0) {
-            sent.warning =
-                QStringLiteral("Il foglio è in coda, ma la stampante \"%1\" è ferma: sarà stampato "
-                               "quando la stampante verrà riattivata.")
-                    .arg(queue);
+            m_sent.warning =
+                QStringLiteral("Il foglio è in coda, ma la stampante \"%1\" è ferma: sarà "
+                               "stampato quando la stampante verrà riattivata.")
+                    .arg(m_queue);
         }
     }
-    return sent;
+    return m_sent;
 }
 
 QString savePdf(const QString& path, const QByteArray& pdf) {
