@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -349,6 +350,31 @@ private Q_SLOTS:
         ippDelete(response);
         QCOMPARE(copiesAsked, 3);
         QVERIFY(run(u"cancel"_s, {u"-a"_s, queue}));
+        QVERIFY(run(u"lpadmin"_s, {u"-x"_s, queue}));
+    }
+
+    void aLongPrintoutStoppedWithAnnullaLeavesNoJob() {
+        // A stopped printer keeps every job it is given, so a job sent by mistake would stay.
+        const QString queue = u"brivo-annulla"_s;
+        QVERIFY2(addQueue(queue), qPrintable(m_failures.join(u'\n')));
+        QVERIFY(run(u"cupsdisable"_s, {queue}));
+        const QString list = path(u"lunga.dom"_s);
+        QVERIFY(lists::storePlainBytesAsList(plainList(3000), list.toStdString(), kKey).ok());
+        auto questions = lists::QuestionList::load(list.toStdString(), kKey);
+        QVERIFY(questions.ok());
+        ScriptedPrompts prompts;
+        frmExPrint dialog(prompts, list, *questions, printerNamed(queue));
+        dialog.show();
+        QSignalSpy ended(&dialog, &frmExPrint::printEnded);
+        QSignalSpy progressed(dialog.avanzamento, &QProgressBar::valueChanged);
+        dialog.cmdStampa->click();
+        QVERIFY(dialog.printing());
+        QVERIFY(progressed.wait(60000));
+        dialog.Command1->click();
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(prompts.boxes.empty());
+        QCOMPARE(queuedJobs(queue), QString());
         QVERIFY(run(u"lpadmin"_s, {u"-x"_s, queue}));
     }
 
