@@ -29,6 +29,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace editor {
@@ -339,7 +340,16 @@ void frmExPrint::describeSheet() {
         return;
     }
     const QuizSheet sheet = quizSheet();
-    m_cut = editor::cutQuestions(*m_sheetPrinter, sheet);
+    // The first N questions of the chosen levels are numbered alike whatever N is, so the
+    // whole list is measured once for its levels and each N takes the cut ones up to it.
+    if (!m_cutOfAll || m_cutLevels != sheet.options.levels) {
+        QuizSheet all = sheet;
+        all.printCount = m_questionCount;
+        m_cutOfAll = editor::cutQuestions(*m_sheetPrinter, all);
+        m_cutLevels = sheet.options.levels;
+    }
+    m_cut.assign(m_cutOfAll->begin(),
+                 std::upper_bound(m_cutOfAll->begin(), m_cutOfAll->end(), sheet.printCount));
     QString text =
         QStringLiteral("Si stampano %1 pagine.").arg(printoutPages(*m_sheetPrinter, sheet));
     if (!levelsFromText(Text4->text())) {

@@ -138,6 +138,8 @@ private:
     bool m_hasPrinter = false;
     std::unique_ptr<EasyPrint> m_sheetPrinter;
     std::vector<long long> m_cut;
+    std::optional<std::vector<long long>> m_cutOfAll; // every cut question of m_cutLevels
+    std::bitset<16> m_cutLevels;
     float m_lineStep = 0;
     QuizSheet m_jobSheet; // the sheet being printed
     std::unique_ptr<SheetJob> m_job;
