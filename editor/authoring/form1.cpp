@@ -863,8 +863,9 @@ void Form1::printCommand() {
     if (refuseDuringRemoval() || !requireList() || listChangedBehindOurBack()) {
         return;
     }
-    if (m_services.print && m_list) {
-        m_services.print(*this, m_state.currentListPath, Text1->text().toInt(), *m_list);
+    if (m_services.print && m_session->isOpen()) {
+        m_services.print(*this, m_state.currentListPath, Text1->text().toInt(),
+                         *m_session->list());
     }
 }
 
