@@ -473,7 +473,12 @@ Result<void> checkCouldBeWritten(const RawRecord& record, std::size_t number,
         if (!item.quoted) {
             return refuse(std::string(fieldName(field)) + " is not a text in double quotes", field);
         }
-        if (holdsControlByte(item.text)) {
+        // A line break inside a quoted text is what a list edited by another program may hold;
+        // any other control character is noise.
+        const bool control = std::any_of(item.text.begin(), item.text.end(), [](char c) {
+            return c != '\r' && c != '\n' && isControlByte(static_cast<unsigned char>(c));
+        });
+        if (control) {
             return refuse(std::string(fieldName(field)) + " holds a control character", field);
         }
     }

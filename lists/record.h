@@ -124,7 +124,8 @@ QuestionRecord decodeRecord(const RawRecord& raw);
 Result<void> checkPlayable(const RawRecord& record, std::size_t number);
 
 // Whether the record is one the editor could have written: five texts in double quotes without
-// control characters, a right answer in digits and a level 1..15. (A right answer outside 1..4
+// control characters (line breaks aside, which lists edited elsewhere hold), a right answer in
+// digits and a level 1..15. (A right answer outside 1..4
 // is let through: the game has always shown such a question, with lifelines that do nothing.) The
 // editor writes no other, so a list that holds another is noise, most likely a list made with
 // another key (its bytes then decipher to noise too), and is refused (ErrorKind::NotAList) naming

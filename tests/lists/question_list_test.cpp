@@ -255,7 +255,7 @@ TEST(QuestionListFiles, NoiseIsRefusedAtItsFirstRecordAndNeverWrittenInto) {
     writeFile(readme, "# Tessaro\n\nA quiz game. Build it with ./test.sh, then run it.\n");
     // What an author may type by hand is not noise: unusual layout, an odd right answer.
     const std::string byHand =
-        "  \"q\" , \"a\",\"b\",\"c\",\"d\",9,15\n\"r\",\"\",\"\",\"\",\"\",1,1";
+        "  \"q\" , \"a\",\"b\",\"c\",\"d\",9,15\n\"r\",\"\",\"\",\"\",\"due\r\nrighe\",1,1";
     const struct {
         std::string plain;
         const char* what;
