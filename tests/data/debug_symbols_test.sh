@@ -10,15 +10,18 @@ dpkg-deb -x "$(echo "$1"/brivo_*.deb)" "$root/main"
 dpkg-deb -x "$(echo "$1"/brivo-dbgsym_*.ddeb)" "$root/dbgsym"
 count=0
 while IFS= read -r -d '' file; do
-    file "$file" | grep -q ELF || continue
+    # Read whole before grep looks: grep -q ends early, and pipefail would count that a failure.
+    kind="$(file "$file")"
+    [[ "$kind" == *ELF* ]] || continue
     count=$((count + 1))
-    if ! file "$file" | grep -q ', stripped'; then
+    if [[ "$kind" != *", stripped"* ]]; then
         echo "FAIL: ${file#"$root/main"} is not stripped" >&2
         exit 1
     fi
     id="$(readelf -n "$file" | sed -n 's/^ *Build ID: //p')"
     debug="$root/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"
-    if [ -z "$id" ] || ! readelf -S "$debug" 2>/dev/null | grep -q '\.debug_info'; then
+    sections="$(readelf -S "$debug" 2>/dev/null || true)"
+    if [ -z "$id" ] || [[ "$sections" != *.debug_info* ]]; then
         echo "FAIL: no debug symbols for ${file#"$root/main"} (build-id '$id')" >&2
         exit 1
     fi
