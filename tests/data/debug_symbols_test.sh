@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Every program and module of the package is stripped, and the -dbgsym package holds its debug
+# Every program and module of the packages is stripped, and a -dbgsym package holds its debug
 # symbols where gdb looks for them: /usr/lib/debug/.build-id/XX/YYYY.debug of its build-id.
 #
 #     debug_symbols_test.sh PACKAGE_FOLDER
 set -euo pipefail
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
-dpkg-deb -x "$(echo "$1"/brivo_*.deb)" "$root/main"
-dpkg-deb -x "$(echo "$1"/brivo-dbgsym_*.ddeb)" "$root/dbgsym"
+for package in "$1"/*.deb; do
+    dpkg-deb -x "$package" "$root/main"
+done
+for package in "$1"/*.ddeb; do
+    dpkg-deb -x "$package" "$root/dbgsym"
+done
 count=0
 while IFS= read -r -d '' file; do
     # Read whole before grep looks: grep -q ends early, and pipefail would count that a failure.

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Unpacks the Debian package into a temporary root and starts a program from there, so it runs
-# with the installed layout: the data folder in usr/share/brivo, the key file in etc/brivo.
+# Unpacks the Debian packages (the game, the editor and their data) into a temporary root and
+# starts a program from there, so it runs with the installed layout: the data folder in
+# usr/share/brivo, the key file in etc/brivo.
 #
 #     installed_package_test.sh PACKAGE_FOLDER game|tool|editor
 #
 # Exits 77 (skipped) for the editor while the package does not hold one.
 set -euo pipefail
-package="$(echo "$1"/brivo_*.deb)"
 program="$2"
 
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
-dpkg-deb -x "$package" "$root"
+for package in "$1"/*.deb; do
+    dpkg-deb -x "$package" "$root"
+done
 data="$root/usr/share/brivo"
 # A user of one's own, so nothing of the machine's settings, cache or scratch folder is used.
 export HOME="$root/home" XDG_CONFIG_HOME="$root/home/.config" XDG_CACHE_HOME="$root/home/.cache"
