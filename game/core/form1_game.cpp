@@ -232,13 +232,14 @@ bool Form1::loadGameQuestions() {
         ProgressBar1->show();
 
         // Deciphered and read a piece at a time in memory: no plain copy reaches the disk.
-        const QuestionDraw draw = drawQuestionsFromList(
-            m_state.lastListPath.toStdString(),
-            lists::keyForList(m_state.lastListPath.toStdString(), m_services.listKey),
-            m_services.random, [this](double share) {
-                ProgressBar1->setValue(static_cast<int>(share * 15));
-                QCoreApplication::processEvents();
-            });
+        // The default list under the key it was shipped with, whatever brivo.ini holds now.
+        const std::string list = m_state.lastListPath.toStdString();
+        const QuestionDraw draw =
+            drawQuestionsFromList(list, lists::keyForList(list, m_services.listKey),
+                                  m_services.random, [this](double share) {
+                                      ProgressBar1->setValue(static_cast<int>(share * 15));
+                                      QCoreApplication::processEvents();
+                                  });
         if (!resumeAfterWait(generation)) {
             return false;
         }
