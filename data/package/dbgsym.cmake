@@ -22,10 +22,10 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         string(APPEND sums "${sum}  ${file}\n")
     endforeach()
     file(WRITE ${root}/DEBIAN/md5sums "${sums}")
-    # Every entry bears the package's time, the new ones too.
+    # Every entry bears the package's time, the new ones too; gzip, as CPack compresses.
     execute_process(COMMAND find ${root} -exec touch -h -d @$ENV{SOURCE_DATE_EPOCH} {} +
                     COMMAND_ERROR_IS_FATAL ANY)
-    execute_process(COMMAND dpkg-deb --root-owner-group -Zxz -b ${root} ${package}
+    execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip -b ${root} ${package}
                     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE_RECURSE ${root})
 endforeach()
