@@ -55,7 +55,10 @@ QString programFolder() {
 }
 
 QString privateScratchFolder() {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Asked without XDG_RUNTIME_DIR (su, ssh), Qt warns and makes a folder in /tmp of its own.
+    const QString runtime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
+                                ? QString()
+                                : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty()) {
         user = QString::number(::geteuid());

@@ -8,6 +8,7 @@
 #include "game/settings/game_settings.h"
 #include "game/settings/high_scores.h"
 #include "game/settings/high_window.h"
+#include "lists/shipped_list.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
@@ -231,8 +232,10 @@ bool Form1::loadGameQuestions() {
         ProgressBar1->show();
 
         // Deciphered and read a piece at a time in memory: no plain copy reaches the disk.
+        // The default list under the key it was shipped with, whatever brivo.ini holds now.
+        const std::string list = m_state.lastListPath.toStdString();
         const QuestionDraw draw =
-            drawQuestionsFromList(m_state.lastListPath.toStdString(), m_services.listKey,
+            drawQuestionsFromList(list, lists::keyForList(list, m_services.listKey),
                                   m_services.random, [this](double share) {
                                       ProgressBar1->setValue(static_cast<int>(share * 15));
                                       QCoreApplication::processEvents();

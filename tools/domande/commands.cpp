@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "rekey.h"
+
 #include "lists/cipher_key.h"
 #include "lists/csv.h"
 #include "lists/file_source.h"
@@ -8,6 +10,7 @@
 #include "lists/question_rules.h"
 #include "lists/record.h"
 #include "lists/record_stream.h"
+#include "lists/shipped_list.h"
 #include "lists/windows1252.h"
 
 #include <array>
@@ -35,6 +38,8 @@ constexpr std::string_view kUsage =
     "  check LIST.dom               count the questions of each level\n"
     "  dedupe LIST.dom              remove questions whose text repeats an earlier one\n"
     "  merge FIRST.dom SECOND.dom   append the questions of SECOND to FIRST\n"
+    "  rekey --from OLD.ini LIST.dom...\n"
+    "                               encipher lists made under OLD.ini's key under this one\n"
     "\n"
     "  --config FILE   the file holding ListCipherKey (default: brivo.ini beside domande,\n"
     "                  or /etc/brivo/brivo.ini once installed)\n"
@@ -125,7 +130,7 @@ private:
 template <class Each>
 lists::Result<std::uint64_t> Session::forEachRecord(const std::filesystem::path& list,
                                                     Each&& each) {
-    auto source = lists::FileSource::openList(list, m_key);
+    auto source = lists::FileSource::openList(list, lists::keyForList(list, m_key));
     if (!source) {
         return source.error();
     }
@@ -349,6 +354,9 @@ int run(const std::vector<std::string>& argsIn, const Context& context) {
     if (args[0] == "--version") {
         context.out << "domande (Brivo) " BRIVO_VERSION "\n";
         return Ok;
+    }
+    if (args[0] == "rekey") {
+        return rekey(args, context, config);
     }
     const CommandHelp* command = nullptr;
     for (const auto& candidate : kCommands) {
