@@ -10,7 +10,8 @@ class Prompts {
 public:
     enum class Icon { Information, Question, Warning, Critical };
     // YesNoCancel asks whether to keep typed work: "Salva", "Non salvare", "Annulla".
-    enum class Buttons { Ok, YesNo, YesNoCancel };
+    // YesCancel confirms a step that may be called off: "Sì", "Annulla".
+    enum class Buttons { Ok, YesNo, YesNoCancel, YesCancel };
     enum class Answer { Ok, Yes, No, Cancel };
 
     virtual ~Prompts() = default;

@@ -283,7 +283,7 @@ void Form1::reviewDuplicates(DuplicateGroups found) {
     }
     text += QStringLiteral("\n\nEliminare i doppioni?");
     if (tell(text, QStringLiteral("Elimina doppioni"), Prompts::Icon::Question,
-             Prompts::Buttons::YesNo, Prompts::Answer::Yes) != Prompts::Answer::Yes ||
+             Prompts::Buttons::YesCancel, Prompts::Answer::Yes) != Prompts::Answer::Yes ||
         m_ending) {
         endRemoval();
         return;

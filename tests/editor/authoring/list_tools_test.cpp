@@ -176,7 +176,7 @@ private Q_SLOTS:
         // What goes is shown first, with the copy that stays.
         const auto& review = f->prompts.boxes[f->prompts.boxes.size() - 2];
         QCOMPARE(review.title, QStringLiteral("Elimina doppioni"));
-        QCOMPARE(review.buttons, Prompts::Buttons::YesNo);
+        QCOMPARE(review.buttons, Prompts::Buttons::YesCancel);
         QVERIFY2(review.text.contains(QStringLiteral("«Stessa»: 3 volte, resta la n. 1")),
                  qPrintable(review.text));
         QCOMPARE(f->lastBox().text, QStringLiteral("Sono stati trovati 2 doppioni, che sono stati "
@@ -200,11 +200,11 @@ private Q_SLOTS:
         QCOMPARE(f->plainOf(QStringLiteral("l.dom")), plain);
     }
 
-    void noToTheReviewChangesNothing() {
+    void annullaInTheReviewChangesNothing() {
         const std::string plain = EditorFixture::line("a") + EditorFixture::line("a");
         openList(plain);
         f->window->dopp->trigger();
-        f->prompts.answers = {Prompts::Answer::No};
+        f->prompts.answers = {Prompts::Answer::Cancel};
         f->window->finishRemoval();
         QCOMPARE(f->prompts.boxes.size(), std::size_t(1));
         QCOMPARE(f->plainOf(QStringLiteral("l.dom")), plain);
