@@ -266,6 +266,12 @@ bool Form1::loadGameQuestions() {
                     QString::number(draw.missingLevel) +
                     QStringLiteral(". Provare a aprire un altro database."),
                 kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
+        } else if (draw.notAList) {
+            m_services.prompts.message(
+                QStringLiteral("Si è verificato un errore: l'ultima lista caricata non si può "
+                               "leggere, probabilmente la lista è stata cifrata con un'altra "
+                               "chiave. Selezionare un'altra lista."),
+                kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
         } else {
             m_services.prompts.message(
                 QStringLiteral("Si è verificato un errore, l'ultima lista caricata ora non esiste "

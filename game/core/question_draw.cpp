@@ -83,7 +83,9 @@ QuestionDraw draw(lists::RecordStream& stream, RandomSource& random,
     for (;;) {
         auto more = stream.next(record);
         if (!more) {
-            return unreadable(more.error().message);
+            QuestionDraw failed = unreadable(more.error().message);
+            failed.notAList = more.error().kind == lists::ErrorKind::NotAList;
+            return failed;
         }
         if (!*more) {
             break;
@@ -121,6 +123,7 @@ QuestionDraw drawQuestionsFromList(const std::string& listPath, std::string_view
         return unreadable(listPath + " is empty");
     }
     lists::RecordStream stream(*source, pieceSize);
+    stream.refuseNoise();
     return draw(stream, random, progress);
 }
 

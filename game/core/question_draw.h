@@ -29,13 +29,15 @@ struct QuestionDraw {
     Outcome outcome = Outcome::Drawn;
     // Drawn: all fifteen. MissingLevel: the levels before the missing one.
     std::array<std::optional<DrawnQuestion>, 15> levels;
-    int missingLevel = 0; // 1..15
-    std::string error;    // what made the list unreadable
+    int missingLevel = 0;  // 1..15
+    std::string error;     // what made the list unreadable
+    bool notAList = false; // Unreadable: noise, most likely a list made with another key
 };
 
 // Draws from the list file at `listPath`, deciphered and read a piece at a time in memory: the
 // plain text never reaches the disk, and memory stays flat however large the list. A missing
-// or empty list is Unreadable. `progress` is called between pieces with the share of the list
+// or empty list is Unreadable, and so is one whose record no editor writes (notAList). `progress`
+// is called between pieces with the share of the list
 // read so far, 0..1, so that a window can move its progress bar and let its events run.
 QuestionDraw drawQuestionsFromList(const std::string& listPath, std::string_view keyBytes,
                                    RandomSource& random,
