@@ -864,8 +864,7 @@ void Form1::printCommand() {
         return;
     }
     if (m_services.print && m_session->isOpen()) {
-        m_services.print(*this, m_state.currentListPath, Text1->text().toInt(),
-                         *m_session->list());
+        m_services.print(*this, m_state.currentListPath, Text1->text().toInt(), *m_session->list());
     }
 }
 
