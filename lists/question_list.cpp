@@ -163,9 +163,14 @@ std::string QuestionList::questionText(std::size_t n) const {
 }
 
 std::string QuestionList::line(std::size_t n) const {
-    std::string text(recordBytes(n).substr(0, separatorOffset(n)));
-    text += "\r\n";
+    std::string text;
+    appendLine(n, text);
     return text;
+}
+
+void QuestionList::appendLine(std::size_t n, std::string& text) const {
+    text += recordBytes(n).substr(0, separatorOffset(n));
+    text += "\r\n";
 }
 
 bool QuestionList::changedOnDisk() const {
@@ -308,43 +313,71 @@ Result<void> QuestionList::replace(std::size_t n, std::string_view line,
 
 Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
                                                    const ListWriteOptions& options) {
-    std::optional<ListWriter> writer;
+    auto removal = prepareDuplicateRemoval(progress, options);
+    if (!removal) {
+        return removal.error();
+    }
+    const std::size_t removed = removal->removed().size();
+    if (removed == 0) {
+        return removed; // nothing written
+    }
+    if (auto committed = commit(std::move(removal).value()); !committed) {
+        return committed.error();
+    }
+    return removed;
+}
+
+Result<QuestionList::DuplicateRemoval>
+QuestionList::prepareDuplicateRemoval(const Progress& progress, const ListWriteOptions& options,
+                                      const OnRemoved& onRemoved) const {
+    DuplicateRemoval removal;
     NullSink nowhere;
     if (!m_path.empty()) {
         auto begun = beginWrite(options);
         if (!begun) {
             return begun.error();
         }
-        writer.emplace(std::move(begun).value());
+        removal.m_writer.emplace(std::move(begun).value());
+    }
+    // One pass: the scan decides each record and the copy of those that stay is enciphered
+    // into the temporary as it goes.
+    RecordStream stream(m_text);
+    RecordCopier toFile(removal.m_writer ? static_cast<ByteSink&>(*removal.m_writer) : nowhere);
+    const DuplicateScan scan{progress, count(),
+                             [&](std::size_t n, std::string_view question) {
+                                 removal.m_removed.push_back(n);
+                                 if (onRemoved) {
+                                     onRemoved(n, question); // a view into m_text
+                                 }
+                             },
+                             count(), &removal.m_levels};
+    auto removed = lists::removeDuplicates(stream, toFile, scan);
+    if (!removed) {
+        return removed.error();
+    }
+    if (auto finished = toFile.finish(); !finished) {
+        return finished.error();
+    }
+    return removal;
+}
+
+Result<void> QuestionList::commit(DuplicateRemoval removal) {
+    Result<void> landed;
+    if (removal.m_writer) {
+        landed = endWrite(*removal.m_writer);
+        if (!landed && landed.error().kind != ErrorKind::NotDurable) {
+            return landed;
+        }
     }
     std::vector<bool> keep(count(), true);
-    RecordStream stream(m_text);
-    RecordCopier toFile(writer ? static_cast<ByteSink&>(*writer) : nowhere);
-    DuplicateScan scan{progress, count(), [&](std::size_t n) { keep[n] = false; }, count()};
-    auto removed = lists::removeDuplicates(stream, toFile, scan);
-    if (!removed || *removed == 0) {
-        return removed;
+    for (const std::size_t k : removal.m_removed) {
+        keep[k] = false;
     }
-    Result<void> landed;
-    if (writer) {
-        if (auto finished = toFile.finish(); !finished) {
-            return finished.error();
-        }
-        landed = endWrite(*writer);
-        if (!landed && landed.error().kind != ErrorKind::NotDurable) {
-            return landed.error();
-        }
-    }
-    for (std::size_t k = 0; k < keep.size(); ++k) {
-        if (!keep[k]) {
-            m_levels.add(rawRecord(k), -1);
-        }
+    for (std::size_t slot = 0; slot < m_levels.perLevel.size(); ++slot) {
+        m_levels.perLevel[slot] -= removal.m_levels.perLevel[slot];
     }
     rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
-    if (!landed) {
-        return landed.error();
-    }
-    return removed;
+    return landed;
 }
 
 Result<void> QuestionList::emitEdit(RecordCopier& copier, const std::vector<std::size_t>& out,
@@ -433,15 +466,29 @@ Result<void> QuestionList::edit(const std::vector<std::size_t>& out, const Place
         rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
         return landed;
     }
-    std::string text;
-    text.reserve(m_text.size() + 64 * in.size());
+    // Records move both ways, so the list is first moved up by room for what comes in, and then
+    // written from the start of the text: what it copies always lies at or after where it goes.
+    // The copier adds no more than the lines put in, a line end where a lone CR meets a
+    // record that moved, and the CR LF that ends the last record.
+    std::size_t room = 2 * (out.size() + in.size()) + 8;
+    for (const auto& [place, line] : in) {
+        room += line.size();
+    }
+    const std::size_t listed = static_cast<std::size_t>(m_end);
+    m_text.resize(listed + room);
+    std::memmove(m_text.data() + room, m_text.data(), listed);
+    for (std::uint64_t& start : m_starts) {
+        start += room;
+    }
+    m_appendPoint += room;
+    m_end += room;
     std::vector<std::uint64_t> starts;
     starts.reserve(m_starts.size() + in.size());
-    StringSink sink(text);
+    InPlaceSink sink(m_text);
     RecordCopier inMemory(sink);
     (void)emitEdit(inMemory, out, in, &starts); // writing to memory cannot fail
+    sink.finish();
     m_appendPoint = starts.empty() ? 0 : inMemory.lastSeparatorAt();
-    m_text = std::move(text);
     m_starts = std::move(starts);
     m_end = m_text.size();
     return landed;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,9 +62,17 @@ public:
     lists::Result<void> appendAll(const lists::QuestionList& other);
     // Appends record lines as recordLine() makes them, as one step named `what`.
     lists::Result<void> appendLines(std::vector<std::string> lines, const QString& what);
-    // Removes the repeated questions, the records numbered `removed` (ascending: every record
-    // after the first of its text, as the list tools' scan finds them).
-    lists::Result<void> removeDuplicates(const std::vector<std::size_t>& removed);
+    // Removes the repeated questions in two steps, so that the author sees them before they
+    // go: prepareRemoval finds them and writes the list without them beside the file, under
+    // the list's lock (it only reads the list, so it may run on a worker while the window's
+    // thread leaves the session alone); removeDuplicates then puts that list in place as one
+    // step of the history, and dropRemoval (or any other change of list) throws it away,
+    // leaving the file as it was. The records left out, ascending.
+    lists::Result<std::vector<std::size_t>>
+    prepareRemoval(const lists::Progress& progress,
+                   const lists::QuestionList::OnRemoved& onRemoved = {});
+    lists::Result<void> removeDuplicates();
+    void dropRemoval() { m_removal.reset(); }
 
     // Undo and redo of the last edit, refused with ErrorKind::ChangedOnDisk when another
     // program changed the list meanwhile (the file is left as the other program left it).
@@ -85,16 +94,30 @@ Q_SIGNALS:
 
 private:
     class Edit;
+    // Record lines at their places, kept in one text, so that an edit of many records (a
+    // removal, a merge) keeps no string of its own for each.
+    class Lines {
+    public:
+        void reserve(std::size_t lines, std::size_t bytes);
+        void add(std::size_t place, std::string_view line);
+        void addLineOf(const lists::QuestionList& list, std::size_t n);
+        lists::QuestionList::Placed placed() const;
+        std::vector<std::size_t> places() const;
+
+    private:
+        std::string m_text;
+        std::vector<std::pair<std::size_t, std::size_t>> m_at; // place, where its line ends
+    };
     // The change an edit makes: records taken out (ascending, as numbered before) and lines
     // put in (ascending, as numbered after). Its undo is the same with both swapped.
     struct Change {
-        std::vector<std::pair<std::size_t, std::string>> out;
-        std::vector<std::pair<std::size_t, std::string>> in;
+        Lines out;
+        Lines in;
     };
-    lists::Result<void> apply(const Change& change);
+    lists::Result<void> apply(const Lines& out, const Lines& in);
     // Runs one write, and ends the wait the window was told of.
     lists::Result<void> write(const std::function<lists::Result<void>()>& write);
-    lists::Result<void> record(Change change, const QString& text,
+    lists::Result<void> record(Change&& change, const QString& text,
                                const std::function<lists::Result<void>()>& write);
 
     std::string m_key;
@@ -106,7 +129,8 @@ private:
     QUndoStack m_history;
     bool m_quiet = false;
     bool m_replaceReadOnly = false;
-    std::unique_ptr<QUndoCommand> m_pending; // written while quiet
+    std::unique_ptr<QUndoCommand> m_pending;                        // written while quiet
+    std::optional<lists::QuestionList::DuplicateRemoval> m_removal; // prepared, not yet in place
 };
 
 } // namespace editor
