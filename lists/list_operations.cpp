@@ -125,10 +125,14 @@ Result<std::size_t> removeDuplicates(RecordStream& from, RecordCopier& to,
     std::size_t removed = 0;
     const auto decide = [&](std::size_t n) -> Result<void> {
         Waiting& record = waiting[n % 2];
-        if (seen.insert(record.question, record.hash)) {
+        const SeenTexts::Met met = seen.meet(record.question, record.hash);
+        if (met == SeenTexts::Met::First) {
             return to.copy(record.bytes, record.separatorAt);
         }
         ++removed;
+        if (met == SeenTexts::Met::Again && scan.repeatedTexts != nullptr) {
+            ++*scan.repeatedTexts;
+        }
         if (scan.removedLevels != nullptr) {
             ++scan.removedLevels->perLevel[record.level];
         }

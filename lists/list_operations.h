@@ -94,6 +94,7 @@ struct DuplicateScan {
     std::function<void(std::size_t, std::string_view)> onRemoved;
     std::size_t expected = 0;             // about how many distinct texts to make room for at once
     LevelCounts* removedLevels = nullptr; // when given, counts the levels of those left out
+    std::size_t* repeatedTexts = nullptr; // when given, counts the texts that stand twice or more
 };
 
 // The records of `from` whose question text no earlier record has (compared exactly: the same

@@ -343,14 +343,17 @@ QuestionList::prepareDuplicateRemoval(const Progress& progress, const ListWriteO
     // into the temporary as it goes.
     RecordStream stream(m_text);
     RecordCopier toFile(removal.m_writer ? static_cast<ByteSink&>(*removal.m_writer) : nowhere);
-    const DuplicateScan scan{progress, count(),
+    const DuplicateScan scan{progress,
+                             count(),
                              [&](std::size_t n, std::string_view question) {
                                  removal.m_removed.push_back(n);
                                  if (onRemoved) {
                                      onRemoved(n, question); // a view into m_text
                                  }
                              },
-                             count(), &removal.m_levels};
+                             count(),
+                             &removal.m_levels,
+                             &removal.m_repeatedTexts};
     auto removed = lists::removeDuplicates(stream, toFile, scan);
     if (!removed) {
         return removed.error();

@@ -90,12 +90,15 @@ public:
     public:
         // The records left out (ascending, 0-based).
         const std::vector<std::size_t>& removed() const { return m_removed; }
+        // The question texts that stood more than once.
+        std::size_t repeatedTexts() const { return m_repeatedTexts; }
 
     private:
         friend class QuestionList;
         std::optional<ListWriter> m_writer;
         std::vector<std::size_t> m_removed;
         LevelCounts m_levels; // of the records removed
+        std::size_t m_repeatedTexts = 0;
     };
     // `onRemoved` hears each record left out and its question text, which lasts while the
     // list is unchanged.

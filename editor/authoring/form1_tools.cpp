@@ -2,7 +2,6 @@
 #include "editor/authoring/form1.h"
 #include "editor/authoring/list_session.h"
 #include "editor/authoring/question_list_model.h"
-#include "lists/seen_texts.h"
 #include "platform/prompts.h"
 
 #include <QApplication>
@@ -62,9 +61,9 @@ namespace {
 DuplicateGroups findDuplicates(ListSession& session, std::atomic<std::size_t>& done,
                                const std::atomic<bool>& stop, std::size_t groupsShown) {
     DuplicateGroups found;
-    // A set of the texts repeated, to count the groups, and the texts of the groups shown,
-    // few enough to be looked through one by one; views into the list's text.
-    lists::SeenTexts repeated;
+    // The texts of the groups shown, few enough to be looked through one by one; views into
+    // the list's text. While fewer than those are known, every group met so far is among
+    // them, so a text not among them starts a group.
     std::vector<std::string_view> shownTexts;
     const auto shownGroupOf = [&](std::string_view question) {
         return static_cast<std::size_t>(std::find(shownTexts.begin(), shownTexts.end(), question) -
@@ -76,14 +75,12 @@ DuplicateGroups findDuplicates(ListSession& session, std::atomic<std::size_t>& d
             return !stop.load(std::memory_order_relaxed);
         },
         [&](std::size_t, std::string_view question) {
-            if (repeated.insert(question)) {
-                ++found.groups;
-                if (shownTexts.size() < groupsShown) {
-                    shownTexts.push_back(question);
-                    found.shown.emplace_back();
-                }
+            const std::size_t g = shownGroupOf(question);
+            if (g == shownTexts.size() && g < groupsShown) {
+                shownTexts.push_back(question);
+                found.shown.emplace_back();
             }
-            if (const std::size_t g = shownGroupOf(question); g < shownTexts.size()) {
+            if (g < shownTexts.size()) {
                 ++found.shown[g].times;
             }
         });
@@ -91,7 +88,8 @@ DuplicateGroups findDuplicates(ListSession& session, std::atomic<std::size_t>& d
         found.failed = std::move(removed.error()); // nothing goes
         return found;
     }
-    found.removed = removed->size();
+    found.removed = removed->records;
+    found.groups = removed->texts;
     const lists::QuestionList& list = *session.list();
     done.store(list.count(), std::memory_order_relaxed);
     // The copy that stays comes before every other of its text.

@@ -4,6 +4,9 @@
 #include <QUndoCommand>
 
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <system_error>
 
 namespace editor {
@@ -25,6 +28,15 @@ ListSession::ListSession(std::string key, std::chrono::milliseconds lockWait, QO
     : QObject(parent), m_key(std::move(key)), m_lockWait(lockWait) {}
 
 ListSession::~ListSession() = default;
+
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+    // A list's text and index are large blocks, freed on whichever thread last held them; the
+    // allocator keeps such memory for reuse unless told, and a session that opens, edits and
+    // opens again would grow by a list each time.
+    ::malloc_trim(0);
+#endif
+}
 
 bool landed(const lists::Result<void>& written) {
     return written.ok() || written.error().kind == lists::ErrorKind::NotDurable;
@@ -76,16 +88,41 @@ lists::Result<void> ListSession::open(const QString& path, bool createMissing) {
     if (createMissing && !std::filesystem::exists(file, error)) {
         return create(path);
     }
-    auto read = lists::QuestionList::load(file, m_key);
-    if (!read) {
-        return read.error();
+    // The list held goes before the other is read, so that two large lists are never in
+    // memory at once. Every edit is in its file, so when the other does not read, the list
+    // held is read back from there, its history kept while the file is the one it described.
+    std::optional<lists::FileStamp> held;
+    if (m_list) {
+        held = m_list->stamp();
     }
     m_removal.reset();
+    m_list.reset();
+    releaseFreedMemory();
+    auto read = lists::QuestionList::load(file, m_key);
+    if (!read) {
+        if (held) {
+            takeBack(*held);
+        }
+        return read.error();
+    }
     m_list = std::move(read).value();
     m_path = path;
     m_history.clear();
     Q_EMIT changed();
     return {};
+}
+
+void ListSession::takeBack(const lists::FileStamp& held) {
+    auto again = lists::QuestionList::load(m_path.toStdString(), m_key);
+    if (!again) {
+        close(); // the list held is no longer there to be read
+        return;
+    }
+    m_list = std::move(again).value();
+    if (m_list->stamp() != held) {
+        m_history.clear(); // another program changed it meanwhile
+        Q_EMIT changed();
+    }
 }
 
 void ListSession::close() {
@@ -97,12 +134,15 @@ void ListSession::close() {
 }
 
 lists::Result<void> ListSession::reload() {
+    // The old list is of no further use, and goes first.
+    m_removal.reset();
+    m_list.reset();
+    releaseFreedMemory();
     auto read = lists::QuestionList::load(m_path.toStdString(), m_key);
     if (!read) {
         close();
         return read.error();
     }
-    m_removal.reset();
     m_list = std::move(read).value();
     m_history.clear();
     Q_EMIT changed();
@@ -226,7 +266,7 @@ lists::Result<void> ListSession::appendLines(std::vector<std::string> lines, con
     return record(std::move(change), what, [&] { return apply(none, change.in); });
 }
 
-lists::Result<std::vector<std::size_t>>
+lists::Result<ListSession::Repeats>
 ListSession::prepareRemoval(const lists::Progress& progress,
                             const lists::QuestionList::OnRemoved& onRemoved) {
     m_removal.reset();
@@ -244,7 +284,7 @@ ListSession::prepareRemoval(const lists::Progress& progress,
     if (!prepared) {
         return prepared.error();
     }
-    return m_removal->removed();
+    return Repeats{m_removal->removed().size(), m_removal->repeatedTexts()};
 }
 
 lists::Result<void> ListSession::removeDuplicates() {
@@ -263,8 +303,10 @@ lists::Result<void> ListSession::removeDuplicates() {
         change.out.addLineOf(*m_list, k);
     }
     // The list that stays was written while the scan ran: only its rename is left.
-    return record(std::move(change), QStringLiteral("eliminazione dei doppioni"),
-                  [&] { return m_list->commit(std::move(removal)); });
+    auto written = record(std::move(change), QStringLiteral("eliminazione dei doppioni"),
+                          [&] { return m_list->commit(std::move(removal)); });
+    releaseFreedMemory(); // the scan's set of texts, the old index
+    return written;
 }
 
 lists::Result<void> ListSession::undo() {

@@ -26,6 +26,8 @@ namespace editor {
 // program changed it starts a fresh history: the old edits no longer describe it.
 // Whether a write is in place: done, or done with the disk not sure to keep it (NotDurable).
 bool landed(const lists::Result<void>& written);
+// Gives the memory of large blocks just freed back to the system.
+void releaseFreedMemory();
 
 class ListSession : public QObject {
     Q_OBJECT
@@ -67,10 +69,13 @@ public:
     // the list's lock (it only reads the list, so it may run on a worker while the window's
     // thread leaves the session alone); removeDuplicates then puts that list in place as one
     // step of the history, and dropRemoval (or any other change of list) throws it away,
-    // leaving the file as it was. The records left out, ascending.
-    lists::Result<std::vector<std::size_t>>
-    prepareRemoval(const lists::Progress& progress,
-                   const lists::QuestionList::OnRemoved& onRemoved = {});
+    // leaving the file as it was. How many records go, and how many texts they repeat.
+    struct Repeats {
+        std::size_t records = 0;
+        std::size_t texts = 0;
+    };
+    lists::Result<Repeats> prepareRemoval(const lists::Progress& progress,
+                                          const lists::QuestionList::OnRemoved& onRemoved = {});
     lists::Result<void> removeDuplicates();
     void dropRemoval() { m_removal.reset(); }
 
@@ -115,6 +120,8 @@ private:
         Lines in;
     };
     lists::Result<void> apply(const Lines& out, const Lines& in);
+    // Reads the list held before a failed open back from its file, which had `held`.
+    void takeBack(const lists::FileStamp& held);
     // Runs one write, and ends the wait the window was told of.
     lists::Result<void> write(const std::function<lists::Result<void>()>& write);
     lists::Result<void> record(Change&& change, const QString& text,
