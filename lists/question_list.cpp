@@ -191,16 +191,37 @@ std::size_t QuestionList::separatorOffset(std::size_t n) const {
 
 Result<void> QuestionList::emit(RecordCopier& copier, const std::function<bool(std::size_t)>& keep,
                                 std::string_view line, std::vector<std::uint64_t>* starts) const {
+    const auto startsBlank = [this](std::size_t k) {
+        const char first = m_text[m_starts[k]];
+        return first == ' ' || first == '\t' || first == '\r' || first == '\n';
+    };
     for (std::size_t k = 0; k < m_starts.size(); ++k) {
         if (!keep(k)) {
             continue;
         }
-        if (auto copied = copier.copy(recordBytes(k), separatorOffset(k)); !copied) {
+        // Into memory, records kept one after another go as one block: between them the
+        // copier would give back their own separators, unchanged. A record that starts blank
+        // may be one the copier writes anew, and goes alone.
+        std::size_t last = k;
+        if (starts != nullptr && !startsBlank(k)) {
+            while (last + 1 < m_starts.size() && keep(last + 1) && !startsBlank(last + 1)) {
+                ++last;
+            }
+        }
+        const std::uint64_t end = last + 1 < m_starts.size() ? m_starts[last + 1] : m_end;
+        const std::string_view bytes =
+            std::string_view(m_text).substr(m_starts[k], end - m_starts[k]);
+        const std::size_t separatorAt =
+            static_cast<std::size_t>(m_starts[last] - m_starts[k]) + separatorOffset(last);
+        if (auto copied = copier.copy(bytes, separatorAt); !copied) {
             return copied;
         }
         if (starts != nullptr) {
-            starts->push_back(copier.lastStart());
+            for (std::size_t j = k; j <= last; ++j) {
+                starts->push_back(copier.lastStart() + (m_starts[j] - m_starts[k]));
+            }
         }
+        k = last;
     }
     if (!line.empty()) {
         if (auto appended = copier.append(line); !appended) {

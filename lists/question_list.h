@@ -110,7 +110,8 @@ public:
     // The editor's undo and redo, which put records back where they were, as one write: the
     // records numbered `out` (ascending) left out, and the record lines `in` put in at their
     // places in the list that results (ascending; a place past the end puts a line last).
-    // Each line must read as one record, as line() and recordLine() make them.
+    // Each line must read as one record, as line() and recordLine() make them, and lie
+    // outside the list's own text.
     using Placed = std::vector<std::pair<std::size_t, std::string_view>>;
     Result<void> edit(const std::vector<std::size_t>& out, const Placed& in,
                       const ListWriteOptions& options = {});

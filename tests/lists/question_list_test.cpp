@@ -117,6 +117,14 @@ TEST_F(QuestionListTest, AnEditThatPutsRecordsBackKeepsTheFileAndTheMemoryAlike)
     EXPECT_EQ(list.count(), 4u);
     EXPECT_EQ(list.questionText(1), "domanda 1");
     expectOnDisk(list);
+
+    // Records that only leave: the rest is copied in blocks, and reads the same.
+    ASSERT_TRUE(lists::storePlainBytesAsList(odd + "\r\n" + bare(4) + "\r", path, kKey).ok());
+    QuestionList again = loaded();
+    ASSERT_TRUE(again.remove(1).ok());
+    ASSERT_TRUE(again.append(line("nuova", 3)).ok());
+    EXPECT_EQ(again.questionText(3), "domanda 4");
+    expectOnDisk(again);
 }
 
 // "Elimina doppioni" writes while the review is on screen: until the commit the list and its
