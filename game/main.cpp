@@ -1,5 +1,5 @@
 #include "game/core/form1.h"
-#include "game/core/question_draw.h"
+#include "game/core/leftover_working_copies.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"

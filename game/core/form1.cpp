@@ -1,5 +1,7 @@
 #include "game/core/form1.h"
 
+#include "game/core/clock_text.h"
+#include "game/core/frame_origin.h"
 #include "game/core/prize_ladder.h"
 #include "game/lifelines/waits.h"
 #include "game/settings/game_settings.h"
@@ -734,14 +736,14 @@ void Form1::timer3Tick() {
 
 void Form1::cronoTick() {
     ++m_state.cronoTicks;
-    cronos->setText(waits::clockText(m_state.gameStartTime, m_services.clock.timeOfDay()));
+    cronos->setText(clockText(m_state.gameStartTime, m_services.clock.timeOfDay()));
 }
 
 void Form1::layoutFrame() {
     const QSize client = centralWidget()->size();
     const QSize outer(client.width() * 15 + kDecorationWidth,
                       client.height() * 15 + kDecorationHeight);
-    const QPoint origin = waits::frameOrigin(outer, kFrameWidth);
+    const QPoint origin = frameOrigin(outer, kFrameWidth);
     Frame1->move(twips::px(origin.x()), twips::px(origin.y()));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/core/question_draw.h"
 #include "game/lifelines/poll_window.h"
 #include "game/settings/help_window.h"
 #include "game/settings/info_window.h"
@@ -211,6 +212,7 @@ private:
 
     GameServices m_services;
     GameState m_state;
+    RecentQuestions m_recent; // the questions of the run's last games, which a draw avoids
     bool m_ending = false;
     bool m_judging = false;
     bool m_drawing = false;

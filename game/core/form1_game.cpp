@@ -38,6 +38,32 @@ const QString kNoQuestions =
     QStringLiteral("Senza domande non si gioca! La partita non è cominciata: clicca su \"Nuova "
                    "Partita\" e scegli un'altra lista.");
 
+// Why a list could not be read, in the player's words first and then the library's own.
+QString unreadableCause(const QuestionDraw& draw) {
+    QString why;
+    if (draw.empty) {
+        why = QStringLiteral("La lista è vuota.");
+    } else {
+        switch (draw.errorKind) {
+        case lists::ErrorKind::Damaged:
+        case lists::ErrorKind::FieldTooLong:
+            why = QStringLiteral(
+                "La lista è danneggiata, oppure è stata cifrata con un'altra chiave.");
+            break;
+        case lists::ErrorKind::TooLarge:
+            why = QStringLiteral("Il file è troppo grande per essere una lista di domande.");
+            break;
+        case lists::ErrorKind::Io:
+            why = QStringLiteral("Il file non esiste o non si può leggere.");
+            break;
+        default:
+            break;
+        }
+    }
+    const QString detail = QString::fromStdString(draw.error);
+    return why.isEmpty() ? detail : why + QStringLiteral("\n(") + detail + QLatin1Char(')');
+}
+
 QString firstLetterUp(const QString& text) {
     if (text.isEmpty()) {
         return text;
@@ -231,18 +257,20 @@ bool Form1::loadGameQuestions() {
         ProgressBar1->show();
 
         // Deciphered and read a piece at a time in memory: no plain copy reaches the disk.
-        const QuestionDraw draw =
-            drawQuestionsFromList(m_state.lastListPath.toStdString(), m_services.listKey,
-                                  m_services.random, [this](double share) {
-                                      ProgressBar1->setValue(static_cast<int>(share * 15));
-                                      QCoreApplication::processEvents();
-                                  });
+        const QuestionDraw draw = drawQuestionsFromList(
+            m_state.lastListPath.toStdString(), m_services.listKey, m_services.random,
+            [this](double share) {
+                ProgressBar1->setValue(static_cast<int>(share * 15));
+                QCoreApplication::processEvents();
+            },
+            lists::RecordStream::kPieceSize, m_recent);
         if (!resumeAfterWait(generation)) {
             return false;
         }
         // Only a whole draw replaces the questions: after a failed one the question on screen
         // is still judged by its own answer.
         if (draw.outcome == QuestionDraw::Outcome::Drawn) {
+            m_recent.remember(draw.levels);
             for (std::size_t i = 0; i < 15; ++i) {
                 if (const auto& question = draw.levels[i]) {
                     m_state.questionTexts[i] = question->questionText;
@@ -266,19 +294,17 @@ bool Form1::loadGameQuestions() {
         } else {
             m_services.prompts.message(
                 QStringLiteral("Si è verificato un errore, l'ultima lista caricata ora non esiste "
-                               "più o è stata spostata. Selezionare un'altra lista."),
+                               "più o è stata spostata. Selezionare un'altra lista.") +
+                    QStringLiteral("\n\n") + unreadableCause(draw),
                 kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
         }
+        // Either way the questions are drawn again, from the list chosen.
         const QString chosen = openListDialog();
         if (chosen.isEmpty()) {
             return false;
         }
         m_state.lastListPath = chosen;
         gamesettings::saveLastList(m_services.settings, chosen);
-        if (draw.outcome == QuestionDraw::Outcome::MissingLevel) {
-            exitProgram(); // the new list is used at the next start
-            return false;
-        }
     }
 }
 

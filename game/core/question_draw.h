@@ -6,8 +6,10 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -18,10 +20,28 @@ class RandomSource;
 // (reservoir sampling), so every record of a level is equally likely to be its question
 // whatever the list's size or order, and a level is reported missing exactly when the list has
 // no record of it. Only the kept records are decoded; nothing else is copied.
+//
+// A record that could never be asked is not of its level: one whose level is not 1..15, and
+// one whose right answer is not 1..4 (every answer would be wrong, and no lifeline could help).
 struct DrawnQuestion {
     QString questionText;
     std::array<QString, 4> optionTexts;
-    int correctOption = 0; // the record's number 1..4; 0 when it is not a number
+    int correctOption = 0; // the record's number 1..4
+    std::string key;       // the question's text as the list holds it, which names it in a run
+};
+
+// The questions of the last few games of a run. A draw avoids them wherever a level has others,
+// and draws uniformly among those others; a level that holds nothing else draws among them.
+class RecentQuestions {
+public:
+    static constexpr std::size_t kGames = 3;
+
+    void remember(const std::array<std::optional<DrawnQuestion>, 15>& game);
+    bool contains(std::string_view key) const;
+    bool empty() const { return m_games.empty(); }
+
+private:
+    std::deque<std::set<std::string, std::less<>>> m_games;
 };
 
 struct QuestionDraw {
@@ -29,8 +49,10 @@ struct QuestionDraw {
     Outcome outcome = Outcome::Drawn;
     // Drawn: all fifteen. MissingLevel: the levels before the missing one.
     std::array<std::optional<DrawnQuestion>, 15> levels;
-    int missingLevel = 0; // 1..15
-    std::string error;    // what made the list unreadable
+    int missingLevel = 0;                              // 1..15
+    std::string error;                                 // what made the list unreadable
+    lists::ErrorKind errorKind = lists::ErrorKind::Io; // its kind
+    bool empty = false;                                // the list holds nothing at all
 };
 
 // Draws from the list file at `listPath`, deciphered and read a piece at a time in memory: the
@@ -40,12 +62,9 @@ struct QuestionDraw {
 QuestionDraw drawQuestionsFromList(const std::string& listPath, std::string_view keyBytes,
                                    RandomSource& random,
                                    const std::function<void(double)>& progress = {},
-                                   std::size_t pieceSize = lists::RecordStream::kPieceSize);
+                                   std::size_t pieceSize = lists::RecordStream::kPieceSize,
+                                   const RecentQuestions& recent = {});
 
 // The same from plain text in memory.
-QuestionDraw drawQuestions(std::string_view plain, RandomSource& random);
-
-// Earlier versions deciphered the list into a plain working copy, "78978.tmp", in the game's
-// working folder while they drew, and one killed meanwhile left the whole list readable there.
-// Start-up deletes such a copy in each of `folders`.
-void removeLeftoverWorkingCopies(const QStringList& folders);
+QuestionDraw drawQuestions(std::string_view plain, RandomSource& random,
+                           const RecentQuestions& recent = {});

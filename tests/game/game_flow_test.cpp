@@ -462,22 +462,42 @@ private Q_SLOTS:
 
     void aMissingOrEmptyListIsReportedAndAnotherCanBeChosen_data() {
         QTest::addColumn<QString>("broken");
-        QTest::newRow("missing") << QStringLiteral("assente.dom");
-        QTest::newRow("empty") << QStringLiteral("vuota.dom");
-        QTest::newRow("cut short") << QStringLiteral("rotta.dom");
-        QTest::newRow("a pipe, not a file") << QStringLiteral("tubo.dom");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing") << QStringLiteral("assente.dom")
+                                 << QStringLiteral("Il file non esiste o non si può leggere.");
+        QTest::newRow("empty") << QStringLiteral("vuota.dom")
+                               << QStringLiteral("La lista è vuota.");
+        QTest::newRow("cut short") << QStringLiteral("rotta.dom")
+                                   << QStringLiteral("La lista è danneggiata, oppure è stata "
+                                                     "cifrata con un'altra chiave.");
+        QTest::newRow("noise") << QStringLiteral("rumore.dom")
+                               << QStringLiteral("La lista è danneggiata, oppure è stata "
+                                                 "cifrata con un'altra chiave.");
+        QTest::newRow("a pipe, not a file") << QStringLiteral("tubo.dom") << QString();
     }
+    // The sentence the game has always shown comes first, and the real cause after it.
     void aMissingOrEmptyListIsReportedAndAnotherCanBeChosen() {
         QFETCH(QString, broken);
+        QFETCH(QString, cause);
         writeList("vuota.dom", "");
         writeList("rotta.dom", listPlain(allLevels()) + "\"unterminated");
+        {
+            QFile noise(listPath("rumore.dom"));
+            QVERIFY(noise.open(QIODevice::WriteOnly));
+            for (int k = 0; k < 4096; ++k) {
+                noise.putChar(static_cast<char>((k * 7919 + 13) % 251));
+            }
+        }
         QCOMPARE(::mkfifo(QFile::encodeName(listPath("tubo.dom")).constData(), 0600), 0);
         makeWindow(folder->filePath(broken));
         prompts.files = {listPath("lista.dom")};
         startGame();
-        QCOMPARE(messages().value(0), QStringLiteral("Si è verificato un errore, l'ultima lista "
-                                                     "caricata ora non esiste più o è stata "
-                                                     "spostata. Selezionare un'altra lista."));
+        const QString told = messages().value(0);
+        QVERIFY2(told.startsWith(QStringLiteral("Si è verificato un errore, l'ultima lista "
+                                                "caricata ora non esiste più o è stata "
+                                                "spostata. Selezionare un'altra lista.\n\n")),
+                 qPrintable(told));
+        QVERIFY2(told.contains(cause), qPrintable(told));
         QCOMPARE(prompts.boxes[1].title, QStringLiteral("Errore"));
         QCOMPARE(prompts.boxes[1].icon, Prompts::Icon::Critical);
         QCOMPARE(prompts.boxes[2].kind, ScriptedPrompts::Box::Kind::OpenFile);
@@ -490,7 +510,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(program() + QStringLiteral("/78978.tmp")));
     }
 
-    void aListWithoutLevelSevenIsNamedAndEndsTheProgramWhenAnotherIsChosen() {
+    void aListWithoutLevelSevenIsNamedAndTheGameIsDrawnFromTheOneChosenInstead() {
         std::vector<int> levels = allLevels();
         levels.erase(levels.begin() + 6);
         writeList("senza7.dom", listPlain(levels, 3));
@@ -506,7 +526,10 @@ private Q_SLOTS:
 
         prompts.files = {listPath("lista.dom")};
         startGame();
-        QCOMPARE(quits, 1);
+        QCOMPARE(quits, 0);
+        QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
+        QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 1.0"));
+        QVERIFY(window->loadnewlist->isEnabled());
         QCOMPARE(store->read(QStringLiteral("Brivo1.0"), QStringLiteral("Brivo"),
                              QStringLiteral("Ultima_lista_aperta")),
                  listPath("lista.dom"));
@@ -1123,19 +1146,18 @@ private Q_SLOTS:
         QVERIFY(!window->pollWindow());
     }
 
-    void lifelinesDoNothingWhenTheQuestionNamesNoRightOption() {
+    // Every answer to it would be wrong and no lifeline could help: the level counts as empty.
+    void aQuestionThatNamesNoRightOptionIsNeverAsked() {
         std::string plain = listPlain(allLevels());
         plain.replace(plain.find(",2,1\r\n"), 6, ",9,1\r\n"); // level 1's right option
         writeList("nove.dom", plain);
         makeWindow(listPath("nove.dom"));
         startGame();
-        QVERIFY(window->cinquanta->isEnabled());
-        const auto boxes = prompts.boxes.size();
-        for (SvgPicture* lifeline : {window->cinquanta, window->telefonata, window->pubblico}) {
-            lifeline->clicked();
-            QVERIFY(!lifeline->isHidden());
-        }
-        QCOMPARE(prompts.boxes.size(), boxes);
+        QCOMPARE(messages().value(0), QStringLiteral("Non esiste nel database selezionato una "
+                                                     "domanda per il livello 1. Provare a aprire "
+                                                     "un altro database."));
+        QVERIFY(window->state().gameStatus != u"in gioco");
+        QVERIFY(!window->cinquanta->isEnabled());
     }
 
     void loadingAnotherListAtTheFirstQuestionAsksTheNameAgain() {
