@@ -316,6 +316,12 @@ void Form1::loadNewListCommand() {
     payOwedTopPrize();
     m_state.lastListPath = chosen;
     gamesettings::saveLastList(m_services.settings, chosen);
+    // On the idle board of a game that is over there is no question to replace: the list
+    // starts a real game, as "Nuova Partita" does, rather than a board with no game on it.
+    if (m_state.gameStatus != u"in gioco") {
+        newGameCommand();
+        return;
+    }
     // The board is replaced only once the new questions are drawn: after a failed draw the
     // interrupted wait goes on, over the question that is still on screen.
     const auto replaced = [this](Draw drawn) {
@@ -579,13 +585,14 @@ void Form1::walkAway() {
     // Refused while an answer is being judged and during the payout after the top prize:
     // the verdict or the payout records this game's result, and a result is recorded once.
     // Refused during a draw too, which is about to replace the game on the board.
-    if (m_judging || m_drawing || m_state.levelIndex > 14) {
+    if (m_judging || m_drawing || m_state.gameStatus != u"in gioco" || m_state.levelIndex > 14) {
         return;
     }
+    // Leaving ends the game: a hurried Enter keeps playing.
     if (m_services.prompts.message(
             QStringLiteral("Sei proprio sicuro di volerci lasciare a questo punto?"),
-            QStringLiteral("Attenzione"), Prompts::Icon::Question,
-            Prompts::Buttons::YesNo) != Prompts::Answer::Yes) {
+            QStringLiteral("Attenzione"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+            Prompts::Answer::No) != Prompts::Answer::Yes) {
         return;
     }
     if (m_state.levelIndex == 0) {

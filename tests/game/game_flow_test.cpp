@@ -395,6 +395,42 @@ private Q_SLOTS:
         Q_UNUSED(right);
     }
 
+    // After "No" to another game the board is idle: another list starts a real game, or none.
+    void anotherListOnTheIdleBoardStartsAGameOrNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a name given") << QStringLiteral("Bruno");
+        QTest::newRow("the name cancelled") << QString();
+    }
+    void anotherListOnTheIdleBoardStartsAGameOrNothing() {
+        QFETCH(QString, name);
+        writeList("altra.dom", listPlain(allLevels(), 1, "quesito"));
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        answer((rightOption() + 1) % 4); // lost; "Desideri giocare ancora?" answered No
+        QCOMPARE(window->state().gameStatus, QStringLiteral("finita"));
+        prompts.boxes.clear();
+        prompts.files = {listPath("altra.dom")};
+        prompts.inputs = {name};
+        window->loadnewlist->trigger();
+        QCOMPARE(prompts.boxes.back().text, QStringLiteral("Digita il tuo nome:"));
+        QCOMPARE(window->state().lastListPath, listPath("altra.dom"));
+        if (name.isEmpty()) {
+            QCOMPARE(window->state().gameStatus, QStringLiteral("finita"));
+            QVERIFY(window->posss[0]->isHidden() && window->Label1[0]->isHidden());
+            QVERIFY(!window->cinquanta->isEnabled() && !window->esci->isEnabled());
+            prompts.answers = {Prompts::Answer::Yes};
+            window->cinquanta->clicked();
+            QVERIFY(!window->cinquanta->isHidden()); // not used up
+            return;
+        }
+        QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
+        QCOMPARE(window->domanda->text(), QStringLiteral("Quesito 1.0"));
+        QCOMPARE(window->nome->text(), QStringLiteral("Bruno"));
+        QVERIFY(window->cinquanta->isEnabled() && !window->domanda->isHidden());
+        answer(rightOption());
+        QCOMPARE(window->state().levelIndex, 1);
+    }
+
     void aWithdrawnAnswerLetsThePlayerChooseAgain() {
         makeWindow(listPath("lista.dom"));
         startGame();
@@ -420,6 +456,7 @@ private Q_SLOTS:
         startGame();
         prompts.answers = {Prompts::Answer::Yes};
         window->esci->clicked();
+        QCOMPARE(prompts.boxes[1].defaultAnswer, Prompts::Answer::No); // Enter keeps playing
         QCOMPARE(messages().value(1), QStringLiteral("Ma non scherzare! Gioca, gioca..."));
         QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
 
