@@ -488,6 +488,8 @@ void Form1::followOption(std::size_t k) {
     const QString place = QStringLiteral("Risposta ") + QChar(u'A' + static_cast<char16_t>(k));
     const QString text = posss[k]->text();
     banner[k]->setAccessibleName(text.isEmpty() ? place : place + QStringLiteral(": ") + text);
+    // Each option is about the question: a reader that lands on it can tell that too.
+    banner[k]->setAccessibleDescription(domanda->text());
 }
 
 void Form1::pressOption(std::size_t k) {

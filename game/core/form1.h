@@ -202,6 +202,7 @@ private:
     void playStudio();
     void playTier(const QString& name);
     bool lifelineAvailable() const;
+    void giveKeyboardToOptions(bool fromKeyboard);
     // Keyboard play: the banners follow their options, a press from the keyboard moves the
     // focus on to where the player goes next.
     void buildKeyboard();

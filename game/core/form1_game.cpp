@@ -8,6 +8,7 @@
 #include "game/settings/game_settings.h"
 #include "game/settings/high_scores.h"
 #include "game/settings/high_window.h"
+#include "platform/accessibility.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
@@ -444,6 +445,8 @@ void Form1::showQuestion() {
     if (m_state.startupComplete == 1) {
         playTier(prizes::questionSound(level));
     }
+    // The focus goes to answer A, which a reader speaks: the question is told first.
+    accessibility::announceNow(domanda);
     if (m_keyboardPlay) {
         banner[0]->setFocus(Qt::OtherFocusReason); // a new question starts at its first option
     }

@@ -36,7 +36,22 @@ bool confirmed(Prompts& prompts) {
 
 } // namespace
 
+void Form1::giveKeyboardToOptions(bool fromKeyboard) {
+    // The lifeline pressed goes from the board; the keyboard goes back to the answers, not on
+    // to the door, where two more keys would end the game.
+    if (!fromKeyboard) {
+        return;
+    }
+    for (SvgPicture* option : banner) {
+        if (option->isEnabled() && !option->isHidden()) {
+            option->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 void Form1::useFiftyFifty() {
+    const bool fromKeyboard = cinquanta->hasFocus();
     if (!lifelineAvailable() || !confirmed(m_services.prompts)) {
         return;
     }
@@ -49,12 +64,14 @@ void Form1::useFiftyFifty() {
         }
     }
     cinquanta->hide();
+    giveKeyboardToOptions(fromKeyboard);
     if (m_state.startupComplete == 1) {
         playTier(lifelines::fiftyFiftySound(m_state.levelIndex));
     }
 }
 
 void Form1::startPhoneCall() {
+    const bool fromKeyboard = telefonata->hasFocus();
     if (!lifelineAvailable() || !confirmed(m_services.prompts)) {
         return;
     }
@@ -75,6 +92,7 @@ void Form1::startPhoneCall() {
 
     telefon->start();
     telefonata->hide();
+    giveKeyboardToOptions(fromKeyboard);
     telefonf->show();
     telefonf->setEnabled(true);
 }
@@ -92,11 +110,14 @@ void Form1::telefonTick() {
 }
 
 void Form1::askAudience() {
+    const bool fromKeyboard = pubblico->hasFocus();
     if (!lifelineAvailable() || !confirmed(m_services.prompts)) {
         return;
     }
     const lifelines::Poll poll = lifelines::audiencePoll(m_state.difficoltaw.toInt(),
                                                          m_state.giusta.toInt(), m_services.random);
+    // Before the poll takes the keyboard: closed, it gives it back to where it was.
+    giveKeyboardToOptions(fromKeyboard);
     m_poll.open(m_services.programFolder, poll, disattivo->isChecked(), this);
     if (m_state.startupComplete == 1) {
         playTier(lifelines::pollSound(m_state.levelIndex));

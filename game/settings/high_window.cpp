@@ -1,6 +1,7 @@
 #include "game/settings/high_window.h"
 
 #include "game/settings/high_scores.h"
+#include "platform/accessibility.h"
 #include "platform/palette.h"
 #include "platform/prompts.h"
 #include "platform/single_window.h"
@@ -77,6 +78,8 @@ HighWindow::HighWindow(HighScores& scores, Prompts& prompts, QWidget* parent)
     : QDialog(parent), m_scores(scores), m_prompts(prompts) {
     setObjectName(QStringLiteral("High"));
     setWindowTitle(QString());
+    // The caption is empty; a screen reader names the window after the command that opens it.
+    accessibility::describeAsWindow(this, QStringLiteral("High Scores"));
     // A tool window: caption and close button only. Like any window newly shown, it opens on
     // top of the others, where it was placed.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
