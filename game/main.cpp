@@ -42,17 +42,14 @@ int main(int argc, char** argv) {
     const auto random = makeTimeSeededRandom();
     const SystemClock clock;
 
-    Form1 window({prompts,
-                  settings,
-                  *sound,
-                  *random,
-                  clock,
-                  makeLottieAnimationArea(),
-                  programFolder(),
-                  std::move(key),
-                  1,
-                  {},
-                  {}});
+    Form1 window({.prompts = prompts,
+                  .settings = settings,
+                  .sound = *sound,
+                  .random = *random,
+                  .clock = clock,
+                  .film = makeLottieAnimationArea(),
+                  .programFolder = programFolder(),
+                  .listKey = std::move(key)});
     prompts.setParent(&window);
     window.startUp();
     window.drawPicturesAhead();

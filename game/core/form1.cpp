@@ -8,8 +8,10 @@
 #include "platform/accessibility.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
+#include "platform/colours.h"
 #include "platform/fitted_label.h"
 #include "platform/fonts.h"
+#include "platform/palette.h"
 #include "platform/program_start.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
@@ -49,11 +51,11 @@ constexpr int kFrameHeight = 6960;
 constexpr int kDecorationWidth = 120;
 constexpr int kDecorationHeight = 630;
 
-const QColor kWhite(255, 255, 255);
-const QColor kCyan(0, 255, 255);
-const QColor kGreen(0, 255, 0);
-const QColor kRed(255, 0, 0);
-const QColor kGold(255, 204, 51);
+using colours::cyan;
+using colours::gold;
+using colours::green;
+using colours::red;
+using colours::white;
 
 // How far a text may shrink to fit its banner before it is cut short.
 constexpr qreal kSmallestQuestionPoints = 7;
@@ -66,11 +68,7 @@ QFont boardFont(qreal points, bool bold) {
 
 // A disabled label (an option removed by 50:50) is drawn greyed whatever its own colour.
 void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Active, QPalette::WindowText, colour);
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(96, 100, 140));
-    label->setPalette(palette);
+    setColours(*label, QPalette::WindowText, colour, QColor(96, 100, 140));
 }
 
 QFont callFont() {
@@ -87,7 +85,7 @@ Label* makeLabel(QWidget* parent, const QString& name, const QString& text, int 
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TranslucentBackground);
-    setTextColour(label, kWhite);
+    setTextColour(label, white);
     label->setFont(boardFont(8.25, false));
     if (width > 0) {
         label->setGeometry(twips::rect(left, top, width, height));
@@ -141,9 +139,7 @@ void Form1::buildBoard() {
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(twips::px(kClientWidth), twips::px(kClientHeight));
     client->setAutoFillBackground(true);
-    QPalette clientPalette = client->palette();
-    clientPalette.setColor(QPalette::Window, QColor(8, 10, 40));
-    client->setPalette(clientPalette);
+    setColours(*client, {{QPalette::Window, QColor(8, 10, 40)}});
     setCentralWidget(client);
 
     Frame1 = new QFrame(client);
@@ -166,9 +162,7 @@ void Form1::buildBoard() {
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twips::rect(740, 960, 6190, 3240));
     Picture1->setAutoFillBackground(true);
-    QPalette panel = Picture1->palette();
-    panel.setColor(QPalette::Window, QColor(4, 6, 30));
-    Picture1->setPalette(panel);
+    setColours(*Picture1, {{QPalette::Window, QColor(4, 6, 30)}});
     Picture1->hide();
 
     Label3 = makeLabel(Picture1, QStringLiteral("Label3"),
@@ -202,13 +196,13 @@ void Form1::buildBoard() {
         Picture1, QStringLiteral("definitiva"),
         QStringLiteral("E' la tua risposta    definitiva?   La accendiamo?"), 0, 0, 1, 1);
     finalQuestion->setSentencesOnOwnLines(true);
-    definitiva = bigLabel(finalQuestion, twips::rect(300, 360, 5595, 1935), kCyan);
+    definitiva = bigLabel(finalQuestion, twips::rect(300, 360, 5595, 1935), cyan);
     risposta = bigLabel(panelLabel(QStringLiteral("risposta"), QStringLiteral("La risposta è...")),
-                        twips::rect(120, 840, 5895, 615), kCyan);
+                        twips::rect(120, 840, 5895, 615), cyan);
     esatta = bigLabel(panelLabel(QStringLiteral("esatta"), QStringLiteral("ESATTA!!!")),
-                      twips::rect(120, 1440, 5895, 615), kGreen);
+                      twips::rect(120, 1440, 5895, 615), green);
     sbagliata = bigLabel(panelLabel(QStringLiteral("sbagliata"), QStringLiteral("SBAGLIATA.")),
-                         twips::rect(120, 1440, 5895, 615), kRed);
+                         twips::rect(120, 1440, 5895, 615), red);
     // The final question, the suspense and the verdict are news a screen reader tells at once.
     for (QLabel* news : {definitiva, risposta, esatta, sbagliata}) {
         accessibility::announceWhenShown(news);
@@ -247,7 +241,7 @@ void Form1::buildBoard() {
         Shape1[k] = new FilledShape(Frame1);
         Shape1[k]->setObjectName(QStringLiteral("Shape1(%1)").arg(k));
         Shape1[k]->setGeometry(twips::rect(barLefts[k], barTops[k], 2775, 255));
-        Shape1[k]->setColours(kGreen, kGreen);
+        Shape1[k]->setColours(green, green);
         Shape1[k]->hide();
         connect(Shape1[k], &FilledShape::changed, this, [this, k] { followBar(k); });
     }
@@ -272,7 +266,7 @@ void Form1::buildBoard() {
         Label1[k] = makeLabel(Frame1, QStringLiteral("Label1(%1)").arg(k), letters[k],
                               letterLefts[k], letterTops[k], 285, 255);
         Label1[k]->setFont(boardFont(9, true));
-        setTextColour(Label1[k], kGold);
+        setTextColour(Label1[k], gold);
         Label1[k]->hide();
         Label1[k]->setEnabled(false);
         auto* option = makeLabel<FittedLabel>(Frame1, QStringLiteral("posss(%1)").arg(k), QString(),
@@ -353,7 +347,7 @@ void Form1::buildBoard() {
     nome = makeLabel<FittedLabel>(Frame1, QStringLiteral("nome"), QString(), 8550, 435, 0, 0);
     nome->setFont(boardFont(14.25, false));
     nome->setAlignment(Qt::AlignCenter);
-    setTextColour(nome, kGold);
+    setTextColour(nome, gold);
 
     cronos = makeLabel(Frame1, QStringLiteral("cronos"), QStringLiteral("00.00.00"), 7575, 6195,
                        1995, 330);
@@ -538,8 +532,8 @@ void Form1::followBar(std::size_t k) {
     const QColor fill = bar->fillColour();
     const double luminance = 0.299 * fill.red() + 0.587 * fill.green() + 0.114 * fill.blue();
     const bool lit = !bar->isHidden() && luminance > 128;
-    setTextColour(posss[k], lit ? QColor(10, 10, 40) : kWhite);
-    setTextColour(Label1[k], lit ? QColor(10, 10, 40) : kGold);
+    setTextColour(posss[k], lit ? QColor(10, 10, 40) : white);
+    setTextColour(Label1[k], lit ? QColor(10, 10, 40) : gold);
 }
 
 void Form1::fitCallText() {
@@ -549,6 +543,10 @@ void Form1::fitCallText() {
     telefonf->setText(m_state.callText);
     telefonf->setFont(static_cast<FittedLabel*>(telefonf)->drawnFont());
     telefonf->setText(QString());
+}
+
+QColor Form1::yellow() {
+    return colours::yellow;
 }
 
 QColor Form1::esattaColour() const {

@@ -42,15 +42,15 @@ struct GameServices {
     SoundPlayer& sound;
     RandomSource& random;
     const Clock& clock;
-    std::unique_ptr<AnimationArea> film;
-    QString programFolder; // media files and pictures lie here
-    std::string listKey;   // Windows-1252 bytes of ListCipherKey
+    std::unique_ptr<AnimationArea> film{};
+    QString programFolder{}; // media files and pictures lie here
+    std::string listKey{};   // Windows-1252 bytes of ListCipherKey
     // Divides every timer interval; tests only, so a whole game runs in about a second.
     int timerScale = 1;
     // Ends the program; the default quits the application's event loop.
-    std::function<void()> quit;
+    std::function<void()> quit{};
     // Shows a modal window and returns when it is closed; the default runs its own loop.
-    std::function<void(QDialog&)> showModal;
+    std::function<void(QDialog&)> showModal{};
 };
 
 // The state of the game window. Texts are compared as text, as the game always has; the hidden
@@ -155,7 +155,7 @@ public:
     void layoutFrame();
 
     // Colours of the hidden colour sources.
-    static QColor yellow() { return {255, 255, 0}; }
+    static QColor yellow();
     QColor esattaColour() const;
     QColor sbagliataColour() const;
 

@@ -23,6 +23,8 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <utility>
@@ -71,30 +73,6 @@ QString firstLetterUp(const QString& text) {
     }
     return text.left(1).toUpper() + text.mid(1);
 }
-
-// Runs its action when it goes out of scope, on every path.
-template <class Action> class ScopeExit {
-public:
-    explicit ScopeExit(Action action) : m_action(std::move(action)) {}
-    ~ScopeExit() { m_action(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    Action m_action;
-};
-
-// Marks a handler that is judging an answer, also when it leaves early.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 } // namespace
 
@@ -364,7 +342,7 @@ Form1::Draw Form1::drawBehindPanel(int generation) {
     // draw begun inside this one leaves this one marked when it ends.
     const bool outerDraw = std::exchange(m_drawing, true);
     loadnewlist->setEnabled(false);
-    const ScopeExit endDraw([this, outerDraw] {
+    const auto endDraw = qScopeGuard([this, outerDraw] {
         m_drawing = outerDraw;
         loadnewlist->setEnabled(m_listOffered && !m_drawing);
     });
@@ -494,7 +472,7 @@ void Form1::judgeAnswer() {
     if (m_state.gameStatus == u"finita" || m_state.levelIndex < 0 || m_state.levelIndex > 14) {
         return; // nothing waits for this suspense
     }
-    const FlagScope judging(m_judging);
+    const QScopedValueRollback judging(m_judging, true);
     const int generation = m_generation;
     const auto question = static_cast<std::size_t>(m_state.levelIndex);
     const bool right = m_state.correctOptions[question] - 1 == m_state.indice.toInt();

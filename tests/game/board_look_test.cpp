@@ -83,9 +83,17 @@ class BoardLookTest : public QObject {
     // A start of the game on the test's folder and settings.
     void openWindow() {
         window.reset();
-        window = std::make_unique<Form1>(GameServices{
-            prompts, *store, sound, random, clock, std::make_unique<RecordingAnimationArea>(),
-            folder->path(), kKey, 1, [] {}, [](QDialog&) {}});
+        window =
+            std::make_unique<Form1>(GameServices{.prompts = prompts,
+                                                 .settings = *store,
+                                                 .sound = sound,
+                                                 .random = random,
+                                                 .clock = clock,
+                                                 .film = std::make_unique<RecordingAnimationArea>(),
+                                                 .programFolder = folder->path(),
+                                                 .listKey = kKey,
+                                                 .quit = [] {},
+                                                 .showModal = [](QDialog&) {}});
         window->startUp();
     }
 

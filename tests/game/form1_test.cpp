@@ -62,17 +62,15 @@ class GameWindowTest : public QObject {
     std::unique_ptr<Form1> makeWindow() {
         auto area = std::make_unique<RecordingAnimationArea>();
         film = area.get();
-        return std::make_unique<Form1>(GameServices{prompts,
-                                                    *store,
-                                                    sound,
-                                                    random,
-                                                    clock,
-                                                    std::move(area),
-                                                    program(),
-                                                    "QuizGateKey93MRT8bn",
-                                                    1,
-                                                    [this] { ++quits; },
-                                                    {}});
+        return std::make_unique<Form1>(GameServices{.prompts = prompts,
+                                                    .settings = *store,
+                                                    .sound = sound,
+                                                    .random = random,
+                                                    .clock = clock,
+                                                    .film = std::move(area),
+                                                    .programFolder = program(),
+                                                    .listKey = "QuizGateKey93MRT8bn",
+                                                    .quit = [this] { ++quits; }});
     }
 
 private Q_SLOTS:

@@ -154,12 +154,21 @@ class GameFlowTest : public QObject {
         auto area = std::make_unique<RecordingAnimationArea>();
         film = area.get();
         window = std::make_unique<Form1>(GameServices{
-            prompts, *store, sound, *random, clock, std::move(area), program(), kKey, 1000,
-            [this] { ++quits; },
-            [this](QDialog& dialog) {
-                const auto* table = dialog.findChild<QLabel*>(QStringLiteral("generali"));
-                highScoreWindows << (table ? table->text() : QString());
-            }});
+            .prompts = prompts,
+            .settings = *store,
+            .sound = sound,
+            .random = *random,
+            .clock = clock,
+            .film = std::move(area),
+            .programFolder = program(),
+            .listKey = kKey,
+            .timerScale = 1000,
+            .quit = [this] { ++quits; },
+            .showModal =
+                [this](QDialog& dialog) {
+                    const auto* table = dialog.findChild<QLabel*>(QStringLiteral("generali"));
+                    highScoreWindows << (table ? table->text() : QString());
+                }});
         window->startUp();
         sound.played.clear();
     }

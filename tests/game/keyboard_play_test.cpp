@@ -116,9 +116,18 @@ private Q_SLOTS:
         prompts = ScriptedPrompts();
         random = makeSeededRandom(3);
         highScoreWindows = 0;
-        window = std::make_unique<Form1>(GameServices{
-            prompts, *store, sound, *random, clock, std::make_unique<RecordingAnimationArea>(), bin,
-            kKey, 1000, [] {}, [this](QDialog&) { ++highScoreWindows; }});
+        window = std::make_unique<Form1>(
+            GameServices{.prompts = prompts,
+                         .settings = *store,
+                         .sound = sound,
+                         .random = *random,
+                         .clock = clock,
+                         .film = std::make_unique<RecordingAnimationArea>(),
+                         .programFolder = bin,
+                         .listKey = kKey,
+                         .timerScale = 1000,
+                         .quit = [] {},
+                         .showModal = [this](QDialog&) { ++highScoreWindows; }});
         window->startUp();
         window->show();
         window->activateWindow();

@@ -47,12 +47,21 @@ int main(int argc, char** argv) {
     FixedClock clock;
     clock.time = QTime(21, 30, 0);
     Form1* shown = nullptr;
-    Form1 window({prompts, settings, sound, *random, clock, makeLottieAnimationArea(), bin,
-                  loadListCipherKeyOrExplain(QStringLiteral("Brivo")), 4, [] {},
-                  [&](QDialog& dialog) {
-                      dialog.adjustSize();
-                      save(dialog, "high-scores.png");
-                  }});
+    Form1 window({.prompts = prompts,
+                  .settings = settings,
+                  .sound = sound,
+                  .random = *random,
+                  .clock = clock,
+                  .film = makeLottieAnimationArea(),
+                  .programFolder = bin,
+                  .listKey = loadListCipherKeyOrExplain(QStringLiteral("Brivo")),
+                  .timerScale = 4,
+                  .quit = [] {},
+                  .showModal =
+                      [&](QDialog& dialog) {
+                          dialog.adjustSize();
+                          save(dialog, "high-scores.png");
+                      }});
     shown = &window;
     window.startUp();
     window.show();
