@@ -425,7 +425,8 @@ void Form1::buildMenus() {
 QTimer* Form1::makeTimer(const QString& name, int intervalMs) {
     auto* timer = new QTimer(this);
     timer->setObjectName(name);
-    timer->setInterval(std::max(1, intervalMs / std::max(1, m_services.timerScale)));
+    // Scaled down, an interval under a millisecond runs as soon as events allow.
+    timer->setInterval(m_services.timerScale > 1 ? intervalMs / m_services.timerScale : intervalMs);
     return timer;
 }
 
