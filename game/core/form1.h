@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/core/question_draw.h"
+#include "game/core/round_phase.h"
 #include "game/lifelines/poll_window.h"
 #include "game/settings/help_window.h"
 #include "game/settings/info_window.h"
@@ -142,6 +143,9 @@ public:
     void recordResult();
     void showHighScores();
 
+    // Where the round stands, as the command table reads it.
+    RoundPhase phase() const;
+
     // The lifelines.
     void useFiftyFifty();
     void startPhoneCall();
@@ -202,6 +206,9 @@ private:
     void playStudio();
     void playTier(const QString& name);
     bool lifelineAvailable() const;
+    bool accepts(RoundCommand command) const {
+        return respond(phase(), command) != Response::Refused;
+    }
     void giveKeyboardToOptions(bool fromKeyboard);
     // Keyboard play: the banners follow their options, a press from the keyboard moves the
     // focus on to where the player goes next.

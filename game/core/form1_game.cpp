@@ -137,8 +137,39 @@ void Form1::setNome(const QString& text) {
     nome->move(left, nome->y());
 }
 
+RoundPhase Form1::phase() const {
+    // A draw is checked first: one begun during a verdict belongs to the game that replaces it.
+    if (m_ending) {
+        return RoundPhase::Closing;
+    }
+    if (m_drawing) {
+        return RoundPhase::Drawing;
+    }
+    if (m_topPrizeOwed) {
+        return RoundPhase::Victory;
+    }
+    if (m_judging) {
+        return RoundPhase::Verdict;
+    }
+    if (m_state.gameStatus != u"in gioco") {
+        return RoundPhase::Idle;
+    }
+    if (Picture1->isHidden()) {
+        return RoundPhase::Question;
+    }
+    // The panel up with SI and NO asks for the final answer; up without them, it is the news of
+    // a verdict.
+    return Command1->isHidden() ? RoundPhase::Verdict : RoundPhase::Confirming;
+}
+
 void Form1::newGameCommand() {
-    payOwedTopPrize();
+    const Response response = respond(phase(), RoundCommand::NewGame);
+    if (response == Response::Refused) {
+        return;
+    }
+    if (response == Response::PaysFirst) {
+        payOwedTopPrize();
+    }
     // The board is cleared for a game that starts: a cancelled name prompt leaves a verdict or
     // a draw under way with its panel up, so options stay out of it.
     m_state.playerName = askName();
@@ -288,16 +319,22 @@ bool Form1::loadGameQuestions() {
 }
 
 void Form1::loadNewListCommand() {
+    const Response response = respond(phase(), RoundCommand::LoadList);
+    if (response == Response::Refused) {
+        return;
+    }
     const QString chosen = openListDialog();
     if (chosen.isEmpty()) {
         return;
     }
-    payOwedTopPrize();
+    if (response == Response::PaysFirst) {
+        payOwedTopPrize();
+    }
     m_state.lastListPath = chosen;
     gamesettings::saveLastList(m_services.settings, chosen);
     // On the idle board of a game that is over there is no question to replace: the list
     // starts a real game, as "Nuova Partita" does, rather than a board with no game on it.
-    if (m_state.gameStatus != u"in gioco") {
+    if (respond(phase(), RoundCommand::LoadList) == Response::StartsAGame) {
         newGameCommand();
         return;
     }
@@ -433,7 +470,7 @@ void Form1::showQuestion() {
 void Form1::chooseOption(int k) {
     // The panel keeps choices out of a wait; the victory's blink runs with the panel down, and
     // the answer it celebrates is already judged.
-    if (!Picture1->isHidden() || m_judging || m_drawing || k < 0 || k > 3) {
+    if (!accepts(RoundCommand::ChooseOption) || k < 0 || k > 3) {
         return;
     }
     m_state.indice = QString::number(k);
@@ -450,6 +487,9 @@ void Form1::chooseOption(int k) {
 }
 
 void Form1::withdrawAnswer() {
+    if (!accepts(RoundCommand::Withdraw)) {
+        return;
+    }
     definitiva->hide();
     Command1->hide();
     Command2->hide();
@@ -462,6 +502,9 @@ void Form1::withdrawAnswer() {
 }
 
 void Form1::judgeAnswer() {
+    if (!accepts(RoundCommand::Confirm)) {
+        return;
+    }
     definitiva->hide();
     Command1->hide();
     Command2->hide();
@@ -566,7 +609,7 @@ void Form1::walkAway() {
     // Refused while an answer is being judged and during the payout after the top prize:
     // the verdict or the payout records this game's result, and a result is recorded once.
     // Refused during a draw too, which is about to replace the game on the board.
-    if (m_judging || m_drawing || m_state.gameStatus != u"in gioco" || m_state.levelIndex > 14) {
+    if (!accepts(RoundCommand::WalkAway) || m_state.levelIndex > 14) {
         return;
     }
     // Leaving ends the game: a hurried Enter keeps playing.

@@ -18,8 +18,7 @@ namespace tessaro {
 // a draw that question is about to go; on the idle board there is no question; and a record may
 // name no option 1..4 as right. A lifeline then does nothing and stays unused.
 bool Form1::lifelineAvailable() const {
-    if (m_judging || m_drawing || m_ending || m_state.gameStatus != u"in gioco" ||
-        m_state.levelIndex < 0 || m_state.levelIndex > 14) {
+    if (!accepts(RoundCommand::Lifeline) || m_state.levelIndex < 0 || m_state.levelIndex > 14) {
         return false;
     }
     const int correct = m_state.correctOptions[static_cast<std::size_t>(m_state.levelIndex)];

@@ -71,6 +71,7 @@ class BoardLookTest : public QObject {
     // Puts a question on the board as showQuestion does for the first question of a game.
     void show(const QString& question, const std::array<QString, 4>& options) {
         GameState& state = window->state();
+        state.gameStatus = QStringLiteral("in gioco"); // a question on the board is in a game
         state.levelIndex = 0;
         state.questionTexts[0] = question;
         for (std::size_t k = 0; k < 4; ++k) {
