@@ -2,15 +2,9 @@
 
 // What each command of the game does in each phase of a round, decided in one table rather than
 // by guards in every handler. The window tells which phase its board is in; every command asks
-// the table before it acts.
-//
-//   Idle --new game--> Drawing --drawn--> Question <--withdraw-- Confirming
-//                         ^                  |  \--choose option----^  |
-//                         |                  |                         | confirm
-//                         +---new game/list--+                         v
-//                                  Verdict (suspense, blink, message) <+
-//                                     |  right: next Question   wrong: Idle
-//                                     +--fifteenth right--> Victory (blink, payout) --> Idle
+// the table before it acts. The phases follow one another so (docs/architecture.md draws it):
+// Idle, Drawing, then Question and Confirming until an answer is confirmed, Verdict, and then
+// the next Question, Idle after a wrong answer, or Victory after the fifteenth right one.
 namespace tessaro {
 
 enum class RoundPhase {
