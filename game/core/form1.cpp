@@ -669,6 +669,7 @@ void Form1::soundOff() {
 void Form1::exitProgram() {
     payOwedTopPrizeOnExit();
     m_ending = true;
+    m_afterWait = {};
     for (QTimer* timer : {Timer2, Timer3, assegno, crono, telefon}) {
         timer->stop();
     }
@@ -692,20 +693,12 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool Form1::waitForPassa() {
-    // A new board ends the wait of the old one; its handler then finds its game gone.
-    const int generation = m_generation;
-    while (m_state.passa != u"si" && !m_ending && generation == m_generation) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return !m_ending;
-}
-
 void Form1::timer2Tick() {
     const auto tick = waits::suspenseTick(m_state.attendi, m_state.casuale);
     if (tick.finished) {
         m_state.passa = QStringLiteral("si");
         Timer2->stop();
+        waitEnded();
     } else {
         m_state.attendi = tick.attendi;
     }
@@ -722,6 +715,7 @@ void Form1::timer3Tick() {
     if (tick.finished) {
         m_state.passa = QStringLiteral("si");
         Timer3->stop();
+        waitEnded();
         return;
     }
     const int index = m_state.levelIndex - 1;

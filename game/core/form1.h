@@ -108,9 +108,8 @@ public:
     void timer3Tick();
     void cronoTick();
 
-    // The wait handshake: lets window events run until `passa` reads "si". Returns false when
-    // the program is ending, and the caller then stops.
-    bool waitForPassa();
+    // True while the suspense or a blink runs, with what comes after it still to happen.
+    bool waiting() const { return static_cast<bool>(m_afterWait); }
 
     void playSound(const QString& path);
     QString soundPath(const QString& name) const;
@@ -133,7 +132,9 @@ public:
     // True when the fifteen questions were drawn and the first is on screen.
     bool loadGameQuestions();
     void loadNewListCommand();
-    void showQuestion();
+    // A question after the first comes when the blink of the answer before it ends; `then`
+    // runs once it is on the board.
+    void showQuestion(std::function<void()> then = {});
     void chooseOption(int k);
     void withdrawAnswer();
     void judgeAnswer();
@@ -183,6 +184,16 @@ private:
     void setNome(const QString& text);
     void startSuspense();
     void startBlink();
+    // The wait handshake without a nested event loop: the suspense and blink timers count
+    // `attendi` and set `passa` as the game always has, and the tick that ends a wait runs what
+    // comes after it. A new board drops the continuation of the old one.
+    void afterWait(std::function<void()> next);
+    void waitEnded();
+    void presentQuestion();
+    // The verdict's continuations: the next question, the top prize, a wrong answer.
+    void rightAnswer(int step);
+    void topPrize();
+    void wrongAnswer(int failed);
     // After a wait: false when the program is ending or another game has started meanwhile,
     // and the waiting handler then stops instead of acting on a board that is no longer its.
     bool resumeAfterWait(int generation);
@@ -226,8 +237,9 @@ private:
     bool m_drawing = false;
     bool m_listOffered = false; // "Carica Lista Domande" is offered once a game has started
     bool m_topPrizeOwed = false;
-    bool m_keyboardPlay = false; // the last press on the board came from the keyboard
-    int m_generation = 0;        // counts the boards put up, so a wait knows when its board is gone
+    bool m_keyboardPlay = false;       // the last press on the board came from the keyboard
+    std::function<void()> m_afterWait; // what the running wait leads to
+    int m_generation = 0; // counts the boards put up, so a wait knows when its board is gone
     SingleWindow<HelpWindow> m_help;
     SingleWindow<InfoWindow> m_info;
     PollWindowSlot m_poll;

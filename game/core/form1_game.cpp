@@ -24,7 +24,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <utility>
@@ -113,7 +112,26 @@ bool Form1::resumeAfterWait(int generation) {
 int Form1::beginNewBoard() {
     Timer2->stop();
     Timer3->stop();
+    // The old board's wait never goes on, and no verdict is under way on the new one.
+    m_afterWait = {};
+    m_judging = false;
     return ++m_generation;
+}
+
+void Form1::afterWait(std::function<void()> next) {
+    // Runs once, on the tick that ends the wait, if the board it was set for is still up.
+    const int generation = m_generation;
+    m_afterWait = [this, generation, next = std::move(next)] {
+        if (resumeAfterWait(generation)) {
+            next();
+        }
+    };
+}
+
+void Form1::waitEnded() {
+    if (auto next = std::exchange(m_afterWait, {})) {
+        next();
+    }
 }
 
 QString Form1::askName() {
@@ -417,18 +435,30 @@ void Form1::startSuspense() {
     Timer2->start();
 }
 
-void Form1::showQuestion() {
+void Form1::showQuestion(std::function<void()> then) {
     const int level = m_state.levelIndex;
     if (level < 0 || level > 14) {
         return;
     }
+    // After a right answer the bar blinks first, and the question comes when the blink ends.
     if (level >= 1) {
-        const int generation = m_generation;
         startBlink();
-        if (!waitForPassa() || !resumeAfterWait(generation)) {
-            return;
-        }
+        afterWait([this, then = std::move(then)] {
+            presentQuestion();
+            if (then) {
+                then();
+            }
+        });
+        return;
     }
+    presentQuestion();
+    if (then) {
+        then();
+    }
+}
+
+void Form1::presentQuestion() {
+    const int level = m_state.levelIndex;
     for (FilledShape* bar : Shape1) {
         bar->hide();
     }
@@ -515,11 +545,9 @@ void Form1::judgeAnswer() {
     if (m_state.gameStatus == u"finita" || m_state.levelIndex < 0 || m_state.levelIndex > 14) {
         return; // nothing waits for this suspense
     }
-    const QScopedValueRollback judging(m_judging, true);
-    const int generation = m_generation;
+    m_judging = true;
     const auto question = static_cast<std::size_t>(m_state.levelIndex);
     const bool right = m_state.correctOptions[question] - 1 == m_state.indice.toInt();
-
     if (right) {
         const int step = ++m_state.levelIndex;
         for (std::size_t k = 0; k < 4; ++k) {
@@ -528,48 +556,7 @@ void Form1::judgeAnswer() {
             Label1[k]->setEnabled(true);
             Label1[k]->show();
         }
-        if (!waitForPassa() || !resumeAfterWait(generation)) {
-            return;
-        }
-        if (step < 15) {
-            playTier(prizes::rightAnswerSound(step));
-            esatta->show();
-            showQuestion();
-            if (!resumeAfterWait(generation)) {
-                return;
-            }
-            telefonf->hide();
-            film->show();
-            film->play();
-            return;
-        }
-        // The top prize: the victory animation, and the payout fifteen seconds later.
-        playTier(QStringLiteral("cordi"));
-        esatta->show();
-        cronos->hide();
-        crono->stop();
-        domanda->hide();
-        lucina[14]->show();
-        Picture1->hide();
-        film->load(QDir(m_services.programFolder).filePath(QStringLiteral("vittoria.json")));
-        film->play();
-        m_state.gameStatus = QStringLiteral("finita");
-        m_topPrizeOwed = true;
-        startBlink();
-        if (!waitForPassa() || !resumeAfterWait(generation)) {
-            return;
-        }
-        for (std::size_t k = 0; k < 4; ++k) {
-            posss[k]->hide();
-            Label1[k]->hide();
-        }
-        crono->stop();
-        Timer2->stop();
-        Timer3->stop();
-        m_state.attendi = QStringLiteral("0");
-        m_state.passa = QStringLiteral("no");
-        m_state.casuale = QStringLiteral("10");
-        assegno->start();
+        afterWait([this, step] { step < 15 ? rightAnswer(step) : topPrize(); });
         return;
     }
 
@@ -582,9 +569,51 @@ void Form1::judgeAnswer() {
     Picture1->show();
     risposta->show();
     startSuspense();
-    if (!waitForPassa() || !resumeAfterWait(generation)) {
-        return;
-    }
+    afterWait([this, failed] { wrongAnswer(failed); });
+}
+
+void Form1::rightAnswer(int step) {
+    playTier(prizes::rightAnswerSound(step));
+    esatta->show();
+    showQuestion([this] {
+        telefonf->hide();
+        film->show();
+        film->play();
+        m_judging = false;
+    });
+}
+
+void Form1::topPrize() {
+    // The victory animation, and the payout fifteen seconds later.
+    playTier(QStringLiteral("cordi"));
+    esatta->show();
+    cronos->hide();
+    crono->stop();
+    domanda->hide();
+    lucina[14]->show();
+    Picture1->hide();
+    film->load(QDir(m_services.programFolder).filePath(QStringLiteral("vittoria.json")));
+    film->play();
+    m_state.gameStatus = QStringLiteral("finita");
+    m_topPrizeOwed = true;
+    startBlink();
+    afterWait([this] {
+        for (std::size_t k = 0; k < 4; ++k) {
+            posss[k]->hide();
+            Label1[k]->hide();
+        }
+        crono->stop();
+        Timer2->stop();
+        Timer3->stop();
+        m_state.attendi = QStringLiteral("0");
+        m_state.passa = QStringLiteral("no");
+        m_state.casuale = QStringLiteral("10");
+        m_judging = false;
+        assegno->start();
+    });
+}
+
+void Form1::wrongAnswer(int failed) {
     sbagliata->show();
     const int chosen = m_state.indice.toInt();
     if (chosen >= 0 && chosen < 4) {
@@ -593,16 +622,23 @@ void Form1::judgeAnswer() {
         bar->show();
     }
     startBlink();
-    if (!waitForPassa() || !resumeAfterWait(generation)) {
-        return;
-    }
-    m_services.prompts.message(prizes::wrongAnswerMessage(failed, !euro->isHidden()), kGameTitle,
-                               Prompts::Icon::Information, Prompts::Buttons::Ok);
-    if (!resumeAfterWait(generation)) {
-        return;
-    }
-    recordResult();
-    endGame();
+    afterWait([this, failed] {
+        const int generation = m_generation;
+        m_services.prompts.message(prizes::wrongAnswerMessage(failed, !euro->isHidden()),
+                                   kGameTitle, Prompts::Icon::Information, Prompts::Buttons::Ok);
+        if (!resumeAfterWait(generation)) {
+            return;
+        }
+        // The verdict is over once its result is recorded and the player has said whether to
+        // play again; a new game then starts with none under way.
+        const auto verdictOver = qScopeGuard([this, generation] {
+            if (generation == m_generation) {
+                m_judging = false;
+            }
+        });
+        recordResult();
+        endGame();
+    });
 }
 
 void Form1::walkAway() {

@@ -58,6 +58,9 @@ private Q_SLOTS:
             const int right = level % 4;
             QTest::mouseClick(game.posss[static_cast<std::size_t>(right)], Qt::LeftButton);
             game.Command1->click();
+            while (game.waiting()) { // the verdict and the next question's blink
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
         }
         QCOMPARE(game.state().gameStatus, QStringLiteral("finita"));
         game.assegnoTick();

@@ -349,14 +349,18 @@ private Q_SLOTS:
     void exitEndsAWaitAtOnce() {
         auto window = makeWindow();
         GameState& state = window->state();
-        state.passa = QStringLiteral("no");
-        state.casuale = QStringLiteral("7");
-        state.attendi = QStringLiteral("0");
-        window->Timer2->start();
-        QTimer::singleShot(0, window->exit, &QAction::trigger);
-        QVERIFY(!window->waitForPassa());
+        state.levelIndex = 1;
+        state.questionTexts[1] = QStringLiteral("la seconda");
+        window->showQuestion(); // the blink before the second question
+        QVERIFY(window->waiting() && window->Timer3->isActive());
+        window->exit->trigger();
         QCOMPARE(quits, 1);
-        QVERIFY(!window->Timer2->isActive());
+        QVERIFY(!window->waiting());
+        QVERIFY(!window->Timer3->isActive());
+        for (int tick = 0; tick < 100 && state.passa != u"si"; ++tick) {
+            window->timer3Tick(); // ticks already queued lead nowhere
+        }
+        QVERIFY(window->domanda->text() != u"La seconda");
     }
 };
 

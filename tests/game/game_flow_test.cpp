@@ -185,11 +185,19 @@ class GameFlowTest : public QObject {
                1;
     }
 
+    // Lets the waits under way run their course, as the player's window does.
+    void settle() {
+        while (window->waiting() && (window->Timer2->isActive() || window->Timer3->isActive())) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+
     // Clicks option k and confirms it with "SI"; returns when the verdict has run its course.
     void answer(int k) {
         QTest::mouseClick(window->posss[static_cast<std::size_t>(k)], Qt::LeftButton);
         QVERIFY(!window->Picture1->isHidden());
         window->Command1->click();
+        settle();
     }
 
     // A player can click only what is on the board and live.
@@ -769,6 +777,7 @@ private Q_SLOTS:
             GameState& state = window->state();
             state.levelIndex = 14; // straight to the last question, lights and all
             window->showQuestion();
+            settle();
             QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 15.0"));
         };
         std::size_t firstBox = 0; // the boxes shown from the command on
@@ -913,6 +922,7 @@ private Q_SLOTS:
         if (wait == Wait::VictoryBlink) {
             window->state().levelIndex = 14;
             window->showQuestion();
+            settle();
         } else {
             answer(rightOption());
             answer(rightOption());
@@ -1121,6 +1131,7 @@ private Q_SLOTS:
         QVERIFY(window->Picture1->isHidden());
         clickInTheMiddleOf(window->posss[static_cast<std::size_t>(rightOption())]);
         clickInTheMiddleOf(window->Command1);
+        settle();
         QCOMPARE(window->state().levelIndex, 1);
         QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 2.0"));
     }

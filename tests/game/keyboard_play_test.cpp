@@ -91,6 +91,14 @@ class KeyboardPlayTest : public QObject {
         key(Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(focused(), window->Command1);
         key(Qt::Key_Return);
+        settle();
+    }
+
+    // Lets the waits under way run their course, as the player's window does.
+    void settle() {
+        while (window->waiting() && (window->Timer2->isActive() || window->Timer3->isActive())) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
     }
 
     void startFromTheMenu(const QString& name) {
@@ -324,6 +332,7 @@ private Q_SLOTS:
                  QStringLiteral("E' la tua risposta definitiva? La accendiamo?"));
         QCOMPARE(seen(window->esatta)->text(QAccessible::Name), QStringLiteral("ESATTA!!!"));
         window->Command1->click();
+        settle();
         QCOMPARE(window->state().levelIndex, 1);
         QCOMPARE(seen(window->banner[0])->text(QAccessible::Description),
                  QStringLiteral("Domanda 2"));

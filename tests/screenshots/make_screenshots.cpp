@@ -63,6 +63,12 @@ int main(int argc, char** argv) {
                           save(dialog, "high-scores.png");
                       }});
     shown = &window;
+    // The waits run their course before the next picture, as they do for a player.
+    const auto settle = [&] {
+        while (window.waiting() && (window.Timer2->isActive() || window.Timer3->isActive())) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    };
     window.startUp();
     window.show();
     // Let the title animation run a little before the first picture.
@@ -77,6 +83,7 @@ int main(int argc, char** argv) {
                 window.state().correctOptions[std::size_t(window.state().levelIndex)] - 1;
             window.chooseOption(right);
             window.judgeAnswer();
+            settle();
         }
         save(window, "question.png");
         // The gold ring where the keyboard is, as Tab puts it there.
@@ -88,6 +95,7 @@ int main(int argc, char** argv) {
             window.chooseOption(
                 window.state().correctOptions[std::size_t(window.state().levelIndex)] - 1);
             window.judgeAnswer();
+            settle();
         };
         prompts.answers = {Prompts::Answer::Yes};
         window.useFiftyFifty();
@@ -121,6 +129,7 @@ int main(int argc, char** argv) {
         window.Command2->click();
         window.chooseOption((right + 1) % 4);
         window.judgeAnswer();
+        settle();
         QApplication::quit();
     });
     return QApplication::exec();
