@@ -119,13 +119,8 @@ int Form1::beginNewBoard() {
 }
 
 void Form1::afterWait(std::function<void()> next) {
-    // Runs once, on the tick that ends the wait, if the board it was set for is still up.
-    const int generation = m_generation;
-    m_afterWait = [this, generation, next = std::move(next)] {
-        if (resumeAfterWait(generation)) {
-            next();
-        }
-    };
+    // Runs once, on the tick that ends the wait; a new board drops it.
+    m_afterWait = std::move(next);
 }
 
 void Form1::waitEnded() {

@@ -845,6 +845,7 @@ private Q_SLOTS:
         QCOMPARE(highScoreWindows.size(), command == Command::Exit ? 0 : scores.size());
         QVERIFY(!window->pollWindow());
         QVERIFY(!window->Timer2->isActive() && !window->Timer3->isActive());
+        QVERIFY(!window->waiting()); // nothing is left to follow a wait of the board replaced
         QVERIFY(!window->assegno->isActive());
         QVERIFY(!QFile::exists(program() + QStringLiteral("/78978.tmp")));
         QCOMPARE(quits, board == Board::Closed ? 1 : 0);
