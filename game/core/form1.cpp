@@ -1,6 +1,7 @@
 #include "game/core/form1.h"
 
 #include "game/core/clock_text.h"
+#include "game/core/draw_task.h"
 #include "game/core/frame_origin.h"
 #include "game/core/prize_ladder.h"
 #include "game/lifelines/waits.h"
@@ -234,6 +235,9 @@ void Form1::buildBoard() {
         button(QStringLiteral("Command1"), QStringLiteral("SI"), twips::rect(360, 2400, 2175, 495));
     Command2 = button(QStringLiteral("Command2"), QStringLiteral("NO"),
                       twips::rect(3720, 2400, 2175, 495));
+    // Under the loading notice: stops a draw that takes too long.
+    Annulla = button(QStringLiteral("Annulla"), QStringLiteral("Annulla"),
+                     twips::rect(2400, 2520, 1455, 435));
 
     constexpr int barLefts[4] = {880, 4120, 880, 4120};
     constexpr int barTops[4] = {5760, 5760, 6285, 6285};
@@ -371,8 +375,8 @@ void Form1::buildBoard() {
     // Labels, pictures and bars are drawn on their container, beneath the controls that are
     // windows of their own (the studio area, its panel, the panel's buttons and bar), whatever
     // order they were made in: the phone call's text never covers SI and NO.
-    for (QWidget* windowed :
-         std::initializer_list<QWidget*>{film, Picture1, ProgressBar1, Command1, Command2}) {
+    for (QWidget* windowed : std::initializer_list<QWidget*>{film, Picture1, ProgressBar1, Command1,
+                                                             Command2, Annulla}) {
         windowed->raise();
     }
 }
@@ -446,6 +450,11 @@ void Form1::buildTimers() {
     }
     connect(Command1, &QPushButton::clicked, this, &Form1::judgeAnswer);
     connect(Command2, &QPushButton::clicked, this, &Form1::withdrawAnswer);
+    connect(Annulla, &QPushButton::clicked, this, [this] {
+        if (m_drawTask) {
+            m_drawTask->cancel();
+        }
+    });
     connect(esci, &SvgPicture::clicked, this, &Form1::walkAway);
     connect(cinquanta, &SvgPicture::clicked, this, &Form1::useFiftyFifty);
     connect(telefonata, &SvgPicture::clicked, this, &Form1::startPhoneCall);

@@ -20,6 +20,9 @@
 class AnimationArea;
 class Clock;
 class FilledShape;
+namespace tessaro {
+class DrawTask;
+}
 class Prompts;
 class QAction;
 class QDialog;
@@ -108,8 +111,8 @@ public:
     void timer3Tick();
     void cronoTick();
 
-    // True while the suspense or a blink runs, with what comes after it still to happen.
-    bool waiting() const { return static_cast<bool>(m_afterWait); }
+    // True while the suspense, a blink or a draw runs, with what comes after it to happen.
+    bool waiting() const { return static_cast<bool>(m_afterWait) || m_drawing; }
 
     void playSound(const QString& path);
     QString soundPath(const QString& name) const;
@@ -129,8 +132,6 @@ public:
     void newGameCommand();
     void startNewGame();
     void clearGameQuestions();
-    // True when the fifteen questions were drawn and the first is on screen.
-    bool loadGameQuestions();
     void loadNewListCommand();
     // A question after the first comes when the blink of the answer before it ends; `then`
     // runs once it is on the board.
@@ -202,8 +203,17 @@ private:
     int beginNewBoard();
     // Shows the loading panel over the studio while the questions are drawn. Stopped: another
     // game or list took over meanwhile, or the program is ending.
-    enum class Draw { Shown, Failed, Stopped };
-    Draw drawBehindPanel(int generation);
+    // Draws the questions aside, behind the loading panel, and then tells `then` how it went:
+    // the first question is on screen, the list could not be drawn, or the player pressed
+    // Annulla. A draw that another board replaced tells nothing.
+    enum class Draw { Shown, Failed, Cancelled };
+    void drawBehindPanel(std::function<void(Draw)> then);
+    void startDraw();
+    void drawFinished(const QuestionDraw& draw);
+    void endDraw(Draw drawn);
+    void stopDraw();
+    // The board of a game whose questions were drawn.
+    void beginGame();
     // The top prize is owed from its verdict until it is recorded. A command that cuts the
     // victory short records it first, so that it is recorded once and for its winner.
     void payOwedTopPrize();
@@ -239,7 +249,10 @@ private:
     bool m_topPrizeOwed = false;
     bool m_keyboardPlay = false;       // the last press on the board came from the keyboard
     std::function<void()> m_afterWait; // what the running wait leads to
-    int m_generation = 0; // counts the boards put up, so a wait knows when its board is gone
+    std::unique_ptr<DrawTask> m_drawTask;
+    std::function<void(Draw)> m_afterDraw;
+    bool m_waitHeld = false; // a wait ran out during a draw, and goes on after it
+    int m_generation = 0;    // counts the boards put up, so a wait knows when its board is gone
     SingleWindow<HelpWindow> m_help;
     SingleWindow<InfoWindow> m_info;
     PollWindowSlot m_poll;
@@ -253,6 +266,7 @@ public:
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* Annulla = nullptr; // stops a draw under way
     QLabel* definitiva = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;

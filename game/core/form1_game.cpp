@@ -2,6 +2,7 @@
 // verdict, the walk-away and the end of a game.
 #include "game/core/form1.h"
 
+#include "game/core/draw_task.h"
 #include "game/core/prize_ladder.h"
 #include "game/core/question_draw.h"
 #include "game/lifelines/walk_away.h"
@@ -110,6 +111,7 @@ bool Form1::resumeAfterWait(int generation) {
 }
 
 int Form1::beginNewBoard() {
+    stopDraw();
     Timer2->stop();
     Timer3->stop();
     // The old board's wait never goes on, and no verdict is under way on the new one.
@@ -124,6 +126,11 @@ void Form1::afterWait(std::function<void()> next) {
 }
 
 void Form1::waitEnded() {
+    // A draw under way holds the board: what follows the wait comes after it, if at all.
+    if (m_drawing) {
+        m_waitHeld = true;
+        return;
+    }
     if (auto next = std::exchange(m_afterWait, {})) {
         next();
     }
@@ -217,31 +224,31 @@ void Form1::startNewGame() {
     if (m_state.playerName.isEmpty()) {
         return;
     }
-    const int generation = beginNewBoard();
+    beginNewBoard();
     hangUpCall();
     film->rewind();
     film->stop();
     clearGameQuestions();
-    const Draw drawn = drawBehindPanel(generation);
-    if (drawn == Draw::Stopped) {
-        return;
-    }
-    if (drawn == Draw::Failed) {
+    drawBehindPanel([this](Draw drawn) {
+        if (drawn == Draw::Shown) {
+            beginGame();
+            return;
+        }
         // No game starts on an empty board: a game that was running is over, and the player
-        // is told why nothing began.
+        // is told why nothing began, unless they stopped the draw themselves.
         if (m_state.gameStatus == u"in gioco") {
             hideAnswerPanel();
             clearBoard();
         }
         film->play();
-        m_services.prompts.message(kNoQuestions, kGameTitle, Prompts::Icon::Warning,
-                                   Prompts::Buttons::Ok);
-        return;
-    }
-    showQuestion();
-    if (!resumeAfterWait(generation)) {
-        return;
-    }
+        if (drawn == Draw::Failed) {
+            m_services.prompts.message(kNoQuestions, kGameTitle, Prompts::Icon::Warning,
+                                       Prompts::Buttons::Ok);
+        }
+    });
+}
+
+void Form1::beginGame() {
     setNome(m_state.playerName);
     m_state.levelIndex = 0;
     for (SvgPicture* light : lucina) {
@@ -273,61 +280,96 @@ void Form1::startNewGame() {
     loadnewlist->setEnabled(!m_drawing);
 }
 
-bool Form1::loadGameQuestions() {
-    const int generation = m_generation;
-    for (;;) {
-        ProgressBar1->setValue(0);
-        ProgressBar1->show();
+void Form1::startDraw() {
+    ProgressBar1->show();
+    Annulla->show();
+    // Deciphered and read a piece at a time in memory, aside: no plain copy reaches the disk, and
+    // the window paints and takes commands throughout.
+    m_drawTask = std::make_unique<DrawTask>(m_state.lastListPath.toStdString(), m_services.listKey,
+                                            m_services.random, m_recent);
+    connect(m_drawTask.get(), &DrawTask::progressed, this,
+            [this](double share) { ProgressBar1->setValue(static_cast<int>(share * 15)); });
+    connect(m_drawTask.get(), &DrawTask::finished, this, &Form1::drawFinished);
+    ProgressBar1->setValue(0); // last: the bar's watchers see a draw under way
+}
 
-        // Deciphered and read a piece at a time in memory: no plain copy reaches the disk.
-        const QuestionDraw draw = drawQuestionsFromList(
-            m_state.lastListPath.toStdString(), m_services.listKey, m_services.random,
-            [this](double share) {
-                ProgressBar1->setValue(static_cast<int>(share * 15));
-                QCoreApplication::processEvents();
-            },
-            lists::RecordStream::kPieceSize, m_recent);
-        if (!resumeAfterWait(generation)) {
-            return false;
-        }
-        // Only a whole draw replaces the questions: after a failed one the question on screen
-        // is still judged by its own answer.
-        if (draw.outcome == QuestionDraw::Outcome::Drawn) {
-            m_recent.remember(draw.levels);
-            for (std::size_t i = 0; i < 15; ++i) {
-                if (const auto& question = draw.levels[i]) {
-                    m_state.questionTexts[i] = question->questionText;
-                    for (std::size_t k = 0; k < 4; ++k) {
-                        m_state.optionTexts[k][i] = question->optionTexts[k];
-                    }
-                    m_state.correctOptions[i] = question->correctOption;
+void Form1::drawFinished(const QuestionDraw& draw) {
+    m_drawTask.release()->deleteLater(); // its thread has ended; it goes once this signal is over
+    Annulla->hide();
+    // Only a whole draw replaces the questions: after a failed one the question on screen
+    // is still judged by its own answer.
+    if (draw.outcome == QuestionDraw::Outcome::Drawn) {
+        m_recent.remember(draw.levels);
+        for (std::size_t i = 0; i < 15; ++i) {
+            if (const auto& question = draw.levels[i]) {
+                m_state.questionTexts[i] = question->questionText;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    m_state.optionTexts[k][i] = question->optionTexts[k];
                 }
+                m_state.correctOptions[i] = question->correctOption;
             }
-            ProgressBar1->hide();
-            m_state.levelIndex = 0;
-            showQuestion();
-            return true;
         }
-        if (draw.outcome == QuestionDraw::Outcome::MissingLevel) {
-            m_services.prompts.message(
-                QStringLiteral("Non esiste nel database selezionato una domanda per il livello ") +
-                    QString::number(draw.missingLevel) +
-                    QStringLiteral(". Provare a aprire un altro database."),
-                kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
-        } else {
-            m_services.prompts.message(
-                QStringLiteral("Si è verificato un errore, l'ultima lista caricata ora non esiste "
-                               "più o è stata spostata. Selezionare un'altra lista.") +
-                    QStringLiteral("\n\n") + unreadableCause(draw),
-                kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
-        }
-        // Either way the questions are drawn again, from the list chosen.
-        const QString chosen = openListDialog();
-        if (chosen.isEmpty()) {
-            return false;
-        }
-        m_state.lastListPath = chosen;
-        gamesettings::saveLastList(m_services.settings, chosen);
+        ProgressBar1->hide();
+        m_state.levelIndex = 0;
+        showQuestion();
+        endDraw(Draw::Shown);
+        return;
+    }
+    if (draw.outcome == QuestionDraw::Outcome::Cancelled) {
+        endDraw(Draw::Cancelled);
+        return;
+    }
+    const int generation = m_generation;
+    if (draw.outcome == QuestionDraw::Outcome::MissingLevel) {
+        m_services.prompts.message(
+            QStringLiteral("Non esiste nel database selezionato una domanda per il livello ") +
+                QString::number(draw.missingLevel) +
+                QStringLiteral(". Provare a aprire un altro database."),
+            kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
+    } else {
+        m_services.prompts.message(
+            QStringLiteral("Si è verificato un errore, l'ultima lista caricata ora non esiste "
+                           "più o è stata spostata. Selezionare un'altra lista.") +
+                QStringLiteral("\n\n") + unreadableCause(draw),
+            kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
+    }
+    // Either way the questions are drawn again, from the list chosen; unless a command given
+    // meanwhile put up another board.
+    const QString chosen = resumeAfterWait(generation) ? openListDialog() : QString();
+    if (!resumeAfterWait(generation)) {
+        return;
+    }
+    if (chosen.isEmpty()) {
+        endDraw(Draw::Failed);
+        return;
+    }
+    m_state.lastListPath = chosen;
+    gamesettings::saveLastList(m_services.settings, chosen);
+    startDraw();
+}
+
+void Form1::stopDraw() {
+    // Stopped here, and deleted once whatever it is signalling now is over.
+    if (m_drawTask) {
+        m_drawTask->stop();
+        m_drawTask.release()->deleteLater();
+    }
+    m_afterDraw = {};
+    m_drawing = false;
+    m_waitHeld = false;
+    Annulla->hide();
+}
+
+void Form1::endDraw(Draw drawn) {
+    m_drawing = false;
+    loadnewlist->setEnabled(m_listOffered);
+    Picture1->hide();
+    if (auto then = std::exchange(m_afterDraw, {})) {
+        then(drawn);
+    }
+    // A wait that ran out during a draw that replaced nothing goes on now.
+    if (std::exchange(m_waitHeld, false) && drawn != Draw::Shown) {
+        waitEnded();
     }
 }
 
@@ -358,56 +400,48 @@ void Form1::loadNewListCommand() {
             beginNewBoard();
             hangUpCall();
         }
-        return drawn != Draw::Stopped;
+        return drawn == Draw::Shown;
     };
     if (m_state.levelIndex == 0) {
         m_state.playerName = askName();
         m_state.firstNamePrompt = false;
         setNome(QStringLiteral("...") + m_state.playerName + QStringLiteral("..."));
         film->rewind();
-        if (!replaced(drawBehindPanel(m_generation))) {
-            return;
-        }
-        for (std::size_t k = 0; k < 4; ++k) {
-            posss[k]->setEnabled(true);
-            Label1[k]->setEnabled(true);
-        }
-        for (SvgPicture* picture : {telefonata, cinquanta, esci}) {
-            picture->setEnabled(true);
-        }
-        playTier(QStringLiteral("domfa"));
-        playStudio();
-        pubblico->setEnabled(true);
+        drawBehindPanel([this, replaced](Draw drawn) {
+            replaced(drawn);
+            for (std::size_t k = 0; k < 4; ++k) {
+                posss[k]->setEnabled(true);
+                Label1[k]->setEnabled(true);
+            }
+            for (SvgPicture* picture : {telefonata, cinquanta, esci}) {
+                picture->setEnabled(true);
+            }
+            playTier(QStringLiteral("domfa"));
+            playStudio();
+            pubblico->setEnabled(true);
+        });
         return;
     }
     film->rewind();
     film->rewind();
-    if (replaced(drawBehindPanel(m_generation))) {
+    drawBehindPanel([this, replaced](Draw drawn) {
+        replaced(drawn);
         playStudio();
-    }
+    });
 }
 
-Form1::Draw Form1::drawBehindPanel(int generation) {
-    // The draw belongs to the game it was started for: another list waits for its end, and a
-    // draw begun inside this one leaves this one marked when it ends.
-    const bool outerDraw = std::exchange(m_drawing, true);
+void Form1::drawBehindPanel(std::function<void(Draw)> then) {
+    // The draw belongs to the game it was started for: another list waits for its end.
+    m_drawing = true;
     loadnewlist->setEnabled(false);
-    const auto endDraw = qScopeGuard([this, outerDraw] {
-        m_drawing = outerDraw;
-        loadnewlist->setEnabled(m_listOffered && !m_drawing);
-    });
+    m_afterDraw = std::move(then);
     // A final answer left open goes with the question the draw replaces.
     for (QWidget* choice : {static_cast<QWidget*>(definitiva), static_cast<QWidget*>(Command1),
                             static_cast<QWidget*>(Command2)}) {
         choice->hide();
     }
     Picture1->show();
-    const bool drawn = loadGameQuestions();
-    if (!resumeAfterWait(generation)) {
-        return Draw::Stopped;
-    }
-    Picture1->hide();
-    return drawn ? Draw::Shown : Draw::Failed;
+    startDraw();
 }
 
 void Form1::playStudio() {

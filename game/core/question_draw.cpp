@@ -89,7 +89,7 @@ QuestionDraw unreadable(const lists::Error& error) {
 
 // Reads every record of the stream into the reservoir.
 QuestionDraw draw(lists::RecordStream& stream, RandomSource& random, const RecentQuestions& recent,
-                  const std::function<void(double)>& progress) {
+                  const DrawProgress& progress) {
     Reservoir reservoir(random, recent);
     lists::RawRecord record;
     const double total = stream.sourceSize() > 0 ? double(stream.sourceSize()) : 1.0;
@@ -106,13 +106,18 @@ QuestionDraw draw(lists::RecordStream& stream, RandomSource& random, const Recen
         reservoir.offer(record);
         if (progress && stream.bytesRead() >= told + kProgressStep) {
             told = stream.bytesRead();
-            progress(std::min(1.0, double(told) / total));
+            if (!progress(std::min(1.0, double(told) / total))) {
+                QuestionDraw stopped;
+                stopped.outcome = QuestionDraw::Outcome::Cancelled;
+                return stopped;
+            }
         }
     }
-    // Told at the end too, so that a window lets its events run at least once in every draw,
-    // however short the list.
-    if (progress) {
-        progress(1.0);
+    // Told at the end too, so that a window's bar fills in every draw, however short the list.
+    if (progress && !progress(1.0)) {
+        QuestionDraw stopped;
+        stopped.outcome = QuestionDraw::Outcome::Cancelled;
+        return stopped;
     }
     return reservoir.finish();
 }
@@ -144,8 +149,7 @@ QuestionDraw drawQuestions(std::string_view plain, RandomSource& random,
 }
 
 QuestionDraw drawQuestionsFromList(const std::string& listPath, std::string_view keyBytes,
-                                   RandomSource& random,
-                                   const std::function<void(double)>& progress,
+                                   RandomSource& random, const DrawProgress& progress,
                                    std::size_t pieceSize, const RecentQuestions& recent) {
     auto source = lists::FileSource::openList(listPath, keyBytes);
     if (!source) {

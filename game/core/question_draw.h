@@ -44,8 +44,10 @@ private:
     std::deque<std::set<std::string, std::less<>>> m_games;
 };
 
+using DrawProgress = std::function<bool(double)>;
+
 struct QuestionDraw {
-    enum class Outcome { Drawn, MissingLevel, Unreadable };
+    enum class Outcome { Drawn, MissingLevel, Unreadable, Cancelled };
     Outcome outcome = Outcome::Drawn;
     // Drawn: all fifteen. MissingLevel: the levels before the missing one.
     std::array<std::optional<DrawnQuestion>, 15> levels;
@@ -58,10 +60,10 @@ struct QuestionDraw {
 // Draws from the list file at `listPath`, deciphered and read a piece at a time in memory: the
 // plain text never reaches the disk, and memory stays flat however large the list. A missing
 // or empty list is Unreadable. `progress` is called between pieces with the share of the list
-// read so far, 0..1, so that a window can move its progress bar and let its events run.
+// read so far, 0..1, so that a window can move its progress bar; it returns false to stop the
+// draw, which is then Cancelled. It runs on the thread that draws.
 QuestionDraw drawQuestionsFromList(const std::string& listPath, std::string_view keyBytes,
-                                   RandomSource& random,
-                                   const std::function<void(double)>& progress = {},
+                                   RandomSource& random, const DrawProgress& progress = {},
                                    std::size_t pieceSize = lists::RecordStream::kPieceSize,
                                    const RecentQuestions& recent = {});
 

@@ -49,6 +49,9 @@ private Q_SLOTS:
         game.startUp();
         prompts.inputs = {QStringLiteral("Autrice")};
         game.starrt->trigger();
+        while (game.waiting()) { // the draw
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
         for (int level = 1; level <= 15; ++level) {
             QCOMPARE(game.domanda->text(),
                      QStringLiteral("Livello %1: perché ''così'', dopo l'altra?").arg(level));

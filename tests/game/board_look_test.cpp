@@ -81,6 +81,14 @@ class BoardLookTest : public QObject {
         window->showQuestion();
     }
 
+    // "Nuova Partita", and the draw run to its end.
+    void startGame() {
+        window->newGameCommand();
+        while (window->waiting()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+
     // A start of the game on the test's folder and settings.
     void openWindow() {
         window.reset();
@@ -239,7 +247,7 @@ private Q_SLOTS:
         QFETCH(bool, moved);
         QFETCH(bool, whole);
         prompts.inputs = {name};
-        window->newGameCommand();
+        startGame();
         QLabel* nome = window->nome;
         QCOMPARE(nome->text(), name);
         const QRect column(490, 0, 160, 463); // inside the column's gold border
@@ -268,7 +276,7 @@ private Q_SLOTS:
         QFETCH(int, nameLength);
         QFETCH(bool, shrunk);
         prompts.inputs = {QStringLiteral("Anna")};
-        window->newGameCommand();
+        startGame();
         QString name;
         while (name.size() < nameLength) {
             name += QStringLiteral("Zia Pina ");
@@ -304,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(idle.red(), idle.green());
         QCOMPARE(idle.green(), idle.blue());
         prompts.inputs = {QStringLiteral("Anna")};
-        window->newGameCommand();
+        startGame();
         QVERIFY(window->cinquanta->isEnabled());
         QCOMPARE(centre(), QColor(255, 0, 0));
     }
@@ -317,7 +325,7 @@ private Q_SLOTS:
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
         const auto lifeline = [&] {
             prompts.inputs = {QStringLiteral("Anna")};
-            window->newGameCommand(); // the lifelines lit, in their own colours
+            startGame(); // the lifelines lit, in their own colours
             return window->cinquanta->grab().toImage();
         };
         window->drawPicturesAhead();

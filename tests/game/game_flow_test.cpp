@@ -177,6 +177,7 @@ class GameFlowTest : public QObject {
     void startGame(const QString& name = QStringLiteral("Anna")) {
         prompts.inputs.push_back(name);
         window->starrt->trigger();
+        settle();
     }
 
     int rightOption() const {
@@ -187,7 +188,7 @@ class GameFlowTest : public QObject {
 
     // Lets the waits under way run their course, as the player's window does.
     void settle() {
-        while (window->waiting() && (window->Timer2->isActive() || window->Timer3->isActive())) {
+        while (window->waiting()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     }
@@ -429,6 +430,7 @@ private Q_SLOTS:
         prompts.files = {listPath("altra.dom")};
         prompts.inputs = {name};
         window->loadnewlist->trigger();
+        settle();
         QCOMPARE(prompts.boxes.back().text, QStringLiteral("Digita il tuo nome:"));
         QCOMPARE(window->state().lastListPath, listPath("altra.dom"));
         if (name.isEmpty()) {
@@ -651,6 +653,7 @@ private Q_SLOTS:
         const int right = rightOption();
         prompts.files = {listPath("senza7.dom")}; // then the error's dialog is cancelled
         window->loadnewlist->trigger();
+        settle();
         QVERIFY(messages().value(0).startsWith(QStringLiteral("Non esiste")));
         QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 2.0"));
         QCOMPARE(rightOption(), right);
@@ -813,7 +816,8 @@ private Q_SLOTS:
             break;
         case Wait::Draw:
             reachQuestion(3);
-            QTimer::singleShot(0, window.get(), giveOnce);
+            connect(window->ProgressBar1, &QProgressBar::valueChanged, window.get(), giveOnce,
+                    Qt::SingleShotConnection);
             firstBox = prompts.boxes.size();
             startGame(QStringLiteral("Bruno"));
             QVERIFY(loadingShown);
@@ -828,6 +832,7 @@ private Q_SLOTS:
             break;
         }
         QVERIFY(given);
+        settle();
         // The payout runs out, if nothing stopped it.
         if (window->assegno->isActive()) {
             window->assegnoTick();
@@ -970,8 +975,9 @@ private Q_SLOTS:
                 Qt::SingleShotConnection);
             answer(right);
             break;
-        default:
-            QTimer::singleShot(0, window.get(), giveOnce);
+        default: // during the draw, as it reports its progress
+            connect(window->ProgressBar1, &QProgressBar::valueChanged, window.get(), giveOnce,
+                    Qt::SingleShotConnection);
             startGame(QStringLiteral("Bruno"));
             break;
         }
@@ -1017,19 +1023,24 @@ private Q_SLOTS:
         QTest::mouseClick(window->posss[0], Qt::LeftButton);
         QVERIFY(window->Command1->isVisibleTo(window.get()));
         bool offered = true;
-        QTimer::singleShot(0, window.get(), [&] {
+        // Looked at while the draw reports its progress.
+        const auto duringTheDraw = [&](auto look) {
+            connect(window->ProgressBar1, &QProgressBar::valueChanged, window.get(), look,
+                    Qt::SingleShotConnection);
+        };
+        duringTheDraw([&] {
             QVERIFY(!window->ProgressBar1->isHidden());
             offered = window->Command1->isVisibleTo(window.get()) ||
                       window->Command2->isVisibleTo(window.get()) ||
                       window->definitiva->isVisibleTo(window.get());
         });
         give(command);
+        settle();
         QVERIFY(!offered);
         QCOMPARE(window->state().levelIndex, 0);
         QVERIFY(highScoreWindows.isEmpty());
         // The next load shows no SI or NO either.
-        QTimer::singleShot(0, window.get(),
-                           [&] { offered = window->Command1->isVisibleTo(window.get()); });
+        duringTheDraw([&] { offered = window->Command1->isVisibleTo(window.get()); });
         startGame(QStringLiteral("Bruno"));
         QVERIFY(!offered);
     }
@@ -1225,6 +1236,7 @@ private Q_SLOTS:
         prompts.files = {listPath("altra.dom")};
         prompts.inputs = {QStringLiteral("Carla")};
         window->loadnewlist->trigger();
+        settle();
         const auto& prompt = prompts.boxes.back();
         QCOMPARE(prompt.text, QStringLiteral("Digita il tuo nome:"));
         QCOMPARE(prompt.defaultText, QStringLiteral("Anna"));
@@ -1235,6 +1247,7 @@ private Q_SLOTS:
         const auto boxes = prompts.boxes.size();
         prompts.files = {listPath("lista.dom")};
         window->loadnewlist->trigger(); // at a later question nothing is asked
+        settle();
         QCOMPARE(prompts.boxes.size(), boxes + 1);
         QCOMPARE(window->state().levelIndex, 0);
         QVERIFY(!window->lucina[0]->isHidden()); // lights already lit stay lit

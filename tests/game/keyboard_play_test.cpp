@@ -96,7 +96,7 @@ class KeyboardPlayTest : public QObject {
 
     // Lets the waits under way run their course, as the player's window does.
     void settle() {
-        while (window->waiting() && (window->Timer2->isActive() || window->Timer3->isActive())) {
+        while (window->waiting()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     }
@@ -106,6 +106,7 @@ class KeyboardPlayTest : public QObject {
         key(Qt::Key_B, Qt::AltModifier); // "&Brivo"
         QVERIFY(QApplication::activePopupWidget());
         key(Qt::Key_N); // "&Nuova Partita"
+        settle();
         QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
     }
 

@@ -182,7 +182,12 @@ private Q_SLOTS:
             const auto whole = drawQuestions(plain, *first);
             double lastShare = 0;
             const auto pieces = drawQuestionsFromList(
-                path, kKey, *second, [&](double share) { lastShare = share; }, piece);
+                path, kKey, *second,
+                [&](double share) {
+                    lastShare = share;
+                    return true;
+                },
+                piece);
             QCOMPARE(pieces.outcome, QuestionDraw::Outcome::Drawn);
             for (std::size_t level = 0; level < 15; ++level) {
                 QCOMPARE(pieces.levels[level]->questionText, whole.levels[level]->questionText);

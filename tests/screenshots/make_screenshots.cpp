@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     shown = &window;
     // The waits run their course before the next picture, as they do for a player.
     const auto settle = [&] {
-        while (window.waiting() && (window.Timer2->isActive() || window.Timer3->isActive())) {
+        while (window.waiting()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     };
@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
         save(window, "start.png");
         prompts.inputs = {QStringLiteral("Giulia")};
         window.newGameCommand();
+        settle();
         clock.time = QTime(21, 31, 12);
         window.cronoTick();
         for (int step = 0; step < 6; ++step) {
