@@ -25,8 +25,10 @@ public:
              const RecentQuestions& recent, QObject* parent = nullptr);
     ~DrawTask() override;
 
-    // Asks the draw to stop at the next piece of the list, and goes on.
+    // Asks the draw to stop at the next piece of the list, and goes on. A draw cancelled before
+    // its result is taken counts as stopped, even if it had read the whole list.
     void cancel() { m_cancelled = true; }
+    bool cancelled() const { return m_cancelled; }
     // Stops the draw and returns once its thread has ended; nothing more is signalled.
     void stop();
 

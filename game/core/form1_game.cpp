@@ -294,8 +294,13 @@ void Form1::startDraw() {
 }
 
 void Form1::drawFinished(const QuestionDraw& draw) {
+    const bool cancelled = m_drawTask->cancelled();
     m_drawTask.release()->deleteLater(); // its thread has ended; it goes once this signal is over
     Annulla->hide();
+    if (cancelled) {
+        endDraw(Draw::Cancelled);
+        return;
+    }
     // Only a whole draw replaces the questions: after a failed one the question on screen
     // is still judged by its own answer.
     if (draw.outcome == QuestionDraw::Outcome::Drawn) {

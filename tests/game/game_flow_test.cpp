@@ -1009,6 +1009,53 @@ private Q_SLOTS:
 
     // The panel shows the loading display while questions are drawn, never a confirmation
     // left from the question the draw replaces.
+    // Annulla on the loading panel stops the draw: a new game does not start, and says nothing
+    // of it; another list leaves the question on screen as a failed draw does.
+    void annullaStopsTheDraw_data() {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<bool>("playing"); // a game was under way
+        QTest::newRow("the first game") << Command::NewGame << false;
+        QTest::newRow("a new game over a game") << Command::NewGame << true;
+        QTest::newRow("another list") << Command::LoadList << true;
+    }
+    void annullaStopsTheDraw() {
+        QFETCH(Command, command);
+        QFETCH(bool, playing);
+        writeList("altra.dom", listPlain(allLevels(), 1, "quesito"));
+        makeWindow(listPath("lista.dom"));
+        if (playing) {
+            startGame();
+            answer(rightOption());
+        }
+        prompts.boxes.clear();
+        bool shown = false;
+        connect(
+            window->ProgressBar1, &QProgressBar::valueChanged, window.get(),
+            [&] {
+                shown = window->Annulla->isVisibleTo(window.get());
+                window->Annulla->click();
+            },
+            Qt::SingleShotConnection);
+        give(command);
+        settle();
+        QVERIFY(shown);
+        QVERIFY(window->Annulla->isHidden());
+        QVERIFY(window->Picture1->isHidden());
+        QVERIFY(messages().isEmpty()); // the player stopped it: nothing to explain
+        if (command == Command::LoadList) {
+            QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 2.0"));
+            QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
+            answer(rightOption());
+            QCOMPARE(window->state().levelIndex, 2);
+            return;
+        }
+        QVERIFY(window->state().gameStatus != u"in gioco");
+        QVERIFY(window->posss[0]->isHidden() || !window->posss[0]->isEnabled()); // no answer
+        QVERIFY(!window->cinquanta->isEnabled());
+        startGame(QStringLiteral("Bruno")); // and the next draw runs to its end
+        QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 1.0"));
+    }
+
     void theLoadingPanelOffersNoFinalAnswer_data() {
         QTest::addColumn<Command>("command");
         QTest::newRow("new game") << Command::NewGame;

@@ -209,6 +209,26 @@ private Q_SLOTS:
                  QuestionDraw::Outcome::Unreadable);
     }
 
+    // The progress report can stop the draw: it is asked no more, and nothing is drawn.
+    void aDrawStopsWhenItsProgressSaysSo() {
+        std::string plain;
+        while (plain.size() < (std::size_t{3} << 20)) {
+            plain += unevenList(std::vector<int>(15, 40));
+        }
+        QTemporaryDir folder;
+        const std::string path = folder.filePath(QStringLiteral("grande.dom")).toStdString();
+        QVERIFY(lists::storePlainBytesAsList(plain, path, kKey).ok());
+        auto random = makeSeededRandom(3);
+        int asked = 0;
+        const auto draw = drawQuestionsFromList(path, kKey, *random, [&](double) {
+            ++asked;
+            return false;
+        });
+        QCOMPARE(draw.outcome, QuestionDraw::Outcome::Cancelled);
+        QCOMPARE(asked, 1);
+        QVERIFY(!draw.levels[0].has_value());
+    }
+
     void startUpDeletesThePlainCopyAnEarlierVersionLeftBehind() {
         QTemporaryDir program;
         QTemporaryDir scratch;
