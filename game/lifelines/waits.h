@@ -5,7 +5,8 @@
 // The rules behind the game's timed waits, free of widgets.
 //
 // The wait handshake: a caller sets `attendi` to "0", `passa` to "no" and `casuale` to a
-// limit, enables a timer and lets window events run until `passa` reads "si". The suspense
+// limit and enables a timer; window events go on running, and the tick that sets `passa` to
+// "si" runs what follows the wait. The suspense
 // timer counts `attendi` up once a second and ends the wait on the first tick at which it is
 // greater than `casuale`: with limit N after N + 2 ticks. The blink timer toggles a bar 49
 // times at 50 ms and ends the wait on its 50th tick.
