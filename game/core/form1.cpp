@@ -299,12 +299,74 @@ void Form1::buildBoard() {
         followOption(k);
     }
 
-    lire = makePicture(Frame1, QStringLiteral("lire"), QStringLiteral("lire.svg"), 7395, 1710, 2355,
-                       3840);
-    euro = makePicture(Frame1, QStringLiteral("euro"), QStringLiteral("euro.svg"), 7395, 1710, 2355,
-                       3840);
-    lire->setAccessibleName(QStringLiteral("Montepremi in lire"));
-    euro->setAccessibleName(QStringLiteral("Montepremi in euro"));
+    // The pictures of the right-hand column, in stacking order: where each lies in twips, what a
+    // screen reader calls it, and whether it is pressed like a button (then with its name as a
+    // tool tip, off until a game starts). The ladder's fifteen lights lie between the ladders
+    // and the lifelines' frame.
+    struct Placement {
+        SvgPicture* Form1::*control;
+        const char* name;
+        const char* picture;
+        QRect twips; // left, top, width, height
+        const char* spoken;
+        bool pressable;
+    };
+    static const Placement column[] = {
+        {&Form1::lire, "lire", "lire.svg", {7395, 1710, 2355, 3840}, "Montepremi in lire", false},
+        {&Form1::euro, "euro", "euro.svg", {7395, 1710, 2355, 3840}, "Montepremi in euro", false},
+        {nullptr, "lucina", "lucina.svg", {7815, 0, 240, 135}, nullptr, false},
+        {&Form1::Image2,
+         "Image2",
+         "aiuti_usati.svg",
+         {7230, 1110, 2685, 615},
+         "Aiuti usati",
+         false},
+        {&Form1::cinquanta,
+         "cinquanta",
+         "cinquanta.svg",
+         {7320, 1170, 780, 480},
+         "Aiuto 50:50",
+         true},
+        {&Form1::telefonata,
+         "telefonata",
+         "telefonata.svg",
+         {8175, 1170, 780, 480},
+         "Aiuto telefonata a casa",
+         true},
+        {&Form1::pubblico,
+         "pubblico",
+         "pubblico.svg",
+         {9045, 1170, 780, 480},
+         "Aiuto del pubblico",
+         true},
+        {&Form1::esci, "esci", "esci.svg", {8160, 5550, 780, 465}, "Ritirati", true},
+    };
+    constexpr int lightTops[15] = {5295, 5055, 4800, 4545, 4290, 4050, 3810, 3570,
+                                   3315, 3075, 2820, 2580, 2325, 2085, 1830};
+    for (const Placement& place : column) {
+        const QRect& at = place.twips;
+        if (!place.control) {
+            for (std::size_t k = 0; k < 15; ++k) {
+                lucina[k] = makePicture(Frame1, QStringLiteral("%1(%2)").arg(place.name).arg(k),
+                                        QLatin1String(place.picture), at.x(), lightTops[k],
+                                        at.width(), at.height());
+                lucina[k]->hide();
+            }
+            continue;
+        }
+        SvgPicture* picture =
+            makePicture(Frame1, QLatin1String(place.name), QLatin1String(place.picture), at.x(),
+                        at.y(), at.width(), at.height());
+        this->*place.control = picture;
+        const QString spoken = QString::fromUtf8(place.spoken);
+        picture->setAccessibleName(spoken);
+        if (place.pressable) {
+            picture->setPressable(true);
+            picture->setEnabled(false);
+            picture->setToolTip(spoken);
+            picture->setCursor(Qt::PointingHandCursor);
+        }
+    }
     // A screen reader reads the ladder step by step with its prize, the question in play marked.
     const auto stepInPlay = [this] {
         return m_state.gameStatus == u"in gioco" ? 14 - m_state.levelIndex : -1;
@@ -313,40 +375,6 @@ void Form1::buildBoard() {
         lire, [this] { return ladderSteps(false); }, stepInPlay);
     accessibility::describeAsList(
         euro, [this] { return ladderSteps(true); }, stepInPlay);
-    constexpr int lightTops[15] = {5295, 5055, 4800, 4545, 4290, 4050, 3810, 3570,
-                                   3315, 3075, 2820, 2580, 2325, 2085, 1830};
-    for (std::size_t k = 0; k < 15; ++k) {
-        lucina[k] = makePicture(Frame1, QStringLiteral("lucina(%1)").arg(k),
-                                QStringLiteral("lucina.svg"), 7815, lightTops[k], 240, 135);
-        lucina[k]->hide();
-    }
-
-    Image2 = makePicture(Frame1, QStringLiteral("Image2"), QStringLiteral("aiuti_usati.svg"), 7230,
-                         1110, 2685, 615);
-    Image2->setAccessibleName(QStringLiteral("Aiuti usati"));
-    const auto lifeline = [&](const QString& name, const QString& svg, int left,
-                              const QString& spoken) {
-        SvgPicture* picture = makePicture(Frame1, name, svg, left, 1170, 780, 480);
-        picture->setPressable(true);
-        picture->setEnabled(false);
-        picture->setAccessibleName(spoken);
-        picture->setToolTip(spoken);
-        picture->setCursor(Qt::PointingHandCursor);
-        return picture;
-    };
-    cinquanta = lifeline(QStringLiteral("cinquanta"), QStringLiteral("cinquanta.svg"), 7320,
-                         QStringLiteral("Aiuto 50:50"));
-    telefonata = lifeline(QStringLiteral("telefonata"), QStringLiteral("telefonata.svg"), 8175,
-                          QStringLiteral("Aiuto telefonata a casa"));
-    pubblico = lifeline(QStringLiteral("pubblico"), QStringLiteral("pubblico.svg"), 9045,
-                        QStringLiteral("Aiuto del pubblico"));
-    esci = makePicture(Frame1, QStringLiteral("esci"), QStringLiteral("esci.svg"), 8160, 5550, 780,
-                       465);
-    esci->setPressable(true);
-    esci->setEnabled(false);
-    esci->setAccessibleName(QStringLiteral("Ritirati"));
-    esci->setToolTip(QStringLiteral("Ritirati"));
-    esci->setCursor(Qt::PointingHandCursor);
 
     nome = makeLabel<FittedLabel>(Frame1, QStringLiteral("nome"), QString(), 8550, 435, 0, 0);
     nome->setFont(boardFont(14.25, false));
