@@ -1,14 +1,21 @@
 // The quiz-sheet printout of a list into a PDF, through EasyPrint and the print dialog's
 // routine, against a bare QPainter drawing the same strings at the same places into a PDF: what
-// the printing class, its clipping and its page model cost over drawing the text itself.
+// the printing class, its clipping and its page model cost over drawing the text itself. Two
+// lists: the one given, and one as long whose questions are all wider than the 130 mm line,
+// so that every line is cut. Three ways: the whole sheet at once (`quiz_sheet`), the print
+// dialog's job that makes it in slices from a timer and saves the file aside (`sheet_job`,
+// which also reports the longest slice the window waited for), and the bare painter.
 //
 //   bench_print LIST.dom [benchmark options]      (the key comes from brivo.ini beside it)
 #include "editor/printing/easy_print.h"
 #include "editor/printing/print_text_rules.h"
 #include "editor/printing/quiz_sheet.h"
+#include "editor/printing/sheet_job.h"
 #include "lists/cipher_key.h"
 #include "lists/file_io.h"
+#include "lists/question_list.h"
 #include "lists/record.h"
+#include "lists/windows1252.h"
 #include "lists/working_copy.h"
 #include "platform/fonts.h"
 #include "platform/prompts.h"
@@ -16,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -25,8 +33,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -48,11 +58,33 @@ public:
 struct Run {
     std::filesystem::path workingCopy;
     std::string plain;
+    // The list given, and the same with long questions.
+    std::array<std::optional<lists::QuestionList>, 2> lists;
     QString logo;
     QString pdf;
     long long questions = 0;
 };
 Run gRun;
+
+const lists::QuestionList& listOf(const benchmark::State& state) {
+    return *gRun.lists[static_cast<std::size_t>(state.range(0))];
+}
+
+// Every question of the list given, made wider than the line.
+std::string longQuestions(const lists::QuestionList& list) {
+    std::string plain;
+    for (std::size_t k = 0; k < list.count(); ++k) {
+        const lists::QuestionRecord record = list.record(k);
+        std::string line = "\"" + record.questionText() +
+                           " e quale altra ancora, tra quelle nominate prima e quelle "
+                           "che vengono dopo, nella stessa serata del quiz?\"";
+        for (std::size_t a = 0; a < 4; ++a) {
+            line += ",\"" + record.answer(a) + " e ancora " + record.answer(a) + "\"";
+        }
+        plain += *lists::utf8ToWindows1252(line) + ",1,1\r\n";
+    }
+    return plain;
+}
 
 const QString kTitle = QStringLiteral("Test: <INSERIRE TITOLO TEST>");
 const QString kDate = QStringLiteral("martedì, 22 dicembre 2026");
@@ -75,12 +107,47 @@ void quizSheet(benchmark::State& state) {
         editor::EasyPrint sheet(*printer, prompts);
         sheet.setPaperSize(9);
         sheet.setOrientation(1);
-        const QString failure =
-            editor::printQuizSheet(sheet, {gRun.plain, kTitle, kDate, gRun.questions, &logo});
+        const QString failure = editor::printQuizSheet(
+            sheet, {&listOf(state), kTitle, kDate, gRun.questions, &logo, {}});
         if (!failure.isEmpty() || prompts.boxes > 0) {
             state.SkipWithError("the printout failed");
         }
     }
+}
+
+void sheetJob(benchmark::State& state) {
+    SvgPicture logo;
+    logo.setFile(gRun.logo);
+    CountingPrompts prompts;
+    const editor::QuizSheet sheet{&listOf(state), kTitle, kDate, gRun.questions, &logo, {}};
+    double longestSlice = 0;
+    for (auto _ : state) {
+        const auto printer = pdfPrinter();
+        editor::EasyPrint setUp(*printer, prompts);
+        setUp.setPaperSize(9);
+        setUp.setOrientation(1);
+        editor::SheetJob job(*printer, prompts, sheet, {gRun.pdf, {}, 1, {}},
+                             QStringLiteral("bench"));
+        bool printed = false;
+        QElapsedTimer sinceLast;
+        QObject::connect(&job, &editor::SheetJob::progressed, [&] {
+            longestSlice =
+                std::max(longestSlice, static_cast<double>(sinceLast.nsecsElapsed()) / 1e6);
+            sinceLast.start();
+        });
+        QObject::connect(&job, &editor::SheetJob::finished,
+                         [&](editor::SheetJob::Outcome outcome, const QString&) {
+                             printed = outcome == editor::SheetJob::Outcome::Printed;
+                             QCoreApplication::quit();
+                         });
+        sinceLast.start();
+        job.start();
+        QCoreApplication::exec();
+        if (!printed || prompts.boxes > 0) {
+            state.SkipWithError("the printout failed");
+        }
+    }
+    state.counters["longest_slice_ms"] = longestSlice;
 }
 
 // What the bare painter draws: strings at baselines in printer dots, page by page.
@@ -95,7 +162,8 @@ struct Page {
 
 // The sheet's layout worked out once, outside the timing: the places and the strings as the
 // printout prints them, clipped.
-std::vector<Page> bareLayout(const QPrinter& printer, const std::vector<QFont>& fonts) {
+std::vector<Page> bareLayout(const QPrinter& printer, const std::vector<QFont>& fonts,
+                             const lists::QuestionList& list) {
     const double dots = printer.resolution() / 25.4;
     std::vector<QFontMetricsF> metrics;
     for (const QFont& font : fonts) {
@@ -121,16 +189,14 @@ std::vector<Page> bareLayout(const QPrinter& printer, const std::vector<QFont>& 
     double top = 50;
     double limit = 230;
     double y = 0;
-    lists::RecordReader reader(gRun.plain);
-    lists::RawRecord raw;
-    for (long long n = 1; n <= gRun.questions && *reader.next(raw); ++n) {
+    for (long long n = 1; n <= static_cast<long long>(list.count()); ++n) {
         if (y + 4 * lineStep > limit) {
             pages.emplace_back();
             y = 0;
             top = 20;
             limit = 260;
         }
-        const auto record = lists::decodeRecord(raw);
+        const auto record = list.record(static_cast<std::size_t>(n - 1));
         const auto answer = [&](std::size_t k, const char* letter) {
             return clipped(QLatin1String(letter) + QString::fromStdString(record.answer(k)));
         };
@@ -156,8 +222,12 @@ void barePainter(benchmark::State& state) {
     QFont date = title;
     date.setPointSize(10);
     date.setItalic(true);
-    const std::vector<QFont> fonts = {title, date, QFont(QStringLiteral("Tahoma"), 8)};
-    const std::vector<Page> pages = bareLayout(*pdfPrinter(), fonts);
+    std::vector<QFont> fonts = {title, date, QFont(QStringLiteral("Tahoma"), 8)};
+    // Drawn as the printing class draws, without shaping, so that the ratio is its own cost.
+    for (QFont& font : fonts) {
+        font.setStyleStrategy(QFont::PreferNoShaping);
+    }
+    const std::vector<Page> pages = bareLayout(*pdfPrinter(), fonts, listOf(state));
     for (auto _ : state) {
         const auto printer = pdfPrinter();
         const double dots = printer->resolution() / 25.4;
@@ -211,14 +281,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     gRun.plain = *lists::readWholeFile(gRun.workingCopy);
+    gRun.lists[0].emplace(*lists::QuestionList::fromPlain(gRun.plain));
+    gRun.lists[1].emplace(*lists::QuestionList::fromPlain(longQuestions(*gRun.lists[0])));
     lists::RecordReader reader(gRun.plain);
     lists::RawRecord raw;
     while (*reader.next(raw)) {
     }
     gRun.questions = static_cast<long long>(reader.recordsRead());
 
-    benchmark::RegisterBenchmark("quiz_sheet", quizSheet)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("bare_painter", barePainter)->Unit(benchmark::kMillisecond);
+    using Benchmark = void (*)(benchmark::State&);
+    const std::array<std::pair<const char*, Benchmark>, 3> runs = {
+        {{"quiz_sheet", quizSheet}, {"sheet_job", sheetJob}, {"bare_painter", barePainter}}};
+    for (const auto& [name, run] : runs) {
+        benchmark::RegisterBenchmark(name, run)->ArgName("long")->Arg(0)->Arg(1)->Unit(
+            benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The quiz-sheet printout of a 10,000-question list into a PDF against a bare QPainter drawing
-# the same strings at the same places into a PDF, both in one run, repetitions interleaved so
-# that both see the same load. Prints the ratio of the medians; the target (at most 1.3x) is
-# printed beside it for information, nothing fails on a slow machine.
+# the same strings at the same places into a PDF, all in one run, repetitions interleaved so
+# that all see the same load; once with the list's own questions and once with questions all
+# wider than the line, which the printout cuts. The sheet is made at once (quiz_sheet) and as
+# the print dialog makes it, in slices from a timer (sheet_job, with the longest slice the
+# window waited for). Prints the ratios of the medians; the target (at most 1.3x) is printed
+# beside them for information, nothing fails on a slow machine.
 #
 #   bash bench/print.sh            (BUILD_DIR, QUESTIONS and JOBS may be set)
 set -euo pipefail
@@ -31,9 +34,15 @@ trap 'rm -rf "$work"' EXIT
     --benchmark_format=json >"$work/print.json" 2>/dev/null
 python3 - "$work/print.json" "$questions" <<'PY'
 import json, sys
-times = {b["name"].replace("_median", ""): b["real_time"]
-         for b in json.load(open(sys.argv[1]))["benchmarks"] if b["name"].endswith("_median")}
-sheet, bare = times["quiz_sheet"], times["bare_painter"]
-print(f"{int(sys.argv[2]):,} questions to PDF: printout {sheet:.0f} ms, bare QPainter {bare:.0f} ms: "
-      f"{sheet / bare:.2f}x (target <= 1.3x)")
+data = json.load(open(sys.argv[1]))["benchmarks"]
+times = {b["name"].replace("_median", ""): b for b in data if b["name"].endswith("_median")}
+for arg, label in (("0", "the list's questions"), ("1", "long questions, every line cut")):
+    bare = times[f"bare_painter/long:{arg}"]["real_time"]
+    for name in ("quiz_sheet", "sheet_job"):
+        run = times[f"{name}/long:{arg}"]
+        extra = ""
+        if "longest_slice_ms" in run:
+            extra = f", longest wait of the window {run['longest_slice_ms']:.0f} ms"
+        print(f"{int(sys.argv[2]):,} questions to PDF, {label}: {name} {run['real_time']:.0f} ms, "
+              f"bare QPainter {bare:.0f} ms: {run['real_time'] / bare:.2f}x (target <= 1.3x){extra}")
 PY

@@ -43,10 +43,9 @@ int main(int argc, char** argv) {
     }
 
     QtPrompts prompts;
-    const auto print = [&prompts, key, scratch](QWidget& parent, const QString& listPath,
-                                                int questionCount) {
-        editor::frmExPrint dialog(prompts, listPath, questionCount, key, scratch,
-                                  editor::systemPrinter, &parent);
+    const auto print = [&prompts](QWidget& parent, const QString& listPath, int,
+                                  const lists::QuestionList& list) {
+        editor::frmExPrint dialog(prompts, listPath, list, editor::systemPrinter, &parent);
         dialog.exec();
     };
     editor::Form1 window({prompts, key, {}, print});

@@ -5,7 +5,7 @@ BRIVO_PACKAGES=(
     cmake g++ ninja-build pkg-config
     libgtest-dev libgmock-dev
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-translations-l10n
-    librlottie-dev libgl-dev libfontconfig-dev
+    librlottie-dev libgl-dev libfontconfig-dev libcups2-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     fonts-dejavu-core fonts-liberation2 fonts-wine
     scdoc gzip
@@ -16,7 +16,7 @@ BRIVO_PACKAGES=(
 BRIVO_TEST_PACKAGES=(
     desktop-file-utils appstream libxml2-utils shared-mime-info
     dpkg-dev file binutils lintian
-    poppler-utils
+    poppler-utils cups printer-driver-cups-pdf
 )
 
 brivo_install_missing() {

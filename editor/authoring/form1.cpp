@@ -538,8 +538,8 @@ void Form1::printCommand() {
     if (refuseDuringRemoval() || !requireList() || listChangedBehindOurBack()) {
         return;
     }
-    if (m_services.print) {
-        m_services.print(*this, m_state.currentListPath, Text1->text().toInt());
+    if (m_services.print && m_list) {
+        m_services.print(*this, m_state.currentListPath, Text1->text().toInt(), *m_list);
     }
 }
 

@@ -32,8 +32,11 @@ struct EditorServices {
     std::string listKey; // Windows-1252 bytes of ListCipherKey
     // Ends the program; the default quits the application's event loop.
     std::function<void()> quit;
-    // Opens the print dialog for the current list; none: printing is not offered.
-    std::function<void(QWidget& parent, const QString& listPath, int questionCount)> print;
+    // Opens the print dialog for the current list, which it prints from memory; none: printing
+    // is not offered.
+    std::function<void(QWidget& parent, const QString& listPath, int questionCount,
+                       const lists::QuestionList& list)>
+        print;
     // How long a write waits for another program that is writing the same list.
     std::chrono::milliseconds lockWait = std::chrono::seconds(5);
 };

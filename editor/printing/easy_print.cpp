@@ -133,6 +133,9 @@ PrinterError PrinterError::printerFailed() {
 
 EasyPrint::EasyPrint(QPrinter& printer, Prompts& prompts)
     : m_printer(printer), m_prompts(prompts), m_font(QStringLiteral("Arial"), 10) {
+    // Latin text needs no shaping: without it the sheet reads the same (with no ligatures, so
+    // its PDF holds plain letters), and measuring a line to clip it costs a fraction.
+    m_font.setStyleStrategy(QFont::PreferNoShaping);
     // Millimetres from the sheet's corner: the painter draws from there, and the printable
     // area's corner is measured as the device gives it, in whole dots.
     m_printer.setFullPage(true);
@@ -147,7 +150,9 @@ EasyPrint::EasyPrint(QPrinter& printer, Prompts& prompts)
     m_paperSize = paperCode(m_layout.pageSize().id());
 }
 
-EasyPrint::~EasyPrint() = default;
+EasyPrint::~EasyPrint() {
+    KillDoc();
+}
 
 QString EasyPrint::errorText(const PrinterError& error) {
     return QStringLiteral("Errore nella routine di stampa\nErrore numero: %1\n%2")
@@ -352,9 +357,29 @@ QString EasyPrint::clipped(const QString& text, int WidthMax, Align align) const
     if (surelyFits(text, widest)) {
         return text;
     }
+    // The characters' own widths, added up, tell about how much of the text fits (the text as
+    // a whole differs from their sum only by its kerning), and the search starts there: two or
+    // three measures instead of one for each halving.
+    const QFontMetricsF& fm = metrics();
+    const double widestDots = static_cast<double>(widest) * m_dotsPerMm;
+    double sum = 0;
+    qsizetype guess = 0;
+    for (qsizetype k = 0; k < text.size() && sum <= widestDots; ++k, ++guess) {
+        const QChar c = text.at(align == Align::Right ? text.size() - 1 - k : k);
+        const char16_t code = c.unicode();
+        if (code < m_latinAdvance.size()) {
+            if (!m_advanceKnown[code]) {
+                m_advanceKnown[code] = true;
+                m_latinAdvance[code] = fm.horizontalAdvance(c);
+            }
+            sum += m_latinAdvance[code];
+        } else {
+            sum += fm.horizontalAdvance(c);
+        }
+    }
     return printtext::clip(
         text, align == Align::Right ? printtext::ClipFrom::Start : printtext::ClipFrom::End,
-        [&](const QString& piece) { return TextWidth(piece) <= widest; });
+        [&](const QString& piece) { return TextWidth(piece) <= widest; }, guess - 1);
 }
 
 void EasyPrint::printPiece(const QString& text) {
@@ -480,6 +505,10 @@ float EasyPrint::TextWidth(const QString& sText) const {
     return width;
 }
 
+bool EasyPrint::fits(const QString& text, float widest) const {
+    return surelyFits(text, widest) || TextWidth(text) <= widest;
+}
+
 bool EasyPrint::surelyFits(const QString& text, float widest) const {
     // No character of the font is wider than its widest one; a character it lacks comes from
     // another font, so the bound holds only for text the font has.
@@ -504,6 +533,7 @@ void EasyPrint::fontChanged() {
     m_metrics.reset();
     m_lastMeasured.reset();
     m_latinKnown.reset();
+    m_advanceKnown.reset();
 }
 
 float EasyPrint::TextHeight(const QString& sText) const {
@@ -522,63 +552,107 @@ void EasyPrint::NewPage() {
 }
 
 void EasyPrint::EndDoc() {
-    if (m_pages.empty()) {
+    if (m_pages.empty() && !m_painter) {
         clearJob();
         return;
     }
-    std::vector<SheetPage> pages = std::exchange(m_pages, {});
+    try {
+        paintPages(m_pages.size());
+    } catch (const PrinterError&) {
+        clearJob();
+        throw;
+    }
     clearJob();
-    for (SheetPage& page : pages) {
+    const bool ended = m_painter->end();
+    m_painter.reset();
+    m_paintedLayout.reset();
+    if (!ended) {
+        throw PrinterError::printerFailed();
+    }
+}
+
+void EasyPrint::setOutput(QPagedPaintDevice& device) {
+    m_output = &device;
+}
+
+void EasyPrint::paintFinishedPages() {
+    if (m_pages.size() > 1) {
+        paintPages(m_pages.size() - 1);
+    }
+}
+
+void EasyPrint::paintPages(std::size_t count) {
+    QPagedPaintDevice& device = m_output ? *m_output : static_cast<QPagedPaintDevice&>(m_printer);
+    for (std::size_t index = 0; index < count; ++index) {
+        SheetPage& page = m_pages[index];
         if (!page.layout) {
             page.layout = m_layout;
         }
+        // The painter draws from the sheet's corner on every device, as it does on the printer.
+        page.layout->setMode(QPageLayout::FullPageMode);
+        if (!m_painter) {
+            device.setPageLayout(*page.layout);
+            m_painter = std::make_unique<QPainter>();
+            if (!m_painter->begin(&device)) {
+                m_painter.reset();
+                throw PrinterError::printerFailed();
+            }
+            m_painter->setRenderHint(QPainter::Antialiasing);
+        } else {
+            if (!(*page.layout == *m_paintedLayout)) {
+                device.setPageLayout(*page.layout);
+            }
+            if (!device.newPage()) {
+                m_painter->end();
+                m_painter.reset();
+                throw PrinterError::printerFailed();
+            }
+        }
+        m_paintedLayout = page.layout;
+        paintSteps(page);
+        ++m_pagesPainted;
     }
-    m_printer.setPageLayout(*pages.front().layout);
-    QPainter painter;
-    if (!painter.begin(&m_printer)) {
-        throw PrinterError::printerFailed();
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
+    m_pages.erase(m_pages.begin(), m_pages.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void EasyPrint::paintSteps(const SheetPage& page) {
+    QPainter& painter = *m_painter;
     const double dots = m_printer.resolution() / kMmPerInch;
     const auto scaled = [dots](const QPointF& mm) { return mm * dots; };
     const auto scaledRect = [&](const QRectF& mm) {
         return QRectF(scaled(mm.topLeft()), scaled(mm.bottomRight()));
     };
-    for (std::size_t index = 0; index < pages.size(); ++index) {
-        if (index > 0) {
-            if (!(*pages[index].layout == *pages[index - 1].layout)) {
-                m_printer.setPageLayout(*pages[index].layout);
-            }
-            if (!m_printer.newPage()) {
-                painter.end();
-                throw PrinterError::printerFailed();
-            }
+    for (const Step& step : page.steps) {
+        if (const auto* text = std::get_if<TextStep>(&step)) {
+            painter.drawText(scaled(text->baseline), text->text);
+        } else if (const auto* font = std::get_if<FontStep>(&step)) {
+            painter.setFont(font->font);
+        } else if (const auto* pen = std::get_if<PenStep>(&step)) {
+            painter.setPen(pen->pen);
+        } else if (const auto* segment = std::get_if<SegmentStep>(&step)) {
+            painter.drawLine(QLineF(scaled(segment->line.p1()), scaled(segment->line.p2())));
+        } else if (const auto* arc = std::get_if<ArcStep>(&step)) {
+            painter.drawArc(scaledRect(arc->circle), arc->startAngle, arc->spanAngle);
+        } else if (const auto* box = std::get_if<BoxStep>(&step)) {
+            painter.drawRect(scaledRect(box->box));
+        } else if (const auto* picture = std::get_if<PictureStep>(&step)) {
+            QSvgRenderer(picture->svg).render(&painter, scaledRect(picture->place));
         }
-        for (const Step& step : pages[index].steps) {
-            if (const auto* text = std::get_if<TextStep>(&step)) {
-                painter.drawText(scaled(text->baseline), text->text);
-            } else if (const auto* font = std::get_if<FontStep>(&step)) {
-                painter.setFont(font->font);
-            } else if (const auto* pen = std::get_if<PenStep>(&step)) {
-                painter.setPen(pen->pen);
-            } else if (const auto* segment = std::get_if<SegmentStep>(&step)) {
-                painter.drawLine(QLineF(scaled(segment->line.p1()), scaled(segment->line.p2())));
-            } else if (const auto* arc = std::get_if<ArcStep>(&step)) {
-                painter.drawArc(scaledRect(arc->circle), arc->startAngle, arc->spanAngle);
-            } else if (const auto* box = std::get_if<BoxStep>(&step)) {
-                painter.drawRect(scaledRect(box->box));
-            } else if (const auto* picture = std::get_if<PictureStep>(&step)) {
-                QSvgRenderer(picture->svg).render(&painter, scaledRect(picture->place));
-            }
-        }
-    }
-    if (!painter.end()) {
-        throw PrinterError::printerFailed();
     }
 }
 
 void EasyPrint::KillDoc() {
     clearJob();
+    if (m_painter) {
+        // What was painted onto the output is the caller's to throw away; a printer of its
+        // own is told to drop the job.
+        if (!m_output) {
+            m_printer.abort();
+        }
+        m_painter->end();
+        m_painter.reset();
+        m_paintedLayout.reset();
+    }
 }
 
 void EasyPrint::clearJob() {

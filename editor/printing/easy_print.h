@@ -10,7 +10,9 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
 #include <bitset>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -18,6 +20,8 @@
 #include <vector>
 
 class Prompts;
+class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 class SvgPicture;
 
@@ -58,7 +62,8 @@ private:
 // Output is kept as a list of drawing steps, page by page, and given to the QPrinter in one
 // go by EndDoc, so that KillDoc cancels a job cleanly: neither the PDF printer nor CUPS can
 // take back a page once it has been painted. A printer that cannot start the job says so when
-// EndDoc runs.
+// EndDoc runs. A long job may instead be painted onto a device of the caller's (setOutput),
+// page by page as it goes (paintFinishedPages); the caller then decides what to send.
 //
 // The five drawing methods catch every error and report it in a box titled "EasyPrint"; the
 // other members throw PrinterError to their caller.
@@ -140,11 +145,20 @@ public:
 
     float TextWidth(const QString& sText) const;
     float TextHeight(const QString& sText) const;
+    // Whether `text` is at most `widest` mm wide in the current font.
+    bool fits(const QString& text, float widest) const;
 
     // Sends the job to the printer; a printer that cannot take it raises an error.
     void EndDoc();
     void NewPage();
     void KillDoc();
+
+    // Pages are painted onto `device` (which outlives this object) instead of the printer; the
+    // printer still gives the fonts' measures and the paper.
+    void setOutput(QPagedPaintDevice& device);
+    // Paints the pages finished so far onto the output and lets them go.
+    void paintFinishedPages();
+    int pagesPainted() const { return m_pagesPainted; }
 
     float marginOffsetX() const { return m_marginOffsetX; }
     float marginOffsetY() const { return m_marginOffsetY; }
@@ -210,6 +224,9 @@ private:
     void applyPageLayout(const QPageLayout& layout);
     void clearJob();
     const QFontMetricsF& metrics() const;
+    // Paints the first `count` pages of the job onto the output, beginning it if need be.
+    void paintPages(std::size_t count);
+    void paintSteps(const SheetPage& page);
 
     QPrinter& m_printer;
     Prompts& m_prompts;
@@ -236,11 +253,18 @@ private:
     std::vector<SheetPage> m_pages;
     std::optional<QFont> m_stepFont;
     std::optional<QPen> m_stepPen;
+    QPagedPaintDevice* m_output = nullptr;
+    std::unique_ptr<QPainter> m_painter;
+    std::optional<QPageLayout> m_paintedLayout;
+    int m_pagesPainted = 0;
     mutable std::optional<QFontMetricsF> m_metrics;
     mutable std::optional<std::pair<QString, float>> m_lastMeasured;
     // Which Latin-1 characters the font has, as they are asked about.
     mutable std::bitset<256> m_latinKnown;
     mutable std::bitset<256> m_latinInFont;
+    // The width of each Latin-1 character on its own, in dots, as they are asked about.
+    mutable std::bitset<256> m_advanceKnown;
+    mutable std::array<double, 256> m_latinAdvance{};
 };
 
 } // namespace editor

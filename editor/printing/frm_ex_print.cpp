@@ -2,36 +2,39 @@
 
 #include "editor/printing/easy_print.h"
 #include "editor/printing/quiz_sheet.h"
-#include "lists/working_copy.h"
+#include "editor/printing/sheet_job.h"
+#include "lists/question_list.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "platform/svg_picture.h"
 #include "platform/twips.h"
 
-#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
+#include <QSpinBox>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace editor {
 
 namespace {
-
-std::filesystem::path localPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
 
 // The number at the start of a text, as the dialog reads its count: leading blanks skipped,
 // 0 for empty or non-numeric text; too many digits read as the largest number.
@@ -52,14 +55,11 @@ long long leadingNumber(const QString& text) {
     return value;
 }
 
-// The cursor shows that a long printout is being made.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+// A control under its own name, where the dialog's layout puts it.
+void place(QWidget* control, const char* name, QRect where) {
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(where);
+}
 
 } // namespace
 
@@ -85,6 +85,10 @@ QString frmExPrint::allQuestionsCaption(int questionCount, long long pages) {
     return QStringLiteral("Tutte le %1 domande (%2 pagine)").arg(questionCount).arg(pages);
 }
 
+long long frmExPrint::pagesFor(long long questions) const {
+    return m_lineStep > 0 ? sheetPages(questions, m_lineStep) : printPages(questions);
+}
+
 QString frmExPrint::tooManyText(int questionCount) {
     return QStringLiteral("Il numero massimo di domande disponibili per questa lista di domande "
                           "è %1.")
@@ -96,32 +100,11 @@ QString frmExPrint::noPrinterText() {
                           "Salvare il foglio come documento PDF?");
 }
 
-frmExPrint::frmExPrint(Prompts& prompts, const QString& listPath, int questionCount,
-                       const std::string& listKey, const QString& scratchFolder,
+frmExPrint::frmExPrint(Prompts& prompts, const QString& listPath, const lists::QuestionList& list,
                        const PrinterSource& printerSource, QWidget* parent)
-    : QDialog(parent), m_prompts(prompts), m_questionCount(questionCount),
-      m_printCount(questionCount) {
-    const QString copyPath =
-        QDir(scratchFolder)
-            .filePath(QString::fromLatin1(
-                lists::scratch::kEditorWorkingCopy.data(),
-                static_cast<qsizetype>(lists::scratch::kEditorWorkingCopy.size())));
-    auto made = lists::ScratchFile::create(localPath(copyPath));
-    if (!made) {
-        m_openFailure = QString::fromStdString(made.error().message);
-    } else if (const auto copied =
-                   lists::cryptFileToWorkingCopy(localPath(listPath), made->path(), listKey,
-                                                 lists::ShortFileRule::EditorTreatsAsEmpty);
-               !copied) {
-        m_openFailure = QString::fromStdString(copied.error().message);
-    } else if (auto plain = lists::readWholeFile(made->path()); !plain) {
-        m_openFailure = QString::fromStdString(plain.error().message);
-    } else {
-        // Printed as read now: another editor's dialog writes a working copy of the same name.
-        m_plain = std::move(plain).value();
-        m_workingCopy.emplace(std::move(made).value());
-    }
-
+    : QDialog(parent), m_prompts(prompts), m_list(list),
+      m_questionCount(static_cast<int>(std::min<std::size_t>(list.count(), INT_MAX))),
+      m_printCount(m_questionCount), m_seed(QRandomGenerator::global()->generate64()) {
     buildControls(listPath);
 
     m_printer = printerSource ? printerSource() : nullptr;
@@ -138,6 +121,16 @@ frmExPrint::frmExPrint(Prompts& prompts, const QString& listPath, int questionCo
     } catch (const PrinterError&) {
         // A printer without A4 portrait prints the sheet on the paper it has.
     }
+    // The pages as they will print, with the font this machine has for the sheet.
+    {
+        EasyPrint measure(*m_printer, m_prompts);
+        measure.setFontName(QStringLiteral("Tahoma"));
+        measure.setFontSize(8);
+        m_lineStep = measure.TextWidth(QStringLiteral("Abc"));
+    }
+    Option2->setText(allQuestionsCaption(m_questionCount, pagesFor(m_questionCount)));
+    Copie->setEnabled(m_hasPrinter);
+    describeSheet();
 }
 
 frmExPrint::~frmExPrint() = default;
@@ -148,17 +141,13 @@ void frmExPrint::buildControls(const QString& listPath) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
-    setFixedSize(twips::px(5865), twips::px(2625));
+    setFixedSize(twips::px(5865), twips::px(4785));
     QFont textFont(QStringLiteral("Arial"));
     textFont.setPointSizeF(8.25);
     setFont(textFont);
     QFont buttonFont(QStringLiteral("MS Sans Serif"));
     buttonFont.setPointSizeF(8.25);
 
-    const auto place = [](QWidget* control, const char* name, QRect where) {
-        control->setObjectName(QLatin1String(name));
-        control->setGeometry(where);
-    };
     Label1 = new QLabel(QStringLiteral("Lista da Stampare:"), this);
     place(Label1, "Label1", twips::rect(240, 405, 1410, 210));
     Text1 = new QLineEdit(listPath, this);
@@ -199,9 +188,10 @@ void frmExPrint::buildControls(const QString& listPath) {
     }
     cmdStampa->setDefault(true);
 
-    // It only holds the picture that is printed: it lies below the visible client area.
+    // It only holds the picture that is printed.
     imglogo = new SvgPicture(this);
     place(imglogo, "imglogo", twips::rect(1020, 4200, 1500, 1500));
+    imglogo->hide();
     imglogo->setFile(QDir(programFolder()).filePath(QStringLiteral("pictures/stampa_logo.svg")));
 
     setTabOrder(cmdStampa, Command1);
@@ -211,6 +201,7 @@ void frmExPrint::buildControls(const QString& listPath) {
     setTabOrder(Option1, Text3);
     setTabOrder(Text3, Option2);
     setTabOrder(Option2, Text1);
+    buildOptions();
     cmdStampa->setFocus();
 
     connect(cmdStampa, &QPushButton::clicked, this, &frmExPrint::printSheet);
@@ -232,63 +223,157 @@ void frmExPrint::buildControls(const QString& listPath) {
     connect(Text3, &QLineEdit::textChanged, this, &frmExPrint::text3Changed);
 }
 
-int frmExPrint::exec() {
-    if (!m_workingCopy) {
-        m_prompts.message(QStringLiteral("Impossibile leggere la lista da stampare:\n") +
-                              m_openFailure,
-                          windowCaption(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
-        done(Rejected);
-        return Rejected;
-    }
-    return QDialog::exec();
+void frmExPrint::buildOptions() {
+    Label4 = new QLabel(this);
+    place(Label4, "Label4", twips::rect(240, 2430, 5400, 450));
+    Label4->setWordWrap(true);
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Frame3 = new QGroupBox(QStringLiteral("Per l'insegnante"), this);
+    place(Frame3, "Frame3", twips::rect(210, 2910, 5430, 1380));
+    Check1 = new QCheckBox(QStringLiteral("Stampa anche le soluzioni"), Frame3);
+    place(Check1, "Check1", twips::rect(135, 270, 2655, 255));
+    Check2 = new QCheckBox(QStringLiteral("Numeri di pagina (pag. 2 di 22)"), Frame3);
+    place(Check2, "Check2", twips::rect(135, 600, 2655, 255));
+    Check3 = new QCheckBox(QStringLiteral("Riga Nome / Classe / Data"), Frame3);
+    place(Check3, "Check3", twips::rect(135, 930, 2655, 255));
+    const auto label = [&](const QString& text, const char* name, int top, QWidget* buddy) {
+        auto* caption = new QLabel(text, Frame3);
+        place(caption, name, twips::rect(2880, top, 1050, 210));
+        caption->setBuddy(buddy);
+    };
+    Text4 = new QLineEdit(Frame3);
+    place(Text4, "Text4", twips::rect(3990, 225, 1290, 315));
+    Text4->setPlaceholderText(QStringLiteral("tutti"));
+    Text4->setToolTip(QStringLiteral("Per esempio: 1-5, 8"));
+    label(QStringLiteral("Solo i livelli:"), "Label5", 270, Text4);
+    Versioni = new QSpinBox(Frame3);
+    place(Versioni, "Versioni", twips::rect(3990, 555, 690, 315));
+    Versioni->setRange(1, 26);
+    Versioni->setToolTip(QStringLiteral("Più versioni: domande e risposte mescolate, "
+                                        "versione A, B, ..."));
+    label(QStringLiteral("Versioni:"), "Label6", 600, Versioni);
+    Copie = new QSpinBox(Frame3);
+    place(Copie, "Copie", twips::rect(3990, 885, 690, 315));
+    Copie->setRange(1, 99);
+    label(QStringLiteral("Copie:"), "Label7", 930, Copie);
+
+    avanzamento = new QProgressBar(this);
+    place(avanzamento, "avanzamento", twips::rect(210, 4380, 5430, 285));
+    avanzamento->setFormat(QStringLiteral("Stampa: pagina %v di %m"));
+    avanzamento->hide();
+
+    setTabOrder(Text1, Check1);
+    setTabOrder(Check1, Check2);
+    setTabOrder(Check2, Check3);
+    setTabOrder(Check3, Text4);
+    setTabOrder(Text4, Versioni);
+    setTabOrder(Versioni, Copie);
+    connect(Text4, &QLineEdit::textChanged, this, &frmExPrint::describeSheet);
+    connect(Check1, &QCheckBox::toggled, this, &frmExPrint::describeSheet);
+    connect(Versioni, &QSpinBox::valueChanged, this, &frmExPrint::describeSheet);
 }
 
 void frmExPrint::done(int result) {
-    m_workingCopy.reset();
+    if (m_job) {
+        // Closed while printing: the printout is dropped, nothing is sent.
+        m_job->cancel();
+    }
     QDialog::done(result);
 }
 
-QString frmExPrint::workingCopyPath() const {
-    return m_workingCopy ? QFile::decodeName(m_workingCopy->path().c_str()) : QString();
+void frmExPrint::reject() {
+    if (m_job) {
+        m_job->cancel();
+        return;
+    }
+    QDialog::reject();
+}
+
+void frmExPrint::closeEvent(QCloseEvent* event) {
+    if (m_job) {
+        m_job->cancel();
+    }
+    QDialog::closeEvent(event);
 }
 
 void frmExPrint::option1Chosen() {
     Text3->setEnabled(true);
     m_printCount = leadingNumber(Text3->text());
+    describeSheet();
 }
 
 void frmExPrint::option2Chosen() {
     Text3->setEnabled(false);
     m_printCount = m_questionCount;
+    describeSheet();
 }
 
 void frmExPrint::text3Changed() {
     const long long wanted = leadingNumber(Text3->text());
     if (m_questionCount >= wanted) {
-        Option1->setText(firstQuestionsCaption(printPages(wanted)));
+        Option1->setText(firstQuestionsCaption(pagesFor(wanted)));
     } else {
         m_prompts.message(tooManyText(m_questionCount), tooManyTitle(), Prompts::Icon::Critical,
                           Prompts::Buttons::Ok);
-        Option1->setText(firstQuestionsCaption(printPages(m_questionCount)));
+        Option1->setText(firstQuestionsCaption(pagesFor(m_questionCount)));
         Text3->setText(QString::number(m_questionCount));
     }
     m_printCount = leadingNumber(Text3->text());
+    describeSheet();
 }
 
 QuizSheet frmExPrint::quizSheet() const {
-    return {m_plain, Text2->text(), sheetDate(QDate::currentDate(), QLocale::system()),
-            m_printCount, imglogo};
+    QuizSheet sheet{&m_list,      Text2->text(), sheetDate(QDate::currentDate(), QLocale()),
+                    m_printCount, imglogo,       {}};
+    sheet.options.answerKey = Check1->isChecked();
+    sheet.options.pageNumbers = Check2->isChecked();
+    sheet.options.nameLine = Check3->isChecked();
+    sheet.options.levels = levelsFromText(Text4->text()).value_or(std::bitset<16>());
+    sheet.options.versions = Versioni->value();
+    sheet.options.seed = m_seed;
+    return sheet;
 }
 
-bool frmExPrint::printTo(EasyPrint& sheet) {
-    const WaitCursor busy;
-    const QString failure = printQuizSheet(sheet, quizSheet());
-    if (failure.isEmpty()) {
-        return true;
+void frmExPrint::describeSheet() {
+    if (!m_sheetPrinter || !Label4) {
+        return;
     }
-    m_prompts.message(QStringLiteral("Il foglio non è stato stampato:\n") + failure,
-                      windowCaption(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
-    return false;
+    const QuizSheet sheet = quizSheet();
+    // The first N questions of the chosen levels are numbered alike whatever N is, so the
+    // whole list is measured once for its levels and each N takes the cut ones up to it.
+    if (!m_cutOfAll || m_cutLevels != sheet.options.levels) {
+        QuizSheet all = sheet;
+        all.printCount = m_questionCount;
+        m_cutOfAll = editor::cutQuestions(*m_sheetPrinter, all);
+        m_cutLevels = sheet.options.levels;
+    }
+    m_cut.assign(m_cutOfAll->begin(),
+                 std::upper_bound(m_cutOfAll->begin(), m_cutOfAll->end(), sheet.printCount));
+    QString text =
+        QStringLiteral("Si stampano %1 pagine.").arg(printoutPages(*m_sheetPrinter, sheet));
+    if (!levelsFromText(Text4->text())) {
+        text = QStringLiteral("Livelli non validi: scrivere per esempio 1-5, 8.");
+    } else if (m_cut.empty()) {
+        text += QStringLiteral(" Nessuna domanda supera i 130 mm della riga.");
+    } else {
+        QStringList numbers;
+        for (std::size_t k = 0; k < m_cut.size() && k < 12; ++k) {
+            numbers << QString::number(m_cut[k]);
+        }
+        if (m_cut.size() > 12) {
+            numbers << QStringLiteral("...");
+        }
+        const QString which = numbers.join(QStringLiteral(", "));
+        text += m_cut.size() == 1
+                    ? QStringLiteral(" 1 domanda è più lunga della riga e sarà tagliata: %1.")
+                          .arg(which)
+                    : QStringLiteral(" %1 domande sono più lunghe della riga e saranno tagliate: "
+                                     "%2.")
+                          .arg(m_cut.size())
+                          .arg(which);
+    }
+    Label4->setText(text);
 }
 
 QString frmExPrint::suggestedPdf() const {
@@ -306,44 +391,131 @@ QString frmExPrint::suggestedPdf() const {
 }
 
 void frmExPrint::printSheet() {
-    if (!m_workingCopy) {
+    if (m_job) {
         return;
     }
+    if (!levelsFromText(Text4->text())) {
+        m_prompts.message(QStringLiteral("Livelli non validi: scrivere per esempio 1-5, 8."),
+                          windowCaption(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+        return;
+    }
+    QString pdfPath;
     if (!m_hasPrinter) {
         if (m_prompts.message(noPrinterText(), windowCaption(), Prompts::Icon::Question,
                               Prompts::Buttons::YesNo) != Prompts::Answer::Yes) {
             return;
         }
-        const QString path = m_prompts.saveFile(pdfDialogTitle(), pdfFilter(), suggestedPdf());
-        if (path.isEmpty()) {
+        pdfPath = m_prompts.saveFile(pdfDialogTitle(), pdfFilter(), suggestedPdf());
+        if (pdfPath.isEmpty()) {
             return;
         }
         // Refused here, the author can choose another place without typing the dialog again.
-        const QFileInfo file(path);
+        const QFileInfo file(pdfPath);
         if (!(file.exists() ? file.isWritable() : QFileInfo(file.path()).isWritable())) {
             m_prompts.message(
                 QStringLiteral("Impossibile scrivere il file %1: scegliere un'altra cartella.")
-                    .arg(path),
+                    .arg(pdfPath),
                 windowCaption(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
             return;
         }
-        m_printer->setOutputFileName(path);
+    } else if (m_printer->outputFormat() == QPrinter::PdfFormat) {
+        // A printer that writes a file, as a test or a PDF queue set up by hand gives.
+        pdfPath = m_printer->outputFileName();
     }
-    done(printTo(*m_sheetPrinter) ? Accepted : Rejected);
+    startJob(pdfPath);
+}
+
+void frmExPrint::startJob(const QString& pdfPath) {
+    m_jobSheet = quizSheet();
+    SheetDestination destination{pdfPath, m_printer->printerName(), Copie->value(),
+                                 m_printer->pageLayout().pageSize().key()};
+    const QString subject = QStringLiteral("%1 domande dalla lista %2")
+                                .arg(sheetRecords(m_jobSheet).size())
+                                .arg(QFileInfo(Text1->text()).fileName());
+    m_job = std::make_unique<SheetJob>(*m_printer, m_prompts, m_jobSheet, destination, subject);
+    connect(m_job.get(), &SheetJob::progressed, this, [this](long long done, long long pages) {
+        avanzamento->setMaximum(static_cast<int>(std::min<long long>(pages, INT_MAX)));
+        avanzamento->setValue(static_cast<int>(std::min<long long>(done, INT_MAX)));
+    });
+    connect(m_job.get(), &SheetJob::finished, this,
+            [this](SheetJob::Outcome outcome, const QString& text) {
+                jobFinished(static_cast<int>(outcome), text);
+            });
+    setBusy(true);
+    m_job->start();
+}
+
+void frmExPrint::jobFinished(int outcome, const QString& text) {
+    // The job is let go once its signal has returned.
+    m_job.release()->deleteLater();
+    setBusy(false);
+    switch (static_cast<SheetJob::Outcome>(outcome)) {
+    case SheetJob::Outcome::Printed:
+        if (!text.isEmpty()) {
+            m_prompts.message(text, windowCaption(), Prompts::Icon::Information,
+                              Prompts::Buttons::Ok);
+        }
+        QDialog::done(Accepted);
+        break;
+    case SheetJob::Outcome::Failed:
+        m_prompts.message(QStringLiteral("Il foglio non è stato stampato:\n") + text,
+                          windowCaption(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+        break;
+    case SheetJob::Outcome::Cancelled:
+        break;
+    }
+    Q_EMIT printEnded();
+}
+
+void frmExPrint::setBusy(bool busy) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{cmdStampa, cmdAnteprima, Text2, Frame2, Frame3}) {
+        control->setEnabled(!busy);
+    }
+    avanzamento->setVisible(busy);
+    if (busy) {
+        avanzamento->setValue(0);
+        Command1->setFocus();
+    }
 }
 
 void frmExPrint::showPreview() {
-    if (!m_workingCopy) {
+    if (m_job) {
         return;
     }
-    QPrintPreviewDialog preview(m_printer.get(), this);
+    // The preview offers no print dialog of its own: its "Stampa" is this dialog's, with its
+    // checks, its copies and its file name.
+    QDialog preview(this);
     preview.setObjectName(QStringLiteral("anteprima"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-        EasyPrint sheet(*printer, m_prompts);
-        printTo(sheet);
+    preview.setWindowTitle(QStringLiteral("Anteprima di stampa"));
+    auto* pages = new QPrintPreviewWidget(m_printer.get(), &preview);
+    pages->setObjectName(QStringLiteral("pagine"));
+    const QuizSheet sheet = quizSheet();
+    connect(pages, &QPrintPreviewWidget::paintRequested, this, [this, &sheet](QPrinter* printer) {
+        EasyPrint sheetPrinter(*printer, m_prompts);
+        const QString failure = printQuizSheet(sheetPrinter, sheet);
+        if (!failure.isEmpty()) {
+            m_prompts.message(QStringLiteral("Il foglio non è stato stampato:\n") + failure,
+                              windowCaption(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+        }
     });
+    auto* print = new QPushButton(QStringLiteral("Stampa"), &preview);
+    print->setObjectName(QStringLiteral("stampa"));
+    auto* close = new QPushButton(QStringLiteral("Chiudi"), &preview);
+    close->setObjectName(QStringLiteral("chiudi"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(print);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(&preview);
+    layout->addWidget(pages);
+    layout->addLayout(buttons);
+    connect(print, &QPushButton::clicked, &preview, &QDialog::accept);
+    connect(close, &QPushButton::clicked, &preview, &QDialog::reject);
     preview.resize(800, 900);
-    preview.exec();
+    if (preview.exec() == Accepted) {
+        printSheet();
+    }
 }
 
 } // namespace editor

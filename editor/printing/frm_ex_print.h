@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/file_io.h"
+#include "editor/printing/quiz_sheet.h"
 
 #include <QDialog>
 #include <QString>
@@ -11,18 +11,25 @@
 #include <string>
 
 class Prompts;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPrinter;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class SvgPicture;
+
+namespace lists {
+class QuestionList;
+}
 
 namespace editor {
 
 class EasyPrint;
-struct QuizSheet;
+class SheetJob;
 
 // Where a printout goes: a printer set up for it, or null when the machine has none.
 using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
@@ -33,19 +40,19 @@ std::unique_ptr<QPrinter> systemPrinter();
 
 // The print dialog "Stampa...": the list to print, the sheet's title, all questions or the
 // first N with the pages either takes, "Stampa", "Annulla", and "Anteprima..." for a preview
-// of the same sheet.
+// of the same sheet; below them what the 130 mm rule cuts, the teacher's options and the
+// number of copies.
 //
-// The list's plain working copy is made in `scratchFolder` when the dialog is created and lives
-// while it is open; closing the dialog by any path deletes it. The sheet is the copy's text as
-// it was made, whatever becomes of the file meanwhile. Open the dialog with exec(), which
-// reports a list that cannot be read and then closes at once.
+// The sheet is printed from the list the editor holds in memory: no plain copy of it is ever
+// written to disk. A printout is made in slices while the dialog shows its progress; "Annulla"
+// (or Escape) drops it with nothing sent. The dialog closes only once the sheet has reached
+// its printer or its file; any failure is named and leaves the dialog as it was typed.
 class frmExPrint : public QDialog {
     Q_OBJECT
 public:
-    // `questionCount` is the count the editor shows; `listKey` the Windows-1252 bytes of
-    // ListCipherKey.
-    frmExPrint(Prompts& prompts, const QString& listPath, int questionCount,
-               const std::string& listKey, const QString& scratchFolder,
+    // `list` is the editor's list in memory, which does not change while the dialog is open
+    // (it is modal); `listPath` names it.
+    frmExPrint(Prompts& prompts, const QString& listPath, const lists::QuestionList& list,
                const PrinterSource& printerSource = systemPrinter, QWidget* parent = nullptr);
     ~frmExPrint() override;
 
@@ -59,18 +66,23 @@ public:
     static QString pdfDialogTitle() { return QStringLiteral("Salva il foglio come PDF"); }
     static QString pdfFilter() { return QStringLiteral("Documento PDF (*.pdf)"); }
 
-    int exec() override;
     void done(int result) override;
+    // Escape and "Annulla" stop a printout under way, or else close the dialog.
+    void reject() override;
 
-    // "Stampa": prints the sheet (or, without a printer, offers to save it as PDF) and closes.
+    // "Stampa": prints the sheet (or, without a printer, offers to save it as PDF); the dialog
+    // closes once it is printed.
     void printSheet();
+    bool printing() const { return m_job != nullptr; }
     // "Anteprima...": the sheet in the print preview, from which it can also be printed.
     void showPreview();
 
     long long printCount() const { return m_printCount; }
     EasyPrint& sheetPrinter() { return *m_sheetPrinter; }
-    // The working copy's path while the dialog is open, else empty.
-    QString workingCopyPath() const;
+    // The sheet as the dialog's fields and options make it now.
+    QuizSheet quizSheet() const;
+    // The questions the 130 mm rule cuts, as printed numbers.
+    const std::vector<long long>& cutQuestions() const { return m_cut; }
 
     QLabel* Label1 = nullptr;
     QLineEdit* Text1 = nullptr;
@@ -84,26 +96,53 @@ public:
     QPushButton* Command1 = nullptr;
     QPushButton* cmdAnteprima = nullptr;
     SvgPicture* imglogo = nullptr;
+    QLabel* Label4 = nullptr; // the pages and the questions cut
+    QGroupBox* Frame3 = nullptr;
+    QCheckBox* Check1 = nullptr; // the answer key
+    QCheckBox* Check2 = nullptr; // page numbers
+    QCheckBox* Check3 = nullptr; // the name line
+    QLineEdit* Text4 = nullptr;  // the levels
+    QSpinBox* Versioni = nullptr;
+    QSpinBox* Copie = nullptr;
+    QProgressBar* avanzamento = nullptr;
+
+Q_SIGNALS:
+    // A printout started by "Stampa" has ended, printed, failed or stopped.
+    void printEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls(const QString& listPath);
+    void buildOptions();
     void option1Chosen();
     void option2Chosen();
     void text3Changed();
-    QuizSheet quizSheet() const;
+    // The pages and the cut questions of the sheet as it stands.
+    void describeSheet();
+    // The pages `questions` questions take, measured in the sheet's body font.
+    long long pagesFor(long long questions) const;
     // Where the save dialog proposes the sheet as PDF.
     QString suggestedPdf() const;
-    bool printTo(EasyPrint& sheet);
+    void startJob(const QString& pdfPath);
+    void jobFinished(int outcome, const QString& text);
+    void setBusy(bool busy);
 
     Prompts& m_prompts;
+    const lists::QuestionList& m_list;
     const int m_questionCount;
     long long m_printCount;
-    std::optional<lists::ScratchFile> m_workingCopy;
-    std::string m_plain; // the working copy's text
-    QString m_openFailure;
+    std::uint64_t m_seed;
     std::unique_ptr<QPrinter> m_printer;
     bool m_hasPrinter = false;
     std::unique_ptr<EasyPrint> m_sheetPrinter;
+    std::vector<long long> m_cut;
+    std::optional<std::vector<long long>> m_cutOfAll; // every cut question of m_cutLevels
+    std::bitset<16> m_cutLevels;
+    float m_lineStep = 0;
+    QuizSheet m_jobSheet; // the sheet being printed
+    std::unique_ptr<SheetJob> m_job;
 };
 
 } // namespace editor

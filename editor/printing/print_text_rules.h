@@ -31,10 +31,13 @@ enum class ClipFrom { End, Start };
 
 // The longest part of `text` that `fits`, losing characters from its end or from its start,
 // as removing one character at a time until it fits would find (an empty text always fits).
-// The width of a text grows with every character added, so the answer is found by halving;
-// a character outside the basic plane is never cut in two.
-template <class Fits> QString clip(const QString& text, ClipFrom from, Fits fits) {
-    if (text.isEmpty() || fits(text)) {
+// The width of a text grows with every character added, so the answer is found by search:
+// from `guess` characters kept (how many the caller expects to fit, from the text's width),
+// in steps that double until the answer is passed, and then by halving; without a guess by
+// halving alone. A character outside the basic plane is never cut in two.
+template <class Fits>
+QString clip(const QString& text, ClipFrom from, Fits fits, qsizetype guess = -1) {
+    if (text.isEmpty()) {
         return text;
     }
     // Where a character starts, and the end: the places the text may be cut.
@@ -46,14 +49,43 @@ template <class Fits> QString clip(const QString& text, ClipFrom from, Fits fits
         }
     }
     cuts.push_back(text.size());
-    const auto piece = [&](std::size_t cut) {
-        return from == ClipFrom::End ? text.left(cuts[cut]) : text.mid(cuts[cut]);
+    // The part that keeps `kept` of the text's characters; it is wider the more it keeps.
+    const std::size_t whole = cuts.size() - 1;
+    const auto piece = [&](std::size_t kept) {
+        return from == ClipFrom::End ? text.left(cuts[kept]) : text.mid(cuts[whole - kept]);
     };
-    // End: the longest prefix that fits; `good` fits, `bad` does not (the whole text).
-    // Start: the shortest cut from the start whose rest fits.
-    std::size_t good = from == ClipFrom::End ? 0 : cuts.size() - 1;
-    std::size_t bad = from == ClipFrom::End ? cuts.size() - 1 : 0;
-    while (good > bad ? good - bad > 1 : bad - good > 1) {
+    // `good` fits (keeping nothing always does), `bad` does not.
+    std::size_t good = 0;
+    std::size_t bad = whole;
+    if (guess <= 0 || static_cast<std::size_t>(guess) >= whole) {
+        if (fits(text)) {
+            return text;
+        }
+    } else if (const auto start = static_cast<std::size_t>(guess); fits(piece(start))) {
+        // The whole text is measured only if everything short of it fits.
+        good = start;
+        for (std::size_t step = 1;; step *= 2) {
+            const std::size_t probe = std::min(good + step, whole);
+            if (!fits(piece(probe))) {
+                bad = probe;
+                break;
+            }
+            if (probe == whole) {
+                return text;
+            }
+            good = probe;
+        }
+    } else {
+        bad = start;
+        for (std::size_t step = 1; bad - good > step; step *= 2) {
+            if (fits(piece(bad - step))) {
+                good = bad - step;
+                break;
+            }
+            bad -= step;
+        }
+    }
+    while (bad - good > 1) {
         const std::size_t middle = (good + bad) / 2;
         (fits(piece(middle)) ? good : bad) = middle;
     }

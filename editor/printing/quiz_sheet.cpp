@@ -1,10 +1,16 @@
 #include "editor/printing/quiz_sheet.h"
 
 #include "editor/printing/easy_print.h"
+#include "editor/printing/print_text_rules.h"
+#include "lists/question_list.h"
 #include "lists/record.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <random>
 
 namespace editor {
 
@@ -12,12 +18,21 @@ namespace {
 
 // Millimetres from the edge of the sheet.
 constexpr float leftMargin = 15;
+constexpr float kTitleX = 44;
 constexpr float kQuestionX = leftMargin + 17;
 constexpr float kRightColumnX = leftMargin + 50;
 constexpr float kAnswerIndent = 5;
 constexpr int kWidestLine = 130;
 // Between a long answer of the left column and the answer beside it.
 constexpr float kColumnGap = 2;
+// The title shrinks from the sheet's 20 points to no less than this before it is cut short.
+constexpr int kSmallestTitleSize = 10;
+constexpr float kNameLineY = 43.5f;
+constexpr float kPageNumberY = 284;
+constexpr float kKeyTop = 30;
+constexpr float kKeyColumn = 25;
+constexpr int kKeyColumns = 6;
+constexpr float kPageEnd = 280;
 
 // A text on its one line of the sheet. A line break, which a list written by another program
 // may hold inside a quoted text, would start a line over the next one (or, for a lone line
@@ -29,23 +44,10 @@ QString oneLine(QString text) {
     return text;
 }
 
-void printHeader(EasyPrint& sheetPrinter, const QuizSheet& sheet, float printWidth) {
-    sheetPrinter.PrintPicture(leftMargin, 12, *sheet.logo, 0, 0);
-    sheetPrinter.setFontItalic(false);
-    sheetPrinter.setFontBold(true);
-    sheetPrinter.setFontSize(20);
-    sheetPrinter.setFontName(QStringLiteral("Tahoma"));
-    QString title = oneLine(sheet.title);
-    sheetPrinter.PrintLeft(44, 24, title, 0, 0);
-    sheetPrinter.setFontItalic(true);
-    sheetPrinter.setFontSize(10);
-    QString date = sheet.date;
-    sheetPrinter.PrintRight(printWidth + leftMargin, 34, date, 0, 0);
-    sheetPrinter.setDrawStyle(0);
-    sheetPrinter.setDrawWidth(1);
-    float notRounded = 0;
-    sheetPrinter.PrintShape(15, 40, printWidth, 0, notRounded);
-    sheetPrinter.PrintShape(15, 41, printWidth, 0, notRounded);
+const char* const kLetters[4] = {"A. ", "B. ", "C. ", "D. "};
+
+QString versionName(int version) {
+    return QStringLiteral("Versione %1").arg(QChar(u'A' + version));
 }
 
 // The body font; returns `lineStep`, the printed width of "Abc" in it.
@@ -56,20 +58,26 @@ float setBodyFont(EasyPrint& sheetPrinter) {
     return sheetPrinter.TextWidth(QStringLiteral("Abc"));
 }
 
-void printLine(EasyPrint& sheetPrinter, float x, float y, QString text, float indent) {
-    sheetPrinter.PrintLeft(x, y, text, indent, kWidestLine);
+float measuredLineStep(EasyPrint& sheetPrinter) {
+    sheetPrinter.setFontName(QStringLiteral("Tahoma"));
+    return setBodyFont(sheetPrinter);
 }
 
-// Two answers side by side. An answer of the left column that reaches the right one (an option
-// may be 28 characters, wider than the column) pushes its neighbour to the right rather than
-// being printed over by it; the neighbour still ends where its column ends, on the sheet.
-void printAnswerPair(EasyPrint& sheetPrinter, float y, QString left, QString right) {
-    sheetPrinter.PrintLeft(kQuestionX, y, left, kAnswerIndent, kWidestLine);
-    const float leftEnd = kQuestionX + kAnswerIndent + sheetPrinter.TextWidth(left);
+long long keyRowsPerPage(float lineStep) {
+    return std::max(1LL, static_cast<long long>((kPageEnd - kKeyTop) / lineStep));
+}
+
+long long keyPages(long long questions, float lineStep) {
+    const long long perPage = keyRowsPerPage(lineStep) * kKeyColumns;
+    return std::max(1LL, (questions + perPage - 1) / perPage);
+}
+
+// Where the right answer of a pair starts, and the widest it may print, after the left one.
+std::pair<float, int> rightAnswerPlace(float leftWidth) {
+    const float leftEnd = kQuestionX + kAnswerIndent + leftWidth;
     const float x = std::max(kRightColumnX, leftEnd + kColumnGap - kAnswerIndent);
     // At least 31 mm, since the left answer ends by 167 mm.
-    const int widest = kWidestLine - static_cast<int>(std::ceil(x - kRightColumnX));
-    sheetPrinter.PrintLeft(x, y, right, kAnswerIndent, widest);
+    return {x, kWidestLine - static_cast<int>(std::ceil(x - kRightColumnX))};
 }
 
 } // namespace
@@ -81,60 +89,309 @@ long long printPages(long long questionCount) {
     return (questionCount - 12 + 13) / 14 + 1;
 }
 
+long long sheetPages(long long questionCount, float lineStep) {
+    // The printout's own arithmetic, step by step, so that the count is what prints.
+    long long pages = 1;
+    float y = 0;
+    float limit = 230;
+    for (long long n = 0; n < questionCount; ++n) {
+        if (y + 4 * lineStep > limit) {
+            ++pages;
+            y = 0;
+            limit = 260;
+        }
+        for (int line = 0; line < 4; ++line) {
+            y = y + lineStep;
+        }
+    }
+    return pages;
+}
+
 QString sheetDate(const QDate& date, const QLocale& locale) {
     return locale.toString(date, QStringLiteral("dddd, dd MMMM yyyy"));
 }
 
-QString printQuizSheet(EasyPrint& sheetPrinter, const QuizSheet& sheet) {
-    const float printWidth = sheetPrinter.PageWidth() - 15 - leftMargin;
-    try {
-        printHeader(sheetPrinter, sheet, printWidth);
-        float lineStep = setBodyFont(sheetPrinter);
-        float top = 50;
-        float limit = 230;
-        float y = 0;
-        lists::RecordReader reader(sheet.plain);
-        lists::RawRecord raw;
-        // Records past the last one printed are not read: a damaged end of the list does not
-        // stop the first questions from printing.
-        for (long long n = 1; n <= sheet.printCount; ++n) {
-            const auto read = reader.next(raw);
-            if (!read) {
-                sheetPrinter.KillDoc();
-                return QString::fromStdString(read.error().message);
+std::optional<std::bitset<16>> levelsFromText(const QString& text) {
+    std::bitset<16> levels;
+    static const QRegularExpression separator(QStringLiteral("[\\s,;]+"));
+    static const QRegularExpression item(QStringLiteral("^(\\d{1,2})(?:-(\\d{1,2}))?$"));
+    for (const QString& part : text.split(separator, Qt::SkipEmptyParts)) {
+        const auto match = item.match(part);
+        if (!match.hasMatch()) {
+            return std::nullopt;
+        }
+        const int from = match.captured(1).toInt();
+        const int to = match.captured(2).isEmpty() ? from : match.captured(2).toInt();
+        if (from < 1 || to > 15 || from > to) {
+            return std::nullopt;
+        }
+        for (int level = from; level <= to; ++level) {
+            levels.set(static_cast<std::size_t>(level));
+        }
+    }
+    return levels;
+}
+
+std::vector<std::size_t> sheetRecords(const QuizSheet& sheet) {
+    std::vector<std::size_t> records;
+    if (!sheet.list) {
+        return records;
+    }
+    const std::size_t count = sheet.list->count();
+    const bool everyLevel = sheet.options.levels.none();
+    for (std::size_t k = 0; k < count && static_cast<long long>(records.size()) < sheet.printCount;
+         ++k) {
+        if (!everyLevel) {
+            const auto level = sheet.list->record(k).number(lists::Level);
+            if (!level || *level < 1 || *level > 15 ||
+                !sheet.options.levels.test(static_cast<std::size_t>(*level))) {
+                continue;
             }
-            if (!*read) {
+        }
+        records.push_back(k);
+    }
+    return records;
+}
+
+std::vector<long long> cutQuestions(EasyPrint& sheetPrinter, const QuizSheet& sheet) {
+    measuredLineStep(sheetPrinter);
+    std::vector<long long> cut;
+    long long n = 0;
+    for (const std::size_t k : sheetRecords(sheet)) {
+        ++n;
+        const lists::QuestionRecord record = sheet.list->record(k);
+        const auto answer = [&](std::size_t a) {
+            return QLatin1String(kLetters[a]) + oneLine(QString::fromStdString(record.answer(a)));
+        };
+        bool isCut = !sheetPrinter.fits(QString::number(n) + QStringLiteral(". ") +
+                                            oneLine(QString::fromStdString(record.questionText())),
+                                        kWidestLine);
+        for (std::size_t pair = 0; pair < 2 && !isCut; ++pair) {
+            const QString left = answer(2 * pair);
+            if (!sheetPrinter.fits(left, kWidestLine)) {
+                isCut = true;
                 break;
             }
-            if (y + 4 * lineStep > limit) {
-                sheetPrinter.NewPage();
-                y = 0;
-                top = 20;
-                limit = 260;
-                lineStep = setBodyFont(sheetPrinter);
-            }
-            const lists::QuestionRecord record = lists::decodeRecord(raw);
-            const auto answer = [&](std::size_t k, const char* letter) {
-                return QLatin1String(letter) + oneLine(QString::fromStdString(record.answer(k)));
-            };
-            printLine(sheetPrinter, kQuestionX, top + y,
-                      QString::number(n) + QStringLiteral(". ") +
-                          oneLine(QString::fromStdString(record.questionText())),
-                      0);
-            y = y + lineStep;
-            printAnswerPair(sheetPrinter, top + y, answer(0, "A. "), answer(1, "B. "));
-            y = y + lineStep;
-            printAnswerPair(sheetPrinter, top + y, answer(2, "C. "), answer(3, "D. "));
-            y = y + lineStep;
-            printLine(sheetPrinter, kQuestionX, top + y, QString(), kAnswerIndent);
-            y = y + lineStep;
+            const int widest = rightAnswerPlace(sheetPrinter.TextWidth(left)).second;
+            isCut = !sheetPrinter.fits(answer(2 * pair + 1), static_cast<float>(widest));
         }
-        sheetPrinter.EndDoc();
-    } catch (const PrinterError& error) {
-        sheetPrinter.KillDoc();
-        return error.description();
+        if (isCut) {
+            cut.push_back(n);
+        }
     }
-    return {};
+    return cut;
+}
+
+long long printoutPages(EasyPrint& sheetPrinter, const QuizSheet& sheet) {
+    const float lineStep = measuredLineStep(sheetPrinter);
+    const auto questions = static_cast<long long>(sheetRecords(sheet).size());
+    const long long versions = std::max(1, sheet.options.versions);
+    return versions * (sheetPages(questions, lineStep) +
+                       (sheet.options.answerKey ? keyPages(questions, lineStep) : 0));
+}
+
+QuizSheetPrintout::QuizSheetPrintout(EasyPrint& sheetPrinter, const QuizSheet& sheet)
+    : m_printer(sheetPrinter), m_sheet(sheet), m_records(sheetRecords(sheet)) {
+    m_printWidth = m_printer.PageWidth() - 15 - leftMargin;
+}
+
+QuizSheetPrintout::Question QuizSheetPrintout::questionAt(std::size_t position) const {
+    const lists::QuestionRecord record = m_sheet.list->record(m_records[m_order[position]]);
+    Question question;
+    question.text = oneLine(QString::fromStdString(record.questionText()));
+    const auto right = record.number(lists::CorrectAnswer).value_or(0);
+    const std::array<int, 4>& order = m_answerOrders[position];
+    for (std::size_t a = 0; a < 4; ++a) {
+        const auto from = static_cast<std::size_t>(order[a]);
+        question.answers[a] = oneLine(QString::fromStdString(record.answer(from)));
+        if (right == order[a] + 1) {
+            question.correct = static_cast<int>(a) + 1;
+        }
+    }
+    return question;
+}
+
+void QuizSheetPrintout::startVersion() {
+    const bool shuffled = m_sheet.options.versions > 1;
+    m_order.resize(m_records.size());
+    std::iota(m_order.begin(), m_order.end(), std::size_t{0});
+    m_answerOrders.assign(m_records.size(), {0, 1, 2, 3});
+    if (shuffled) {
+        std::mt19937_64 random(m_sheet.options.seed + static_cast<std::uint64_t>(m_version));
+        std::shuffle(m_order.begin(), m_order.end(), random);
+        for (auto& order : m_answerOrders) {
+            std::shuffle(order.begin(), order.end(), random);
+        }
+    }
+    m_next = 0;
+    m_key.clear();
+    m_sheetPage = 1;
+
+    if (m_version > 0) {
+        m_printer.NewPage();
+    }
+    m_printer.PrintPicture(leftMargin, 12, *m_sheet.logo, 0, 0);
+    m_printer.setFontItalic(false);
+    m_printer.setFontBold(true);
+    float titleRoom = m_printWidth + leftMargin - kTitleX;
+    m_printer.setFontName(QStringLiteral("Tahoma"));
+    if (shuffled) {
+        m_printer.setFontSize(14);
+        QString version = versionName(m_version);
+        titleRoom -= m_printer.TextWidth(version) + 4;
+        m_printer.PrintRight(m_printWidth + leftMargin, 24, version, 0, 0);
+    }
+    // A title too long for the sheet is printed smaller, and cut short only below 10 points.
+    QString title = oneLine(m_sheet.title);
+    int size = 20;
+    m_printer.setFontSize(size);
+    while (size > kSmallestTitleSize && !m_printer.fits(title, titleRoom)) {
+        m_printer.setFontSize(--size);
+    }
+    if (!m_printer.fits(title, titleRoom)) {
+        const QString ellipsis(QChar(0x2026));
+        title = printtext::clip(title, printtext::ClipFrom::End,
+                                [&](const QString& piece) {
+                                    return m_printer.fits(piece + ellipsis, titleRoom);
+                                }) +
+                ellipsis;
+    }
+    m_printer.PrintLeft(kTitleX, 24, title, 0, 0);
+    m_printer.setFontItalic(true);
+    m_printer.setFontSize(10);
+    QString date = m_sheet.date;
+    m_printer.PrintRight(m_printWidth + leftMargin, 34, date, 0, 0);
+    m_printer.setDrawStyle(0);
+    m_printer.setDrawWidth(1);
+    float notRounded = 0;
+    m_printer.PrintShape(15, 40, m_printWidth, 0, notRounded);
+    m_printer.PrintShape(15, 41, m_printWidth, 0, notRounded);
+    m_lineStep = setBodyFont(m_printer);
+    if (m_sheet.options.nameLine) {
+        QString line = QStringLiteral("Nome: ______________________________   Classe: __________"
+                                      "   Data: ________________");
+        m_printer.PrintLeft(kQuestionX, kNameLineY, line, 0, 0);
+    }
+    m_sheetPages = sheetPages(static_cast<long long>(m_records.size()), m_lineStep);
+    m_top = 50;
+    m_limit = 230;
+    m_y = 0;
+    m_versionStarted = true;
+}
+
+void QuizSheetPrintout::printPageNumber() {
+    if (!m_sheet.options.pageNumbers) {
+        return;
+    }
+    QString text = QStringLiteral("pag. %1 di %2").arg(m_sheetPage).arg(m_sheetPages);
+    m_printer.PrintCentre(leftMargin + m_printWidth / 2, kPageNumberY, text, 0);
+}
+
+void QuizSheetPrintout::newPage() {
+    m_printer.NewPage();
+    m_y = 0;
+    m_top = 20;
+    m_limit = 260;
+    m_lineStep = setBodyFont(m_printer);
+}
+
+void QuizSheetPrintout::printQuestion(const Question& question, long long number) {
+    if (m_y + 4 * m_lineStep > m_limit) {
+        printPageNumber();
+        newPage();
+        ++m_sheetPage;
+    }
+    QString line = QString::number(number) + QStringLiteral(". ") + question.text;
+    m_printer.PrintLeft(kQuestionX, m_top + m_y, line, 0, kWidestLine);
+    m_y = m_y + m_lineStep;
+    for (std::size_t pair = 0; pair < 2; ++pair) {
+        // An answer of the left column that reaches the right one (an option may be 28
+        // characters, wider than the column) pushes its neighbour to the right rather than
+        // being printed over by it; the neighbour still ends where its column ends.
+        QString left = QLatin1String(kLetters[2 * pair]) + question.answers[2 * pair];
+        m_printer.PrintLeft(kQuestionX, m_top + m_y, left, kAnswerIndent, kWidestLine);
+        const auto [x, widest] = rightAnswerPlace(m_printer.TextWidth(left));
+        QString right = QLatin1String(kLetters[2 * pair + 1]) + question.answers[2 * pair + 1];
+        m_printer.PrintLeft(x, m_top + m_y, right, kAnswerIndent, widest);
+        m_y = m_y + m_lineStep;
+    }
+    QString blank;
+    m_printer.PrintLeft(kQuestionX, m_top + m_y, blank, kAnswerIndent, kWidestLine);
+    m_y = m_y + m_lineStep;
+}
+
+void QuizSheetPrintout::printKey() {
+    m_printer.NewPage();
+    m_printer.setFontItalic(false);
+    m_printer.setFontBold(true);
+    m_printer.setFontSize(12);
+    QString heading = QStringLiteral("Soluzioni");
+    if (m_sheet.options.versions > 1) {
+        heading += QStringLiteral(" - ") + versionName(m_version).toLower();
+    }
+    heading += QStringLiteral(": ") + oneLine(m_sheet.title);
+    m_printer.PrintLeft(kQuestionX, 20, heading, 0, static_cast<int>(m_printWidth - 17));
+    const float lineStep = setBodyFont(m_printer);
+    const long long rows = keyRowsPerPage(lineStep);
+    for (std::size_t k = 0; k < m_key.size(); ++k) {
+        const auto onPage = static_cast<long long>(k) % (rows * kKeyColumns);
+        if (k > 0 && onPage == 0) {
+            m_printer.NewPage();
+            setBodyFont(m_printer);
+        }
+        const float x = kQuestionX + static_cast<float>(onPage / rows) * kKeyColumn;
+        const float y = kKeyTop + static_cast<float>(onPage % rows) * lineStep;
+        const int right = m_key[k];
+        QString entry = QStringLiteral("%1. %2").arg(k + 1).arg(
+            right > 0 ? QString(QChar(u'A' + right - 1)) : QStringLiteral("-"));
+        m_printer.PrintLeft(x, y, entry, 0, static_cast<int>(kKeyColumn) - 1);
+    }
+}
+
+bool QuizSheetPrintout::printSome(long long questions) {
+    if (m_done) {
+        return true;
+    }
+    try {
+        const int versions = std::max(1, m_sheet.options.versions);
+        while (questions > 0) {
+            if (!m_versionStarted) {
+                startVersion();
+            }
+            if (m_next < m_records.size()) {
+                const Question question = questionAt(m_next);
+                m_key.push_back(question.correct);
+                ++m_next;
+                printQuestion(question, static_cast<long long>(m_next));
+                --questions;
+                continue;
+            }
+            printPageNumber();
+            if (m_sheet.options.answerKey) {
+                printKey();
+                questions -= static_cast<long long>(m_key.size()) / 8;
+            }
+            m_versionStarted = false;
+            if (++m_version >= versions) {
+                m_printer.EndDoc();
+                m_done = true;
+                return true;
+            }
+        }
+    } catch (const PrinterError& error) {
+        m_printer.KillDoc();
+        m_error = error.description();
+        m_done = true;
+        return true;
+    }
+    return false;
+}
+
+QString printQuizSheet(EasyPrint& sheetPrinter, const QuizSheet& sheet) {
+    QuizSheetPrintout printout(sheetPrinter, sheet);
+    while (!printout.printSome(1000)) {
+    }
+    return printout.error();
 }
 
 } // namespace editor

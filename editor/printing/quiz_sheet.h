@@ -4,9 +4,17 @@
 #include <QLocale>
 #include <QString>
 
-#include <string_view>
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 class SvgPicture;
+
+namespace lists {
+class QuestionList;
+}
 
 namespace editor {
 
@@ -16,23 +24,98 @@ class EasyPrint;
 // page, 14 on every further one.
 long long printPages(long long questionCount);
 
+// The pages `questionCount` questions take when a body line is `lineStep` mm high, counted
+// with the printout's own rule; 12 and 14 to a page with the sheet's Tahoma.
+long long sheetPages(long long questionCount, float lineStep);
+
 // A date as the sheet's header shows it, "dddd, dd mmmm yyyy" in the language of `locale`:
 // "martedì, 22 dicembre 2026" in Italian.
 QString sheetDate(const QDate& date, const QLocale& locale);
 
-// What one quiz sheet holds.
-struct QuizSheet {
-    std::string_view plain; // the list's plain text, as its working copy holds it
-    QString title;
-    QString date;
-    long long printCount = 0; // how many questions, from the first
-    const SvgPicture* logo = nullptr;
+// What a teacher may add to the sheet; all off, the sheet is the plain quiz sheet.
+struct SheetOptions {
+    bool answerKey = false;   // a page of solutions after each sheet
+    bool pageNumbers = false; // "pag. 2 di 22" at the foot of each sheet page
+    bool nameLine = false;    // "Nome / Classe / Data" under the rules
+    std::bitset<16> levels;   // the levels to print (1..15); none set: every level
+    int versions = 1;         // more than 1: each version shuffled, lettered A, B, ...
+    std::uint64_t seed = 0;   // the shuffle's, so that the preview and the print agree
 };
 
-// Prints the quiz sheet through `sheetPrinter` and sends it to the printer: on the first page
-// the logo, the title, the date and a double rule, then every question numbered from 1 with
-// its four answers in two columns, a new page whenever a question would end below 280 mm.
-// Returns why the sheet could not be printed (then nothing is printed), or empty text.
+// The levels typed as "1-5, 8, 10-15" (blanks, commas or semicolons between them); none set
+// for an empty text, which prints every level; nothing for a text that is not such a list.
+std::optional<std::bitset<16>> levelsFromText(const QString& text);
+
+// What one quiz sheet holds.
+struct QuizSheet {
+    const lists::QuestionList* list = nullptr;
+    QString title;
+    QString date;
+    long long printCount = 0; // how many questions, from the first (of the chosen levels)
+    const SvgPicture* logo = nullptr;
+    SheetOptions options;
+};
+
+// The records a sheet prints, in the list's order: the first `printCount` of the chosen levels.
+std::vector<std::size_t> sheetRecords(const QuizSheet& sheet);
+
+// The numbers (as printed on the plain sheet, from 1) of the questions whose question or
+// answer lines the 130 mm rule cuts short, measured in the body font of `sheetPrinter`.
+std::vector<long long> cutQuestions(EasyPrint& sheetPrinter, const QuizSheet& sheet);
+
+// The pages the whole printout takes: every version's sheet and, when asked for, its key.
+long long printoutPages(EasyPrint& sheetPrinter, const QuizSheet& sheet);
+
+// Prints a quiz sheet through `sheetPrinter` a few questions at a time, so that a long
+// printout can be made in slices: on the first page the logo, the title, the date and a
+// double rule, then every question numbered from 1 with its four answers in two columns, a
+// new page whenever a question would end below 280 mm; with the teacher's options, the
+// answer key, page numbers, the name line and the versions as SheetOptions says.
+class QuizSheetPrintout {
+public:
+    QuizSheetPrintout(EasyPrint& sheetPrinter, const QuizSheet& sheet);
+    // Lays out up to `questions` more questions (a key page counts as many); true once the
+    // whole printout is laid out. A printer error ends it with error() set.
+    bool printSome(long long questions);
+    bool done() const { return m_done; }
+    // Why the printout stopped, or empty.
+    const QString& error() const { return m_error; }
+
+private:
+    struct Question {
+        QString text;
+        std::array<QString, 4> answers;
+        int correct = 0; // 1..4, 0 when the list holds none
+    };
+    Question questionAt(std::size_t position) const;
+    void startVersion();
+    void printQuestion(const Question& question, long long number);
+    void printKey();
+    void printPageNumber();
+    void newPage();
+
+    EasyPrint& m_printer;
+    const QuizSheet& m_sheet;
+    std::vector<std::size_t> m_records;
+    float m_printWidth = 0;
+    float m_lineStep = 0;
+    float m_top = 50;
+    float m_limit = 230;
+    float m_y = 0;
+    int m_version = 0;
+    bool m_versionStarted = false;
+    std::size_t m_next = 0;           // the position of the next question in this version
+    std::vector<std::size_t> m_order; // this version's order of m_records positions
+    std::vector<std::array<int, 4>> m_answerOrders;
+    std::vector<int> m_key; // the right letter (0..3) of each question printed, in order
+    long long m_sheetPage = 0;
+    long long m_sheetPages = 0;
+    bool m_done = false;
+    QString m_error;
+};
+
+// Prints the whole quiz sheet through `sheetPrinter` and sends it to the printer. Returns why
+// the sheet could not be printed (then nothing is printed), or empty text.
 QString printQuizSheet(EasyPrint& sheetPrinter, const QuizSheet& sheet);
 
 } // namespace editor

@@ -3,7 +3,7 @@
 // Not a test: run it by hand, `build/bin/make_print_pictures docs` (offscreen is fine; it needs
 // pdftoppm).
 #include "editor/printing/frm_ex_print.h"
-#include "lists/record.h"
+#include "lists/question_list.h"
 #include "lists/working_copy.h"
 #include "platform/fonts.h"
 #include "platform/program_folder.h"
@@ -32,20 +32,16 @@ int main(int argc, char** argv) {
     const QString list = work.filePath(QStringLiteral("cultura-generale.dom"));
     QFile::copy(QDir(bin).filePath(QStringLiteral("domande.dom")), list);
     const std::string key = loadListCipherKeyOrExplain(QStringLiteral("Stampa..."));
-    const auto plain = lists::readListPlain(list.toStdString(), key);
-    if (key.empty() || !plain) {
+    auto loaded = lists::QuestionList::load(list.toStdString(), key);
+    if (key.empty() || !loaded) {
         std::cerr << "cannot read " << list.toStdString() << "\n";
         return 1;
     }
-    lists::RecordReader reader(*plain);
-    lists::RawRecord record;
-    for (auto read = reader.next(record); read.ok() && *read; read = reader.next(record)) {
-    }
-    const int count = static_cast<int>(reader.recordsRead());
+    const lists::QuestionList questions = std::move(loaded).value();
 
     const QString pdf = work.filePath(QStringLiteral("foglio.pdf"));
     ScriptedPrompts prompts;
-    editor::frmExPrint dialog(prompts, list, count, key, work.path(), [&] {
+    editor::frmExPrint dialog(prompts, list, questions, [&] {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf);
@@ -55,7 +51,11 @@ int main(int argc, char** argv) {
     dialog.show();
     dialog.grab().save(QDir(out).filePath(QStringLiteral("print-dialog.png")));
     std::cout << "print-dialog.png\n";
+    QObject::connect(&dialog, &editor::frmExPrint::printEnded, &app, &QApplication::quit);
     dialog.cmdStampa->click();
+    if (dialog.printing()) {
+        QApplication::exec();
+    }
     for (const auto& box : prompts.boxes) {
         std::cerr << box.title.toStdString() << ": " << box.text.toStdString() << "\n";
     }

@@ -29,7 +29,9 @@ struct EditorFixture {
         QDir(folder.path()).mkpath(QStringLiteral("scratch"));
         window = std::make_unique<editor::Form1>(editor::EditorServices{
             prompts, std::string(kKey), [this] { ++quits; },
-            [this](QWidget&, const QString& list, int count) { printed.emplace_back(list, count); },
+            [this](QWidget&, const QString& list, int count, const lists::QuestionList&) {
+                printed.emplace_back(list, count);
+            },
             std::chrono::milliseconds(0)});
         window->show();
     }

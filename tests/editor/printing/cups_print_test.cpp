@@ -7,6 +7,7 @@
 // takes it; and the queue's "file" is a FIFO that the test reads, so the end of the job is the
 // end of that file.
 #include "editor/printing/frm_ex_print.h"
+#include "lists/question_list.h"
 #include "lists/record.h"
 #include "lists/working_copy.h"
 #include "platform/fonts.h"
@@ -16,13 +17,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -32,6 +38,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 using namespace editor;
 using namespace testlists;
@@ -115,6 +122,54 @@ private:
         return ok;
     }
 
+    // The output of `lpstat -o queue`: the jobs still queued there.
+    QString queuedJobs(const QString& queue) {
+        QProcess tool;
+        tool.start(u"lpstat"_s, {u"-o"_s, queue});
+        tool.waitForFinished(60000);
+        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    }
+
+    bool addQueue(const QString& queue) {
+        return run(u"lpadmin"_s, {u"-p"_s, queue, u"-E"_s, u"-v"_s, u"file:///dev/null"_s, u"-m"_s,
+                                  u"lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"_s});
+    }
+
+    static PrinterSource printerNamed(const QString& queue) {
+        return [queue] {
+            return std::make_unique<QPrinter>(QPrinterInfo::printerInfo(queue),
+                                              QPrinter::HighResolution);
+        };
+    }
+
+    // Opens the dialog on `queue`, lets `meanwhile` happen, presses "Stampa" and waits for the
+    // printout's end; the boxes it showed.
+    std::vector<ScriptedPrompts::Box> printAfter(const QString& queue,
+                                                 const std::function<void()>& meanwhile,
+                                                 bool* closed, int copies = 1) {
+        const QString list = path(u"lista.dom"_s);
+        auto questions = lists::QuestionList::load(list.toStdString(), kKey);
+        if (!questions) {
+            return {};
+        }
+        ScriptedPrompts prompts;
+        frmExPrint dialog(prompts, list, *questions, printerNamed(queue));
+        dialog.show();
+        dialog.Text2->setText(u"Verifica di geografia"_s);
+        dialog.Copie->setValue(copies);
+        meanwhile();
+        QSignalSpy ended(&dialog, &frmExPrint::printEnded);
+        dialog.cmdStampa->click();
+        if (dialog.printing()) {
+            ended.wait(120000);
+        }
+        *closed = dialog.isHidden();
+        if (!*closed && dialog.Text2->text() != u"Verifica di geografia"_s) {
+            m_failures << u"the typed title was lost"_s;
+        }
+        return prompts.boxes;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         if (!QFile::exists(kCupsd)) {
@@ -195,9 +250,13 @@ private Q_SLOTS:
             ::open(QFile::encodeName(path(u"sheet.pdf"_s)).constData(), O_RDONLY | O_NONBLOCK);
         QVERIFY(sheet >= 0);
         ScriptedPrompts prompts;
-        frmExPrint dialog(prompts, list, 13, kKey, path(u"scratch"_s));
+        auto questions = lists::QuestionList::load(list.toStdString(), kKey);
+        QVERIFY(questions.ok());
+        frmExPrint dialog(prompts, list, *questions);
         dialog.show();
+        QSignalSpy ended(&dialog, &frmExPrint::printEnded);
         dialog.cmdStampa->click();
+        QVERIFY(ended.wait(120000));
         QVERIFY(prompts.boxes.empty());
         QVERIFY(dialog.isHidden());
         const QByteArray pdf = readUntilClosed(sheet, 120000);
@@ -222,6 +281,103 @@ private Q_SLOTS:
         QVERIFY(qAbs(thirteenth.yMin - 20) < kTolerance);
     }
 
+    void aQueueThatCannotTakeTheJobIsNamedAndTheDialogStaysOpen_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refusing jobs") << "reject"
+                                       << "non accetta lavori di stampa";
+        QTest::newRow("deleted after the dialog opened") << "delete"
+                                                         << "non è più installata";
+    }
+    void aQueueThatCannotTakeTheJobIsNamedAndTheDialogStaysOpen() {
+        QFETCH(QString, what);
+        QFETCH(QString, told);
+        const QString queue = u"brivo-"_s + what;
+        QVERIFY2(addQueue(queue), qPrintable(m_failures.join(u'\n')));
+        bool closed = true;
+        const auto boxes = printAfter(
+            queue,
+            [&] {
+                if (what == u"reject"_s) {
+                    run(u"cupsreject"_s, {queue});
+                } else {
+                    run(u"lpadmin"_s, {u"-x"_s, queue});
+                }
+            },
+            &closed);
+        QVERIFY2(m_failures.isEmpty(), qPrintable(m_failures.join(u'\n')));
+        QVERIFY(!closed);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QVERIFY(boxes.front().text.startsWith(u"Il foglio non è stato stampato:\n"_s));
+        QVERIFY2(boxes.front().text.contains(told), qPrintable(boxes.front().text));
+        QCOMPARE(boxes.front().icon, Prompts::Icon::Critical);
+        if (what == u"reject"_s) {
+            QCOMPARE(queuedJobs(queue), QString());
+            QVERIFY(run(u"lpadmin"_s, {u"-x"_s, queue}));
+        }
+    }
+
+    void aStoppedPrinterQueuesTheJobAndSaysSo() {
+        const QString queue = u"brivo-ferma"_s;
+        QVERIFY2(addQueue(queue), qPrintable(m_failures.join(u'\n')));
+        QVERIFY(run(u"cupsdisable"_s, {queue}));
+        bool closed = false;
+        const auto boxes = printAfter(
+            queue, [] {}, &closed, 3);
+        QVERIFY(closed);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QVERIFY2(boxes.front().text.contains(u"è ferma"_s), qPrintable(boxes.front().text));
+        QCOMPARE(boxes.front().icon, Prompts::Icon::Information);
+        QVERIFY(queuedJobs(queue).startsWith(queue));
+        // The job is named after the sheet's title.
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0,
+                                       CUPS_WHICHJOBS_ACTIVE);
+        QCOMPARE(count, 1);
+        const QString title = QString::fromUtf8(jobs[0].title);
+        const int id = jobs[0].id;
+        cupsFreeJobs(count, jobs);
+        QCOMPARE(title, u"Verifica di geografia"_s);
+        // With the copies chosen in the dialog.
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                     ("ipp://localhost/printers/" + queue.toStdString()).c_str());
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+        ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+        QVERIFY(response);
+        ipp_attribute_t* copies = ippFindAttribute(response, "copies", IPP_TAG_INTEGER);
+        const int copiesAsked = copies ? ippGetInteger(copies, 0) : -1;
+        ippDelete(response);
+        QCOMPARE(copiesAsked, 3);
+        QVERIFY(run(u"cancel"_s, {u"-a"_s, queue}));
+        QVERIFY(run(u"lpadmin"_s, {u"-x"_s, queue}));
+    }
+
+    void aLongPrintoutStoppedWithAnnullaLeavesNoJob() {
+        // A stopped printer keeps every job it is given, so a job sent by mistake would stay.
+        const QString queue = u"brivo-annulla"_s;
+        QVERIFY2(addQueue(queue), qPrintable(m_failures.join(u'\n')));
+        QVERIFY(run(u"cupsdisable"_s, {queue}));
+        const QString list = path(u"lunga.dom"_s);
+        QVERIFY(lists::storePlainBytesAsList(plainList(3000), list.toStdString(), kKey).ok());
+        auto questions = lists::QuestionList::load(list.toStdString(), kKey);
+        QVERIFY(questions.ok());
+        ScriptedPrompts prompts;
+        frmExPrint dialog(prompts, list, *questions, printerNamed(queue));
+        dialog.show();
+        QSignalSpy ended(&dialog, &frmExPrint::printEnded);
+        QSignalSpy progressed(dialog.avanzamento, &QProgressBar::valueChanged);
+        dialog.cmdStampa->click();
+        QVERIFY(dialog.printing());
+        QVERIFY(progressed.wait(60000));
+        dialog.Command1->click();
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(prompts.boxes.empty());
+        QCOMPARE(queuedJobs(queue), QString());
+        QVERIFY(run(u"lpadmin"_s, {u"-x"_s, queue}));
+    }
+
     void withoutADefaultPrinterTheSheetGoesToTheFirstThereIs() {
         // A printer found on the network is often installed without being made the default.
         QVERIFY2(
@@ -233,6 +389,26 @@ private Q_SLOTS:
         const auto printer = systemPrinter();
         QVERIFY(printer);
         QCOMPARE(printer->printerName(), u"brivo-rete"_s);
+    }
+
+    // Last: the server does not come back.
+    void aPrintServiceThatStoppedIsNamedAndTheDialogStaysOpen() {
+        bool closed = true;
+        const auto boxes = printAfter(
+            u"brivo-rete"_s,
+            [this] {
+                m_cupsd.terminate();
+                m_cupsd.waitForFinished(30000);
+                // Nobody listens any more: a request is refused at once.
+                ::close(m_listening);
+                m_listening = -1;
+                QFile::remove(path(u"cups.sock"_s));
+            },
+            &closed);
+        QVERIFY(!closed);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QVERIFY2(boxes.front().text.contains(u"Il servizio di stampa non risponde"_s),
+                 qPrintable(boxes.front().text));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "editor/printing/easy_print.h"
 #include "editor/printing/frm_ex_print.h"
 #include "editor/printing/quiz_sheet.h"
+#include "lists/question_list.h"
 #include "lists/record.h"
 #include "lists/working_copy.h"
 #include "platform/fonts.h"
@@ -9,33 +10,36 @@
 #include "support/doubles.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace editor;
 using namespace testlists;
 using namespace Qt::StringLiterals;
 using pdftext::kTolerance;
-
-namespace {
-
-const QString kWorkingCopy = u"789787845893s.tmp"_s;
-
-} // namespace
 
 class PrintDialogTest : public QObject {
     Q_OBJECT
@@ -48,18 +52,31 @@ private:
     QString listPath() const { return m_folder.filePath(u"lista.dom"_s); }
     QString scratchFolder() const { return m_folder.filePath(u"scratch"_s); }
     QString pdfPath() const { return m_folder.filePath(u"foglio.pdf"_s); }
-    bool workingCopyExists() const {
-        return QFile::exists(QDir(scratchFolder()).filePath(kWorkingCopy));
-    }
+    std::optional<lists::QuestionList> m_list;
 
+    // The list as the editor holds it, read from its file.
     void writeList(const std::string& plain) {
         QVERIFY(lists::storePlainBytesAsList(plain, listPath().toStdString(), kKey).ok());
+        auto loaded = lists::QuestionList::load(listPath().toStdString(), kKey);
+        QVERIFY(loaded.ok());
+        m_list.emplace(std::move(loaded).value());
+    }
+
+    // "Stampa", and the printout it starts, to its end.
+    static void print(frmExPrint& dialog) {
+        QSignalSpy ended(&dialog, &frmExPrint::printEnded);
+        dialog.cmdStampa->click();
+        if (dialog.printing()) {
+            QVERIFY(ended.wait(120000));
+        }
     }
 
     std::unique_ptr<frmExPrint> openDialog(int questionCount) {
+        if (!m_list || m_list->count() != static_cast<std::size_t>(questionCount)) {
+            qFatal("the list is not the one the test means");
+        }
         auto dialog = std::make_unique<frmExPrint>(
-            *m_prompts, listPath(), questionCount, kKey, scratchFolder(),
-            [this]() -> std::unique_ptr<QPrinter> {
+            *m_prompts, listPath(), *m_list, [this]() -> std::unique_ptr<QPrinter> {
                 if (m_noPrinter) {
                     return nullptr;
                 }
@@ -80,12 +97,14 @@ private:
             dialog->Option1->click();
             dialog->Text3->setText(QString::number(firstN));
         }
-        dialog->cmdStampa->click();
+        print(*dialog);
         return pdftext::read(pdfPath());
     }
 
 private Q_SLOTS:
     void initTestCase() {
+        // The sheet's date is in the program's language, which the test fixes.
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
         fonts::loadProgramFonts();
         QVERIFY(m_folder.isValid());
     }
@@ -103,7 +122,7 @@ private Q_SLOTS:
         auto dialog = openDialog(40);
         QCOMPARE(dialog->windowTitle(), u"Stampa..."_s);
         QVERIFY(dialog->isModal());
-        QCOMPARE(dialog->size(), QSize(391, 175));
+        QCOMPARE(dialog->size(), QSize(391, 319));
         QCOMPARE(dialog->Label1->text(), u"Lista da Stampare:"_s);
         QCOMPARE(dialog->Text1->text(), listPath());
         QVERIFY(dialog->Text1->isReadOnly());
@@ -189,11 +208,11 @@ private Q_SLOTS:
     }
 
     void theSheetHeaderStandsWhereTheLayoutPutsIt() {
-        // The test runs with an Italian time language (LC_TIME).
-        QCOMPARE(sheetDate(QDate(2026, 12, 22), QLocale::system()), u"martedì, 22 dicembre 2026"_s);
-        const QString before = sheetDate(QDate::currentDate(), QLocale::system());
+        // The test sets an Italian language of its own, whatever the machine's.
+        QCOMPARE(sheetDate(QDate(2026, 12, 22), QLocale()), u"martedì, 22 dicembre 2026"_s);
+        const QString before = sheetDate(QDate::currentDate(), QLocale());
         const auto pdf = printList(40);
-        const QString after = sheetDate(QDate::currentDate(), QLocale::system());
+        const QString after = sheetDate(QDate::currentDate(), QLocale());
 
         const auto title = pdf.find(u"Test:"_s, 0);
         QVERIFY(qAbs(title.xMin - 44) < kTolerance);
@@ -291,7 +310,7 @@ private Q_SLOTS:
         dialog->Option1->click();
         QCOMPARE(dialog->Option1->text(), u"Le prime              domande (2 pagine)"_s);
         QCOMPARE(dialog->printCount(), 15);
-        dialog->cmdStampa->click();
+        print(*dialog);
         const auto pdf = pdftext::read(pdfPath());
         QVERIFY(!pdf.find(u"5."_s).text.isEmpty());
         QVERIFY(m_prompts->boxes.empty());
@@ -306,7 +325,7 @@ private Q_SLOTS:
             appendRecord(plain, longQuestion, {longAnswer, longAnswer, longAnswer, longAnswer}));
         writeList(plain);
         auto dialog = openDialog(1);
-        dialog->cmdStampa->click();
+        print(*dialog);
         const auto pdf = pdftext::read(pdfPath());
         const auto first = pdf.find(u"1."_s);
         double questionEnd = 0;
@@ -346,7 +365,7 @@ private Q_SLOTS:
             plain, u"Che cosa c'è sulla pizza?"_s,
             {u"Pomodoro e mozzarella fresca"_s, u"Cioccolato"_s, u"Sale"_s, u"Pepe"_s}));
         writeList(plain);
-        openDialog(1)->cmdStampa->click();
+        print(*openDialog(1));
         const auto pdf = pdftext::read(pdfPath());
         const double leftEnd = pdf.find(u"fresca"_s).xMax;
         QVERIFY(leftEnd > 70);
@@ -361,7 +380,7 @@ private Q_SLOTS:
         writeList("\"Domanda su\r\ndue righe\",\"Uno\nDue\",\"Tre\rQuattro\",\"C\",\"D\",1,1\r\n");
         auto dialog = openDialog(1);
         dialog->Text2->setText(u"Verifica\r\nclasse terza"_s);
-        dialog->cmdStampa->click();
+        print(*dialog);
         const auto pdf = pdftext::read(pdfPath());
         QCOMPARE(pdf.lineStartingWith(u"Verifica"_s), u"Verifica classe terza"_s);
         QCOMPARE(pdf.lineStartingWith(u"1."_s), u"1. Domanda su due righe"_s);
@@ -372,90 +391,370 @@ private Q_SLOTS:
         }
     }
 
-    void theWorkingCopyLivesWhileTheDialogIsOpen_data() {
+    // Every file under the test's folder but the list and the sheet.
+    QStringList otherFiles() const {
+        QStringList found;
+        for (QDirIterator it(m_folder.path(), QDir::Files | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString file = it.next();
+            if (file != listPath() && file != pdfPath() && !file.contains(u".page"_s)) {
+                found << file;
+            }
+        }
+        return found;
+    }
+
+    void theDialogNamesTheQuestionsTheLineWillCut() {
+        std::string plain;
+        for (int n = 1; n <= 4; ++n) {
+            const QString text =
+                n % 2 == 0 ? u"Una domanda lunghissima, "_s.repeated(8) : question(n);
+            QVERIFY(appendRecord(plain, text, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+        }
+        writeList(plain);
+        auto dialog = openDialog(4);
+        QCOMPARE(dialog->cutQuestions(), (std::vector<long long>{2, 4}));
+        QCOMPARE(dialog->Label4->text(),
+                 u"Si stampano 1 pagine. 2 domande sono più lunghe della riga e saranno "
+                 u"tagliate: 2, 4."_s);
+        dialog->Option1->click();
+        dialog->Text3->setText(u"3"_s);
+        QCOMPARE(dialog->Label4->text(), u"Si stampano 1 pagine. 1 domanda è più lunga della riga "
+                                         u"e sarà tagliata: 2."_s);
+        dialog->Text3->setText(u"1"_s);
+        QCOMPARE(dialog->Label4->text(),
+                 u"Si stampano 1 pagine. Nessuna domanda supera i 130 mm della riga."_s);
+    }
+
+    void aLongTitleIsFittedToTheSheet_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("64 characters, smaller")
+            << u"Verifica di fine quadrimestre: storia, geografia e cittadinanza"_s << false;
+        QTest::newRow("far too long, cut short") << u"Verifica lunghissima "_s.repeated(10) << true;
+    }
+    void aLongTitleIsFittedToTheSheet() {
+        QFETCH(QString, title);
+        QFETCH(bool, elided);
+        writeList(plainList(3));
+        auto dialog = openDialog(3);
+        dialog->Text2->setText(title);
+        print(*dialog);
+        const auto pdf = pdftext::read(pdfPath());
+        const auto first = pdf.find(u"Verifica"_s, 0);
+        QVERIFY(qAbs(first.xMin - 44) < kTolerance);
+        QVERIFY(qAbs(first.yMin - 24) < kTolerance);
+        double end = 0;
+        for (const auto& word : pdf.onPage(0)) {
+            if (qAbs(word.yMin - first.yMin) < 0.1) {
+                end = std::max(end, word.xMax);
+            }
+        }
+        QVERIFY2(end <= 195 + kTolerance, qPrintable(QString::number(end)));
+        const QString printed = pdf.lineStartingWith(u"Verifica"_s, 0);
+        QCOMPARE(printed.endsWith(u"..."_s), elided); // the ellipsis, read back in NFKC
+        if (!elided) {
+            QCOMPARE(printed, title);
+        }
+        // The rule under it stays where it was.
+        QVERIFY(qAbs(pdf.find(u"1."_s, 0).yMin - 50) < kTolerance);
+    }
+
+    // A list whose question n has the right answer "Giusta n" among "Sbagliata n.k", at the
+    // place and level given.
+    void writeAnsweredList(const std::vector<std::pair<int, int>>& rightAndLevel) {
+        std::string plain;
+        int n = 0;
+        for (const auto& [right, level] : rightAndLevel) {
+            ++n;
+            std::array<QString, 4> answers;
+            for (int k = 1; k <= 4; ++k) {
+                answers[std::size_t(k - 1)] =
+                    k == right ? u"Giusta %1"_s.arg(n) : u"Sbagliata %1.%2"_s.arg(n).arg(k);
+            }
+            QVERIFY(appendRecord(plain, question(n), answers, right, level));
+        }
+        writeList(plain);
+    }
+
+    // The word printed right after `word` on its line.
+    static QString nextWord(const pdftext::Document& pdf, const pdftext::Word& word) {
+        pdftext::Word next;
+        next.xMin = 1e9;
+        for (const auto& other : pdf.onPage(word.page)) {
+            if (qAbs(other.yMin - word.yMin) < 0.1 && other.xMin > word.xMax &&
+                other.xMin < next.xMin) {
+                next = other;
+            }
+        }
+        return next.text;
+    }
+
+    void theAnswerKeyFollowsTheSheetNumberToLetter() {
+        writeAnsweredList({{2, 1}, {4, 1}, {1, 1}});
+        auto dialog = openDialog(3);
+        dialog->Text2->setText(u"Verifica"_s);
+        dialog->Check1->click();
+        QCOMPARE(dialog->Label4->text().left(21), u"Si stampano 2 pagine."_s);
+        print(*dialog);
+        const auto pdf = pdftext::read(pdfPath());
+        QCOMPARE(pdf.pages, 2);
+        QVERIFY(qAbs(pdf.find(u"1."_s, 0).yMin - 50) < kTolerance); // the sheet as ever
+        const auto heading = pdf.find(u"Soluzioni:"_s, 1);
+        QVERIFY(qAbs(heading.xMin - 32) < kTolerance);
+        QVERIFY(qAbs(heading.yMin - 20) < kTolerance);
+        QCOMPARE(pdf.lineStartingWith(u"Soluzioni:"_s, 1), u"Soluzioni: Verifica"_s);
+        const auto first = pdf.find(u"1."_s, 1);
+        QVERIFY(qAbs(first.xMin - 32) < kTolerance);
+        QVERIFY(qAbs(first.yMin - 30) < kTolerance);
+        QCOMPARE(pdf.lineStartingWith(u"1."_s, 1), u"1. B"_s);
+        QCOMPARE(pdf.lineStartingWith(u"2."_s, 1), u"2. D"_s);
+        QCOMPARE(pdf.lineStartingWith(u"3."_s, 1), u"3. A"_s);
+        QVERIFY(pdf.find(u"Giusta"_s, 1).text.isEmpty());
+    }
+
+    void pageNumbersStandAtTheFootOfEverySheetPage() {
+        writeList(plainList(27));
+        auto dialog = openDialog(27);
+        dialog->Check2->click();
+        print(*dialog);
+        const auto pdf = pdftext::read(pdfPath());
+        QCOMPARE(pdf.pages, 3);
+        for (int page = 0; page < 3; ++page) {
+            const auto word = pdf.find(u"pag."_s, page);
+            QCOMPARE(pdf.lineStartingWith(u"pag."_s, page), u"pag. %1 di 3"_s.arg(page + 1));
+            QVERIFY(qAbs(word.yMin - 284) < kTolerance);
+            QVERIFY(word.yMin > 280); // below the last question line
+        }
+        QVERIFY(qAbs(pdf.find(u"27."_s, 2).yMin - 20) < kTolerance);
+    }
+
+    void theNameLineStandsBetweenTheRulesAndTheFirstQuestion() {
+        writeList(plainList(3));
+        auto dialog = openDialog(3);
+        dialog->Check3->click();
+        print(*dialog);
+        const auto pdf = pdftext::read(pdfPath());
+        const auto name = pdf.find(u"Nome:"_s, 0);
+        QVERIFY(qAbs(name.xMin - 32) < kTolerance);
+        QVERIFY(qAbs(name.yMin - 43.5) < kTolerance);
+        QVERIFY(name.yMax < 50);
+        QVERIFY(!pdf.find(u"Classe:"_s, 0).text.isEmpty());
+        QVERIFY(!pdf.find(u"Data:"_s, 0).text.isEmpty());
+        QVERIFY(qAbs(pdf.find(u"1."_s, 0).yMin - 50) < kTolerance);
+    }
+
+    void onlyTheChosenLevelsPrintNumberedFromOne() {
+        writeAnsweredList({{1, 1}, {1, 2}, {1, 3}, {1, 2}, {1, 12}});
+        auto dialog = openDialog(5);
+        dialog->Text4->setText(u"2, 10-15"_s);
+        print(*dialog);
+        const auto pdf = pdftext::read(pdfPath());
+        QCOMPARE(pdf.lineStartingWith(u"1."_s), u"1. "_s + question(2));
+        QCOMPARE(pdf.lineStartingWith(u"2."_s), u"2. "_s + question(4));
+        QCOMPARE(pdf.lineStartingWith(u"3."_s), u"3. "_s + question(5));
+        QVERIFY(pdf.find(u"4."_s).text.isEmpty());
+    }
+
+    void levelsThatDoNotReadAreRefusedBeforePrinting() {
+        writeList(plainList(3));
+        auto dialog = openDialog(3);
+        dialog->Text4->setText(u"2-20"_s);
+        QCOMPARE(dialog->Label4->text(), u"Livelli non validi: scrivere per esempio 1-5, 8."_s);
+        print(*dialog);
+        QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
+        QCOMPARE(m_prompts->boxes.front().text,
+                 u"Livelli non validi: scrivere per esempio 1-5, 8."_s);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!QFile::exists(pdfPath()));
+    }
+
+    void versionsAreShuffledAndEachKeyMatchesItsSheet() {
+        writeAnsweredList({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {2, 1}, {3, 1}});
+        auto dialog = openDialog(6);
+        dialog->Versioni->setValue(2);
+        dialog->Check1->click();
+        print(*dialog);
+        const auto pdf = pdftext::read(pdfPath());
+        QCOMPARE(pdf.pages, 4); // sheet A, its key, sheet B, its key
+        QStringList orders;
+        for (const int version : {0, 1}) {
+            const int sheet = 2 * version;
+            const QString letter = version == 0 ? u"A"_s : u"B"_s;
+            const auto label = pdf.find(u"Versione"_s, sheet);
+            QCOMPARE(pdf.lineStartingWith(u"Versione"_s, sheet), u"Versione "_s + letter);
+            QVERIFY(qAbs(label.yMin - 24) < 1.5);
+            QVERIFY(label.xMax <= 195 + kTolerance);
+            QCOMPARE(
+                pdf.lineStartingWith(u"Soluzioni"_s, sheet + 1),
+                u"Soluzioni - versione %1: Test: <INSERIRE TITOLO TEST>"_s.arg(letter.toLower()));
+            QStringList order;
+            for (const auto& word : pdf.onPage(sheet)) {
+                if (word.text != u"Giusta"_s) {
+                    continue;
+                }
+                // The question it answers is the nearest above it; its letter is just before it.
+                pdftext::Word number;
+                for (const auto& other : pdf.onPage(sheet)) {
+                    if (qAbs(other.xMin - 32) < 0.1 && other.yMin < word.yMin - 1 &&
+                        other.yMin > number.yMin && other.text.endsWith(u'.')) {
+                        number = other;
+                    }
+                }
+                pdftext::Word before;
+                for (const auto& other : pdf.onPage(sheet)) {
+                    if (qAbs(other.yMin - word.yMin) < 0.1 && other.xMax <= word.xMin &&
+                        other.xMax > before.xMax) {
+                        before = other;
+                    }
+                }
+                const QString right = before.text.left(1);
+                const QString keyed = nextWord(pdf, pdf.find(number.text, sheet + 1));
+                QCOMPARE(keyed, right);
+                order << pdf.lineStartingWith(number.text, sheet) + u" / "_s + right;
+            }
+            QCOMPARE(order.size(), 6);
+            order.sort();
+            orders << order.join(u'|');
+        }
+        QVERIFY(orders[0] != orders[1]);
+    }
+
+    void noPlainCopyOfTheListIsEverWritten_data() {
         QTest::addColumn<QString>("way");
         QTest::newRow("Stampa") << "Stampa";
         QTest::newRow("Annulla") << "Annulla";
         QTest::newRow("the close box") << "close";
         QTest::newRow("a failed print") << "failed";
     }
-    void theWorkingCopyLivesWhileTheDialogIsOpen() {
+    void noPlainCopyOfTheListIsEverWritten() {
         QFETCH(QString, way);
-        const std::string plain = plainList(3);
-        writeList(plain);
+        writeList(plainList(3));
         auto dialog = openDialog(3);
-        QVERIFY(workingCopyExists());
-        QFile copy(dialog->workingCopyPath());
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll().toStdString(), plain);
-        QCOMPARE(copy.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        QCOMPARE(otherFiles(), QStringList());
+        dialog->Text2->setText(u"Verifica di storia"_s);
         if (way == u"Stampa"_s) {
-            dialog->cmdStampa->click();
+            print(*dialog);
         } else if (way == u"Annulla"_s) {
             dialog->Command1->click();
         } else if (way == u"close"_s) {
             dialog->close();
         } else {
-            QVERIFY(QDir().mkpath(pdfPath())); // the printer cannot open its output
-            dialog->cmdStampa->click();
+            QVERIFY(QDir().mkpath(pdfPath())); // the sheet's file cannot be written
+            print(*dialog);
             QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
             QVERIFY(
                 m_prompts->boxes.front().text.startsWith(u"Il foglio non è stato stampato:\n"_s));
+            QVERIFY(m_prompts->boxes.front().text.contains(pdfPath()));
             QCOMPARE(m_prompts->boxes.front().icon, Prompts::Icon::Critical);
         }
-        QVERIFY(dialog->isHidden());
-        QVERIFY(!workingCopyExists());
+        // A failure leaves the dialog open as it was typed.
+        QCOMPARE(dialog->isVisible(), way == u"failed"_s);
+        QCOMPARE(dialog->Text2->text(), u"Verifica di storia"_s);
+        QCOMPARE(otherFiles(), QStringList());
         QCOMPARE(QFileInfo(pdfPath()).isFile(), way == u"Stampa"_s);
     }
 
-    void theSheetIsTheListAsTheDialogOpenedOnIt_data() {
-        QTest::addColumn<bool>("deleted");
-        // Another editor's print dialog uses the same working copy, and another editor
-        // starting removes what a killed run left there.
-        QTest::newRow("the copy replaced") << false;
-        QTest::newRow("the copy deleted") << true;
+    void aFullDiskIsNamedAndTheSheetSavedBeforeStaysByteForByte() {
+        if (::geteuid() != 0) {
+            QSKIP("mounting a small disk needs root");
+        }
+        const QString disk = m_folder.filePath(u"disco"_s);
+        QVERIFY(QDir().mkpath(disk));
+        QCOMPARE(QProcess::execute(
+                     u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=256k"_s, u"tmpfs"_s, disk}),
+                 0);
+        const auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, {disk}); });
+        // A good sheet saved earlier, and the rest of the disk filled.
+        const QString sheet = QDir(disk).filePath(u"foglio.pdf"_s);
+        const QByteArray good = "%PDF-1.4 a good sheet saved earlier\n" + QByteArray(20000, 'x');
+        QFile earlier(sheet);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write(good) == good.size());
+        earlier.close();
+        QFile filler(QDir(disk).filePath(u"riempitivo"_s));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+
+        writeList(plainList(40));
+        auto dialog = std::make_unique<frmExPrint>(*m_prompts, listPath(), *m_list, [&] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(sheet);
+            return printer;
+        });
+        dialog->show();
+        print(*dialog);
+        QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
+        QCOMPARE(m_prompts->boxes.front().text,
+                 u"Il foglio non è stato stampato:\nIl disco è pieno: il file %1 non è stato "
+                 u"salvato."_s.arg(sheet));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), good);
+        QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({u"foglio.pdf"_s, u"riempitivo"_s}));
     }
-    void theSheetIsTheListAsTheDialogOpenedOnIt() {
-        QFETCH(bool, deleted);
+
+    void theSavedPdfIsNamedAfterItsSheet() {
         writeList(plainList(3));
         auto dialog = openDialog(3);
-        std::string other;
-        QVERIFY(
-            appendRecord(other, u"Domanda di un'altra lista"_s, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
-        QFile copy(dialog->workingCopyPath());
-        QVERIFY(deleted
-                    ? copy.remove()
-                    : copy.open(QIODevice::WriteOnly) &&
-                          copy.write(other.data(), qint64(other.size())) == qint64(other.size()));
-        copy.close();
-        dialog->cmdStampa->click();
-        QVERIFY(m_prompts->boxes.empty());
-        const auto pdf = pdftext::read(pdfPath());
-        QCOMPARE(pdf.lineStartingWith(u"1."_s), u"1. "_s + question(1));
-        QCOMPARE(pdf.lineStartingWith(u"3."_s), u"3. "_s + question(3));
+        dialog->Text2->setText(u"Verifica di storia"_s);
+        print(*dialog);
+        QProcess info;
+        info.start(u"pdfinfo"_s, {pdfPath()});
+        QVERIFY(info.waitForFinished(60000));
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(text.contains(QRegularExpression(u"Title: +Verifica di storia\n"_s)),
+                 qPrintable(text));
+        QVERIFY2(
+            text.contains(QRegularExpression(u"Subject: +3 domande dalla lista lista.dom\n"_s)),
+            qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(u"Creator: +Brivo"_s)), qPrintable(text));
+        QCOMPARE(pdftext::read(pdfPath()).pages, 1);
     }
 
-    void aDamagedRecordStopsThePrintBeforeAnythingIsSent() {
-        writeList(plainList(3) + "\"Una domanda senza fine,\"A\",\"B\"");
-        auto dialog = openDialog(4);
+    void aLongPrintoutShowsItsProgressAndAnnullaDropsItWithNothingSent_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Annulla") << "Annulla";
+        QTest::newRow("Escape") << "Escape";
+    }
+    void aLongPrintoutShowsItsProgressAndAnnullaDropsItWithNothingSent() {
+        QFETCH(QString, way);
+        writeList(plainList(3000));
+        auto dialog = openDialog(3000);
+        QSignalSpy ended(dialog.get(), &frmExPrint::printEnded);
+        QSignalSpy progressed(dialog->avanzamento, &QProgressBar::valueChanged);
         dialog->cmdStampa->click();
-        QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
-        QVERIFY(m_prompts->boxes.front().text.startsWith(u"Il foglio non è stato stampato:\n"_s));
-        QCOMPARE(m_prompts->boxes.front().title, u"Stampa..."_s);
+        // "Stampa" returns at once: the pages are made while the window answers.
+        QVERIFY(dialog->printing());
+        QVERIFY(dialog->avanzamento->isVisible());
+        QVERIFY(!dialog->cmdStampa->isEnabled());
+        QVERIFY(dialog->Command1->isEnabled());
+        QCOMPARE(dialog->avanzamento->maximum(), 215);
+        while (dialog->avanzamento->value() < 3) {
+            QVERIFY(progressed.wait(60000));
+        }
+        QVERIFY(dialog->printing());
+        if (way == u"Annulla"_s) {
+            dialog->Command1->click();
+        } else {
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        }
+        QVERIFY(!dialog->printing());
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->cmdStampa->isEnabled());
+        QVERIFY(!dialog->avanzamento->isVisible());
         QVERIFY(!QFile::exists(pdfPath()));
+        QVERIFY(m_prompts->boxes.empty());
+        // And the next "Stampa" prints the whole sheet.
+        print(*dialog);
         QVERIFY(dialog->isHidden());
-        QVERIFY(!workingCopyExists());
-    }
-
-    void aListThatCannotBeReadIsReportedAndTheDialogClosesAtOnce() {
-        frmExPrint dialog(*m_prompts, m_folder.filePath(u"nessuna.dom"_s), 0, kKey,
-                          scratchFolder());
-        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
-        QCOMPARE(m_prompts->boxes.size(), std::size_t{1});
-        QVERIFY(m_prompts->boxes.front().text.startsWith(
-            u"Impossibile leggere la lista da stampare:\n"_s));
-        QCOMPARE(m_prompts->boxes.front().icon, Prompts::Icon::Critical);
-        QVERIFY(!workingCopyExists());
+        QCOMPARE(pdftext::read(pdfPath()).pages, 215);
     }
 
     void theDialogIsModalOverTheEditorWindow() {
@@ -463,8 +762,8 @@ private Q_SLOTS:
         QWidget editorWindow;
         editorWindow.show();
         frmExPrint dialog(
-            *m_prompts, listPath(), 3, kKey, scratchFolder(),
-            [] { return std::unique_ptr<QPrinter>(); }, &editorWindow);
+            *m_prompts, listPath(), *m_list, [] { return std::unique_ptr<QPrinter>(); },
+            &editorWindow);
         bool modalWhileOpen = false;
         QTimer::singleShot(0, &dialog, [&] {
             modalWhileOpen = QApplication::activeModalWidget() == &dialog;
@@ -473,7 +772,6 @@ private Q_SLOTS:
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
         QVERIFY(modalWhileOpen);
         QCOMPARE(dialog.parentWidget(), &editorWindow);
-        QVERIFY(!workingCopyExists());
     }
 
     void withoutAPrinterTheSheetCanBeSavedAsPdf() {
@@ -483,7 +781,7 @@ private Q_SLOTS:
         const QString chosen = m_folder.filePath(u"salvato.pdf"_s);
         m_prompts->answers = {Prompts::Answer::Yes};
         m_prompts->files = {chosen};
-        dialog->cmdStampa->click();
+        print(*dialog);
         QCOMPARE(m_prompts->boxes.size(), std::size_t{2});
         const auto& asked = m_prompts->boxes[0];
         QCOMPARE(asked.text, u"Su questo computer non è installata nessuna stampante.\n"
@@ -518,7 +816,7 @@ private Q_SLOTS:
         if (way == u"unwritable"_s) {
             m_prompts->files = {unwritable};
         }
-        dialog->cmdStampa->click();
+        print(*dialog);
         QCOMPARE(m_prompts->boxes.size(), std::size_t{way == u"no"_s          ? 1u
                                                       : way == u"cancelled"_s ? 2u
                                                                               : 3u});
@@ -531,26 +829,39 @@ private Q_SLOTS:
             QCOMPARE(refused.icon, Prompts::Icon::Critical);
         }
         QVERIFY(dialog->isVisible());
-        QVERIFY(workingCopyExists());
         QCOMPARE(dialog->Text2->text(), u"Test: <INSERIRE TITOLO TEST>"_s);
     }
 
-    void thePreviewShowsTheSameSheet() {
+    void thePreviewShowsTheSameSheetAndItsStampaPrintsItOnce_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Chiudi") << "chiudi";
+        QTest::newRow("Stampa") << "stampa";
+    }
+    void thePreviewShowsTheSameSheetAndItsStampaPrintsItOnce() {
+        QFETCH(QString, button);
         writeList(plainList(40));
         auto dialog = openDialog(40);
         int previewPages = -1;
         QTimer::singleShot(0, dialog.get(), [&] {
-            auto* preview = dialog->findChild<QPrintPreviewDialog*>();
+            auto* preview = dialog->findChild<QDialog*>(u"anteprima"_s);
             if (preview) {
                 previewPages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
-                preview->reject();
+                preview->findChild<QPushButton*>(button)->click();
             }
         });
+        QSignalSpy ended(dialog.get(), &frmExPrint::printEnded);
         dialog->cmdAnteprima->click();
         QCOMPARE(previewPages, 3);
-        QVERIFY(dialog->isVisible());
-        QVERIFY(!QFile::exists(pdfPath()));
         QVERIFY(m_prompts->boxes.empty());
+        if (button == u"chiudi"_s) {
+            QVERIFY(dialog->isVisible());
+            QVERIFY(!QFile::exists(pdfPath()));
+            return;
+        }
+        QVERIFY(ended.wait(120000));
+        QVERIFY(dialog->isHidden());
+        QCOMPARE(pdftext::read(pdfPath()).pages, 3);
+        QCOMPARE(ended.size(), 1);
     }
 };
 

@@ -88,9 +88,12 @@ private Q_SLOTS:
         QFETCH(QString, kept);
         const auto from = fromStart ? printtext::ClipFrom::Start : printtext::ClipFrom::End;
         const QString expected = kept.isNull() ? clipOneAtATime(text, from, widest) : kept;
-        QCOMPARE(printtext::clip(text, from,
-                                 [&](const QString& piece) { return widthOf(piece) <= widest; }),
-                 expected);
+        const auto fits = [&](const QString& piece) { return widthOf(piece) <= widest; };
+        QCOMPARE(printtext::clip(text, from, fits), expected);
+        // Whatever the guess the search starts from, it ends at the same place.
+        for (qsizetype guess = 0; guess <= text.size() + 1; ++guess) {
+            QCOMPARE(printtext::clip(text, from, fits, guess), expected);
+        }
     }
 
     void clippingNeverCutsACharacterInTwo() {
@@ -117,6 +120,45 @@ private Q_SLOTS:
         QFETCH(long long, questions);
         QFETCH(long long, pages);
         QCOMPARE(printPages(questions), pages);
+        // The count from the measured line gives the same with the sheet's Tahoma.
+        QCOMPARE(sheetPages(questions, 4.544f), pages);
+    }
+
+    void aWiderFontTakesMorePagesAndTheCountSaysSo() {
+        // 5.2 mm lines: 11 questions on the first page (230 / 20.8), 12 on the others.
+        QCOMPARE(sheetPages(11, 5.2f), 1LL);
+        QCOMPARE(sheetPages(12, 5.2f), 2LL);
+        QCOMPARE(sheetPages(23, 5.2f), 2LL);
+        QCOMPARE(sheetPages(24, 5.2f), 3LL);
+    }
+
+    void levelsAreReadFromAShortList_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<QList<int>>("levels");
+        QTest::newRow("empty: every level") << "" << true << QList<int>();
+        QTest::newRow("one") << "15" << true << QList<int>{15};
+        QTest::newRow("a range with blanks inside") << "1-3, 8;10 - 11" << false << QList<int>();
+        QTest::newRow("ranges, commas and blanks")
+            << "1-3, 8;10-11" << true << QList<int>{1, 2, 3, 8, 10, 11};
+        QTest::newRow("no level 0") << "0" << false << QList<int>();
+        QTest::newRow("no level 16") << "14-16" << false << QList<int>();
+        QTest::newRow("backwards") << "5-3" << false << QList<int>();
+        QTest::newRow("a word") << "facili" << false << QList<int>();
+    }
+    void levelsAreReadFromAShortList() {
+        QFETCH(QString, text);
+        QFETCH(bool, reads);
+        QFETCH(QList<int>, levels);
+        const auto read = levelsFromText(text);
+        QCOMPARE(read.has_value(), reads);
+        if (read) {
+            std::bitset<16> expected;
+            for (const int level : levels) {
+                expected.set(static_cast<std::size_t>(level));
+            }
+            QCOMPARE(read->to_ulong(), expected.to_ulong());
+        }
     }
 
     void theDateIsWrittenInTheLocalesLanguage() {

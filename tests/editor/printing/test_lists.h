@@ -14,9 +14,10 @@ namespace testlists {
 // The build's default ListCipherKey.
 inline const std::string kKey = "QuizGateKey93MRT8bn";
 
-// Appends one record (right answer 1, level 1); false when a text is not Windows-1252.
+// Appends one record (right answer 1, level 1 unless given); false when a text is not
+// Windows-1252.
 inline bool appendRecord(std::string& plain, const QString& question,
-                         const std::array<QString, 4>& answers) {
+                         const std::array<QString, 4>& answers, int right = 1, int level = 1) {
     std::string line;
     for (const QString& text : {question, answers[0], answers[1], answers[2], answers[3]}) {
         const auto bytes = lists::utf8ToWindows1252(text.toStdString());
@@ -25,7 +26,7 @@ inline bool appendRecord(std::string& plain, const QString& question,
         }
         line += '"' + *bytes + "\",";
     }
-    plain += line + "1,1\r\n";
+    plain += line + std::to_string(right) + "," + std::to_string(level) + "\r\n";
     return true;
 }
 
