@@ -707,6 +707,7 @@ void Form1::exitProgram() {
     payOwedTopPrizeOnExit();
     m_ending = true;
     m_afterWait = {};
+    stopDraw(); // a draw under way puts up no game after the end
     for (QTimer* timer : {Timer2, Timer3, assegno, crono, telefon}) {
         timer->stop();
     }

@@ -855,6 +855,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(program() + QStringLiteral("/78978.tmp")));
         QCOMPARE(quits, board == Board::Closed ? 1 : 0);
         if (board == Board::Closed) {
+            QVERIFY(!window->crono->isActive()); // no game went on after the end
             return;
         }
         QCOMPARE(window->lire->isHidden(), command != Command::Currency);
