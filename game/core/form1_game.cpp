@@ -281,6 +281,9 @@ void Form1::beginGame() {
 }
 
 void Form1::startDraw() {
+    // The loading notice, also where a final answer asked before had put it away.
+    Label3->show();
+    Label4->show();
     ProgressBar1->show();
     Annulla->show();
     // Deciphered and read a piece at a time in memory, aside: no plain copy reaches the disk, and

@@ -1078,6 +1078,7 @@ private Q_SLOTS:
         };
         duringTheDraw([&] {
             QVERIFY(!window->ProgressBar1->isHidden());
+            QVERIFY(!window->Label3->isHidden() && !window->Label4->isHidden());
             offered = window->Command1->isVisibleTo(window.get()) ||
                       window->Command2->isVisibleTo(window.get()) ||
                       window->definitiva->isVisibleTo(window.get());
