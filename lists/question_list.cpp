@@ -100,6 +100,7 @@ Result<QuestionList> QuestionList::load(const std::filesystem::path& path,
     QuestionList list;
     if (!source->readsAsEmptyList()) {
         RecordStream stream(*source, list.m_text);
+        stream.refuseNoise();
         if (auto indexed = list.indexFrom(stream); !indexed) {
             return namedAfterList(std::move(indexed.error()), path);
         }
@@ -117,7 +118,9 @@ Result<QuestionList> QuestionList::create(const std::filesystem::path& path,
     if (!writer) {
         return writer.error();
     }
-    if (auto committed = writer->commit(); !committed) {
+    // A new list whose rename landed is the list, even if the disk may not keep it.
+    if (auto committed = writer->commit();
+        !committed && committed.error().kind != ErrorKind::NotDurable) {
         return committed.error();
     }
     QuestionList list;
@@ -229,19 +232,22 @@ Result<ListWriter> QuestionList::beginWrite(const ListWriteOptions& options) con
 }
 
 Result<void> QuestionList::endWrite(ListWriter& writer) {
-    if (auto committed = writer.commit(); !committed) {
+    auto committed = writer.commit();
+    if (!committed && committed.error().kind != ErrorKind::NotDurable) {
         return committed;
     }
-    // The file we put in place, not the one at the path now: our lock is on the file we
-    // replaced, so another program may already have replaced ours.
+    // The file we put in place, not the one at the path now: a program that takes no lock may
+    // already have replaced ours. Once the rename landed the list is ours even if the disk
+    // may not keep it (NotDurable), so the caller changes the memory too.
     m_stamp = writer.stamp();
-    return {};
+    return committed;
 }
 
 Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
                                    const ListWriteOptions& options) {
     const auto keep = [removed](std::size_t k) { return k != removed; };
     // The file first, the memory after: a failure leaves both as they were.
+    Result<void> landed;
     if (!m_path.empty()) {
         auto writer = beginWrite(options);
         if (!writer) {
@@ -251,8 +257,9 @@ Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
         if (auto written = emit(toFile, keep, line, nullptr); !written) {
             return written;
         }
-        if (auto ended = endWrite(*writer); !ended) {
-            return ended;
+        landed = endWrite(*writer);
+        if (!landed && landed.error().kind != ErrorKind::NotDurable) {
+            return landed;
         }
     }
     if (removed < count()) {
@@ -265,7 +272,7 @@ Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
         m_levels.add(record);
     }
     rewriteInMemory(keep, line);
-    return {};
+    return landed;
 }
 
 Result<void> QuestionList::append(std::string_view line, const ListWriteOptions& options) {
@@ -312,12 +319,14 @@ Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
     if (!removed || *removed == 0) {
         return removed;
     }
+    Result<void> landed;
     if (writer) {
         if (auto finished = toFile.finish(); !finished) {
             return finished.error();
         }
-        if (auto ended = endWrite(*writer); !ended) {
-            return ended.error();
+        landed = endWrite(*writer);
+        if (!landed && landed.error().kind != ErrorKind::NotDurable) {
+            return landed.error();
         }
     }
     for (std::size_t k = 0; k < keep.size(); ++k) {
@@ -326,6 +335,9 @@ Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
         }
     }
     rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
+    if (!landed) {
+        return landed.error();
+    }
     return removed;
 }
 

@@ -31,8 +31,9 @@ namespace lists {
 // list_operations.h. On a list tied to a file each one first takes the list's lock, checks
 // that the file is still the one read (else ErrorKind::ChangedOnDisk: the caller reloads),
 // writes the whole new list beside it and renames it into place, and only then changes the
-// list in memory, which so always matches the file. On failure neither changes. A list made
-// from plain text changes in memory only.
+// list in memory, which so always matches the file. On failure neither changes, except that an
+// edit whose rename landed but whose flush failed (ErrorKind::NotDurable) changes both and
+// says so. A list made from plain text changes in memory only.
 class QuestionList {
 public:
     // Reads the list at `path`, refusing a damaged one with the record that does not read. A

@@ -335,6 +335,15 @@ void Form1::showCount() {
 }
 
 void Form1::reportFailure(const QString& what, const lists::Error& error) {
+    if (error.kind == lists::ErrorKind::NotDurable) {
+        // The write landed: saying it failed would have the author write it twice.
+        m_services.prompts.message(
+            QStringLiteral("La lista %1 è stata scritta, ma il disco potrebbe non averla "
+                           "conservata: controllare il disco.\n(%2)")
+                .arg(QFile::decodeName(error.path.c_str()), QString::fromStdString(error.message)),
+            QStringLiteral("Attenzione:"), Prompts::Icon::Warning, Prompts::Buttons::Ok);
+        return;
+    }
     // The library's sentence says what and where; the kinds an author can act on are told in
     // the author's own words first.
     QString why;
@@ -344,7 +353,12 @@ void Form1::reportFailure(const QString& what, const lists::Error& error) {
         break;
     case lists::ErrorKind::Damaged:
     case lists::ErrorKind::FieldTooLong:
-        why = QStringLiteral("La lista è danneggiata, oppure è stata cifrata con un'altra chiave.");
+        why = QStringLiteral("Il file è danneggiato, oppure la lista è stata cifrata con "
+                             "un'altra chiave.");
+        break;
+    case lists::ErrorKind::NotAList:
+        why = QStringLiteral("Il file non è una lista di domande: probabilmente la lista è stata "
+                             "cifrata con un'altra chiave.");
         break;
     case lists::ErrorKind::TooLarge:
         why = QStringLiteral("Il file è troppo grande per essere una lista di domande.");

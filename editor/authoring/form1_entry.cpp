@@ -62,7 +62,9 @@ bool Form1::writeRecord(const std::string& line, int replacing) {
                                           "lista non è stata modificata.")
                                .arg(m_state.currentListPath),
                            written.error());
-        return false;
+        if (written.error().kind != lists::ErrorKind::NotDurable) {
+            return false;
+        }
     }
     reloadQuestionList();
     return true;
@@ -103,7 +105,9 @@ void Form1::deleteCommand() {
                                           "lista non è stata modificata.")
                                .arg(m_state.currentListPath),
                            removed.error());
-        return;
+        if (removed.error().kind != lists::ErrorKind::NotDurable) {
+            return;
+        }
     }
     reloadQuestionList(); // the fields keep what they show
 }

@@ -9,6 +9,7 @@
 #include "game/settings/game_settings.h"
 #include "game/settings/high_scores.h"
 #include "game/settings/high_window.h"
+#include "lists/shipped_list.h"
 #include "platform/accessibility.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
@@ -50,8 +51,7 @@ QString unreadableCause(const QuestionDraw& draw) {
         switch (draw.errorKind) {
         case lists::ErrorKind::Damaged:
         case lists::ErrorKind::FieldTooLong:
-            why = QStringLiteral(
-                "La lista è danneggiata, oppure è stata cifrata con un'altra chiave.");
+            why = QStringLiteral("La lista è danneggiata: un record è incompleto o mal scritto.");
             break;
         case lists::ErrorKind::TooLarge:
             why = QStringLiteral("Il file è troppo grande per essere una lista di domande.");
@@ -288,7 +288,9 @@ void Form1::startDraw() {
     Annulla->show();
     // Deciphered and read a piece at a time in memory, aside: no plain copy reaches the disk, and
     // the window paints and takes commands throughout.
-    m_drawTask = std::make_unique<DrawTask>(m_state.lastListPath.toStdString(), m_services.listKey,
+    // The default list under the key it was shipped with, whatever brivo.ini holds now.
+    const std::string list = m_state.lastListPath.toStdString();
+    m_drawTask = std::make_unique<DrawTask>(list, lists::keyForList(list, m_services.listKey),
                                             m_services.random, m_recent);
     connect(m_drawTask.get(), &DrawTask::progressed, this,
             [this](double share) { ProgressBar1->setValue(static_cast<int>(share * 15)); });
@@ -333,6 +335,13 @@ void Form1::drawFinished(const QuestionDraw& draw) {
             QStringLiteral("Non esiste nel database selezionato una domanda per il livello ") +
                 QString::number(draw.missingLevel) +
                 QStringLiteral(". Provare a aprire un altro database."),
+            kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
+    } else if (draw.notAList) {
+        m_services.prompts.message(
+            QStringLiteral("Si è verificato un errore: l'ultima lista caricata non si può "
+                           "leggere, probabilmente la lista è stata cifrata con un'altra "
+                           "chiave. Selezionare un'altra lista.") +
+                QStringLiteral("\n(") + QString::fromStdString(draw.error) + QLatin1Char(')'),
             kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
     } else {
         m_services.prompts.message(

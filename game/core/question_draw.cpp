@@ -84,6 +84,7 @@ QuestionDraw unreadable(const lists::Error& error) {
     draw.outcome = QuestionDraw::Outcome::Unreadable;
     draw.error = error.message;
     draw.errorKind = error.kind;
+    draw.notAList = error.kind == lists::ErrorKind::NotAList;
     return draw;
 }
 
@@ -161,5 +162,6 @@ QuestionDraw drawQuestionsFromList(const std::string& listPath, std::string_view
         return empty;
     }
     lists::RecordStream stream(*source, pieceSize);
+    stream.refuseNoise();
     return draw(stream, random, recent, progress);
 }

@@ -55,13 +55,15 @@ struct QuestionDraw {
     std::string error;                                 // what made the list unreadable
     lists::ErrorKind errorKind = lists::ErrorKind::Io; // its kind
     bool empty = false;                                // the list holds nothing at all
+    bool notAList = false; // Unreadable: noise, most likely a list made with another key
 };
 
 // Draws from the list file at `listPath`, deciphered and read a piece at a time in memory: the
 // plain text never reaches the disk, and memory stays flat however large the list. A missing
-// or empty list is Unreadable. `progress` is called between pieces with the share of the list
-// read so far, 0..1, so that a window can move its progress bar; it returns false to stop the
-// draw, which is then Cancelled. It runs on the thread that draws.
+// or empty list is Unreadable, and so is one whose record no editor writes (notAList).
+// `progress` is called between pieces with the share of the list read so far, 0..1, so that a
+// window can move its progress bar; it returns false to stop the draw, which is then Cancelled.
+// It runs on the thread that draws.
 QuestionDraw drawQuestionsFromList(const std::string& listPath, std::string_view keyBytes,
                                    RandomSource& random, const DrawProgress& progress = {},
                                    std::size_t pieceSize = lists::RecordStream::kPieceSize,

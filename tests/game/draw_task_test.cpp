@@ -25,7 +25,7 @@ std::string listPlain(int copies) {
     for (int copy = 0; copy < copies; ++copy) {
         for (int level = 1; level <= 15; ++level) {
             plain += "\"domanda " + std::to_string(level) + "." + std::to_string(copy) +
-                     "\",alfa,beta,gamma,delta,1," + std::to_string(level) + "\r\n";
+                     "\",\"alfa\",\"beta\",\"gamma\",\"delta\",1," + std::to_string(level) + "\r\n";
         }
     }
     return plain;

@@ -24,8 +24,8 @@ std::string unevenList(const std::vector<int>& sizes) {
     for (int i = 0; i < longest; ++i) {
         for (std::size_t level = 1; level <= sizes.size(); ++level) {
             if (i < sizes[level - 1]) {
-                plain += "\"" + std::to_string(level) + "." + std::to_string(i) + "\",a,b,c,d,1," +
-                         std::to_string(level) + "\r\n";
+                plain += "\"" + std::to_string(level) + "." + std::to_string(i) +
+                         "\",\"a\",\"b\",\"c\",\"d\",1," + std::to_string(level) + "\r\n";
             }
         }
     }
@@ -207,6 +207,15 @@ private Q_SLOTS:
                  QuestionDraw::Outcome::Unreadable);
         QCOMPARE(drawQuestionsFromList(path + ".assente", kKey, *random).outcome,
                  QuestionDraw::Outcome::Unreadable);
+        // A list made under another key reads as noise: refused at its first record, and told
+        // apart from a list that is gone.
+        QVERIFY(lists::storePlainBytesAsList(plain, path, "un'altra chiave").ok());
+        const auto noise = drawQuestionsFromList(path, kKey, *random);
+        QCOMPARE(noise.outcome, QuestionDraw::Outcome::Unreadable);
+        QVERIFY(noise.notAList);
+        QVERIFY2(QString::fromStdString(noise.error).contains(QStringLiteral("record 1")),
+                 noise.error.c_str());
+        QVERIFY(!drawQuestionsFromList(path + ".assente", kKey, *random).notAList);
     }
 
     // The progress report can stop the draw: it is asked no more, and nothing is drawn.

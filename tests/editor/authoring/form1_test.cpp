@@ -161,6 +161,25 @@ private Q_SLOTS:
         QVERIFY(f->window->Command1->isHidden());
     }
 
+    // A list made under another key, or a file that is no list, deciphers to noise: it is refused
+    // with the likely cause, and nothing is shown or ever written into it.
+    void aListUnderAnotherKeyIsRefusedWithTheLikelyCause() {
+        std::string plain;
+        for (int k = 0; k < 50; ++k) {
+            plain += EditorFixture::line("Domanda " + std::to_string(k), 1, k % 15 + 1);
+        }
+        QVERIFY(lists::storePlainBytesAsList(
+                    plain, f->path(QStringLiteral("altra.dom")).toStdString(), "un'altra chiave")
+                    .ok());
+        const QByteArray before = f->bytesOf(QStringLiteral("altra.dom"));
+        f->load(QStringLiteral("altra.dom"));
+        QVERIFY2(f->lastBox().text.contains(
+                     QStringLiteral("la lista è stata cifrata con un'altra chiave")),
+                 qPrintable(f->lastBox().text));
+        QVERIFY(f->entries().isEmpty());
+        QCOMPARE(f->bytesOf(QStringLiteral("altra.dom")), before);
+    }
+
     void loadingAMissingNameCreatesAnEmptyList() {
         f->load(QStringLiteral("nuova.dom"));
         QVERIFY(QFile::exists(f->path(QStringLiteral("nuova.dom"))));

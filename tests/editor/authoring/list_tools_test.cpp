@@ -244,8 +244,9 @@ private Q_SLOTS:
         QCOMPARE(f->quits, closeBox ? 0 : 1);
         QVERIFY(f->prompts.boxes.empty());
         QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
+        // Nothing but the list and its lock file, which stays beside it by design.
         QCOMPARE(QDir(f->folder.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("l.dom")});
+                 (QStringList{QStringLiteral(".l.dom.brivo-lock"), QStringLiteral("l.dom")}));
     }
 
     void removingFromTwoListsInTurnKeepsOnlyTheSecondsRecords() {
