@@ -1288,6 +1288,56 @@ private Q_SLOTS:
         QVERIFY(!window->cinquanta->isEnabled());
     }
 
+    // A box is a loop of its own: the wait behind it runs out while the player types a name or
+    // looks for a list. The top prize won meanwhile is Anna's, recorded once, and Carla's game
+    // is one that can be played.
+    void theTopPrizeWonBehindTheBoxOfACommandIsPaidToItsWinner_data() {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("new game") << Command::NewGame << QStringLiteral("Domanda 1.0");
+        QTest::newRow("another list") << Command::LoadList << QStringLiteral("Quesito 1.0");
+    }
+    void theTopPrizeWonBehindTheBoxOfACommandIsPaidToItsWinner() {
+        QFETCH(Command, command);
+        QFETCH(QString, question);
+        writeList("altra.dom", listPlain(allLevels(), 1, "quesito"));
+        makeWindow(listPath("lista.dom"));
+        window->crono->setInterval(24 * 3600 * 1000); // no clock seconds: the scores are exact
+        startGame();
+        for (int step = 1; step <= 14; ++step) {
+            answer(rightOption());
+        }
+        QTest::mouseClick(window->posss[static_cast<std::size_t>(rightOption())], Qt::LeftButton);
+        window->Command1->click(); // the suspense of the fifteenth answer
+        bool lingered = false;
+        prompts.onBox = [&](const ScriptedPrompts::Box& box) {
+            if (box.kind != ScriptedPrompts::Box::Kind::Message && !lingered) {
+                lingered = true;
+                while (!window->assegno->isActive()) { // the verdict goes on behind the box
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                }
+            }
+        };
+        prompts.inputs = {QStringLiteral("Carla")};
+        prompts.files = {listPath("altra.dom")};
+        if (command == Command::NewGame) {
+            window->starrt->trigger();
+        } else {
+            window->loadnewlist->trigger();
+        }
+        prompts.onBox = {};
+        settle();
+
+        const QStringList won = scoresOnDisk(QStringLiteral("Genera"));
+        QCOMPARE(won.size(), 1);
+        QVERIFY(won[0].startsWith(QStringLiteral("Anna ")));
+        QCOMPARE(window->nome->text(), QStringLiteral("Carla"));
+        QCOMPARE(window->domanda->text(), question);
+        answer(rightOption());
+        QCOMPARE(window->state().levelIndex, 1);
+        QCOMPARE(scoresOnDisk(QStringLiteral("Genera")), won);
+    }
+
     void loadingAnotherListAtTheFirstQuestionAsksTheNameAgain() {
         makeWindow(listPath("lista.dom"));
         startGame();
