@@ -458,15 +458,22 @@ void Form1::loadNewListCommand() {
 }
 
 void Form1::drawBehindPanel(std::function<void(Draw)> then) {
-    // The draw belongs to the game it was started for: another list waits for its end.
-    m_drawing = true;
-    loadnewlist->setEnabled(false);
-    m_afterDraw = std::move(then);
-    // A final answer left open goes with the question the draw replaces.
+    // A final answer left open goes with the question the draw replaces, its lit answer too:
+    // after a draw that replaced nothing the player chooses again.
+    if (phase() == RoundPhase::Confirming) {
+        for (FilledShape* bar : Shape1) {
+            bar->hide();
+            bar->setColours(esattaColour(), esattaColour());
+        }
+    }
     for (QWidget* choice : {static_cast<QWidget*>(definitiva), static_cast<QWidget*>(Command1),
                             static_cast<QWidget*>(Command2)}) {
         choice->hide();
     }
+    // The draw belongs to the game it was started for: another list waits for its end.
+    m_drawing = true;
+    loadnewlist->setEnabled(false);
+    m_afterDraw = std::move(then);
     Picture1->show();
     startDraw();
 }

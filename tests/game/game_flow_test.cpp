@@ -672,6 +672,30 @@ private Q_SLOTS:
         QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 3.0"));
     }
 
+    // The final answer left open went with the panel: no answer stays lit as if chosen.
+    void anotherListThatCannotBeDrawnDuringAFinalAnswerLeavesNoAnswerLit() {
+        std::vector<int> levels = allLevels();
+        levels.erase(levels.begin() + 6);
+        writeList("senza7.dom", listPlain(levels));
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        answer(rightOption());
+        QTest::mouseClick(window->posss[0], Qt::LeftButton);
+        QVERIFY(window->Command1->isVisibleTo(window.get()));
+        prompts.files = {listPath("senza7.dom")}; // then the error's dialog is cancelled
+        window->loadnewlist->trigger();
+        settle();
+        QVERIFY(window->Picture1->isHidden());
+        for (FilledShape* bar : window->Shape1) {
+            QVERIFY(bar->isHidden());
+        }
+        QTest::mouseClick(window->posss[2], Qt::LeftButton);
+        QCOMPARE(window->state().indice, QStringLiteral("2"));
+        for (std::size_t k = 0; k < 4; ++k) {
+            QCOMPARE(window->Shape1[k]->isHidden(), k != 2);
+        }
+    }
+
     void aCommandDuringAWaitLeavesOneBoardAndRecordsEachResultOnce_data() {
         QTest::addColumn<Wait>("wait");
         QTest::addColumn<Command>("command");
