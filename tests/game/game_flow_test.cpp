@@ -1128,6 +1128,36 @@ private Q_SLOTS:
         QVERIFY(!offered);
     }
 
+    // The question on screen during the draw of another list is about to go: a lifeline used on
+    // it would be lost with it.
+    void theLifelinesWaitForTheDrawOfAnotherList() {
+        writeList("altra.dom", listPlain(allLevels(), 1, "quesito"));
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        answer(rightOption());
+        const auto boxes = prompts.boxes.size();
+        connect(
+            window->ProgressBar1, &QProgressBar::valueChanged, window.get(),
+            [&] {
+                for (SvgPicture* lifeline :
+                     {window->cinquanta, window->telefonata, window->pubblico}) {
+                    prompts.answers = {Prompts::Answer::Yes};
+                    prompts.inputs = {QStringLiteral("Zia Pina")};
+                    lifeline->clicked();
+                }
+            },
+            Qt::SingleShotConnection);
+        prompts.files = {listPath("altra.dom")};
+        window->loadnewlist->trigger();
+        settle();
+        QCOMPARE(window->domanda->text(), QStringLiteral("Quesito 1.0"));
+        QCOMPARE(prompts.boxes.size(), boxes + 1); // the list dialog alone
+        for (SvgPicture* lifeline : {window->cinquanta, window->telefonata, window->pubblico}) {
+            QVERIFY(lifeline->isVisibleTo(window.get()) && lifeline->isEnabled());
+        }
+        QVERIFY(!window->pollWindow());
+    }
+
     void fiftyFiftyRemovesTwoWrongOptionsOnlyOnYes() {
         makeWindow(listPath("lista.dom"));
         startGame();
