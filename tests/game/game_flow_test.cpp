@@ -486,6 +486,9 @@ private Q_SLOTS:
         QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
         QVERIFY(window->crono->isActive());
 
+        // The door is open while the final answer is asked, too.
+        QTest::mouseClick(window->posss[0], Qt::LeftButton);
+        QVERIFY(window->Command1->isVisibleTo(window.get()));
         sound.played.clear();
         prompts.boxes.clear();
         prompts.answers = {Prompts::Answer::Yes, Prompts::Answer::Ok, Prompts::Answer::No};
