@@ -3,6 +3,7 @@
 #include "editor/authoring/entry_rules.h"
 #include "editor/authoring/level_chart.h"
 #include "editor/authoring/question_list_model.h"
+#include "lists/shipped_list.h"
 #include "platform/fonts.h"
 #include "platform/palette.h"
 #include "platform/program_folder.h"
@@ -481,8 +482,9 @@ lists::ListWriteOptions Form1::writeOptions() const {
 bool Form1::readList(const QString& path, bool createMissing) {
     const std::filesystem::path file = path.toStdString();
     std::error_code error;
+    // The default list under the key it was shipped with, as the game reads it; its saves keep it.
     auto read = !createMissing || std::filesystem::exists(file, error)
-                    ? lists::QuestionList::load(file, m_services.listKey)
+                    ? lists::QuestionList::load(file, lists::keyForList(file, m_services.listKey))
                     : lists::QuestionList::create(file, m_services.listKey, writeOptions());
     if (!read) {
         reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(path), read.error());
