@@ -65,6 +65,11 @@ tool)
     fi
     grep -q 'default list' "$root/stderr" || { cat "$root/stderr" >&2; exit 1; }
     cmp "$data/domande.dom" "$root/shipped.dom"
+    # Written afresh by whoever owns it, the default list keeps the key it is read under.
+    "$root/usr/bin/domande" import "$root/export.csv" "$data/domande.dom" >/dev/null
+    "$root/usr/bin/domande" dedupe "$data/domande.dom" >/dev/null
+    "$root/usr/bin/domande" export "$data/domande.dom" | cmp - "$root/export.csv"
+    rm "$data/.domande.dom.brivo-lock" # the writers' lock, beside the list they wrote
     ;;
 game)
     # Answers without a display.
