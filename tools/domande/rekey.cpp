@@ -7,6 +7,7 @@
 #include "lists/record_stream.h"
 #include "lists/shipped_list.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace domande {
@@ -119,7 +120,9 @@ int rekey(const std::vector<std::string>& args, const Context& context,
         if (auto done = rekeyList(args[k], *oldKey, *newKey, options); !done) {
             context.err << "domande: " << args[k] << ": " << done.error().message
                         << "; it was not changed\n";
-            status = Failed;
+            // Exit 1, as every writer of domande tells a list another program changed meanwhile.
+            const bool changed = done.error().kind == lists::ErrorKind::ChangedOnDisk;
+            status = std::max(status, changed ? int(Rejected) : int(Failed));
         } else {
             context.out << "rekeyed " << args[k] << '\n';
         }
