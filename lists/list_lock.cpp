@@ -57,7 +57,9 @@ Result<int> openLockFile(const std::filesystem::path& lockFile, const std::files
                 continue; // another writer made it first
             }
             if (fd >= 0 && listExists) {
-                (void)::fchown(fd, static_cast<uid_t>(-1), listStat.st_gid);
+                // Best effort: a lock file of another group still locks.
+                if (::fchown(fd, static_cast<uid_t>(-1), listStat.st_gid) != 0) {
+                }
                 (void)::fchmod(fd, (listStat.st_mode & 0666) | 0600);
             }
         }
@@ -133,7 +135,9 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
     // Who holds the list, for those who wait; the lock holds without it.
     const std::string owner = thisOwner() + "\n";
     if (::ftruncate(held.m_fd, 0) == 0) {
-        (void)::pwrite(held.m_fd, owner.data(), owner.size(), 0);
+        if (::pwrite(held.m_fd, owner.data(), owner.size(), 0) < 0) {
+            // the lock holds without its owner's name
+        }
     }
     return held;
 }
