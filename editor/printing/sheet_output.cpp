@@ -143,15 +143,19 @@ QString QueueUpload::notArrivedText() const {
 }
 
 void QueueUpload::abandon(const QString& why) {
-    if (m_open) {
-        cupsFinishDocument(m_http, m_name.constData());
-        m_open = false;
-    }
     if (!why.isEmpty()) {
         m_sent.failure = why + QStringLiteral("\n(") + lastError() + QLatin1Char(')');
     }
+    if (m_open) {
+        // A document is ended only by finishing its request, which hands what it holds so far
+        // to the queue as a whole document: the connection is closed under it instead, so the
+        // print service throws the piece away, and the job is cancelled over another one.
+        httpClose(m_http);
+        m_http = nullptr;
+        m_open = false;
+    }
     if (m_sent.id != 0) {
-        cupsCancelJob2(m_http, m_name.constData(), m_sent.id, 1);
+        cupsCancelJob2(m_http ? m_http : CUPS_HTTP_DEFAULT, m_name.constData(), m_sent.id, 1);
         m_sent.id = 0;
     }
 }
@@ -173,7 +177,15 @@ SentJob QueueUpload::finish() {
     }
     m_open = false;
     if (cupsFinishDocument(m_http, m_name.constData()) > IPP_STATUS_OK_CONFLICTING) {
-        abandon(QStringLiteral("La stampante \"%1\" ha rifiutato il foglio.").arg(m_queue));
+        // A queue deleted or set to refuse while the sheet went to it is named as such.
+        const QString detail = lastError();
+        const QString refused = queueRefusal(m_queue);
+        abandon({});
+        m_sent.failure =
+            (refused.isEmpty()
+                 ? QStringLiteral("La stampante \"%1\" ha rifiutato il foglio.").arg(m_queue)
+                 : refused) +
+            QStringLiteral("\n(") + detail + QLatin1Char(')');
         return m_sent;
     }
     m_finished = true;
