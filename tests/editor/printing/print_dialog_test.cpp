@@ -514,6 +514,36 @@ private Q_SLOTS:
         QVERIFY(pdf.find(u"Giusta"_s, 1).text.isEmpty());
     }
 
+    void aLongAnswerKeyIsMadeAPieceAtATimeOnThePagesPromised() {
+        // 1,000 questions take four pages of key; a slice that laid them all out at once would
+        // hold the window for as long as the key is long.
+        writeList(plainList(1000));
+        auto dialog = openDialog(1000);
+        dialog->Check1->click();
+        const QuizSheet sheet = dialog->quizSheet();
+        EasyPrint& sheetPrinter = dialog->sheetPrinter();
+        const long long promised = printoutPages(sheetPrinter, sheet);
+        QCOMPARE(promised, 76LL);
+        QVERIFY(dialog->Label4->text().startsWith(u"Si stampano 76 pagine."_s));
+        QuizSheetPrintout printout(sheetPrinter, sheet);
+        // The last slice ends the document (and the page count with it): it adds a page at most.
+        int before = 0;
+        int widestStep = 0;
+        do {
+            before = sheetPrinter.Page();
+            if (printout.printSome(8)) {
+                break;
+            }
+            widestStep = std::max(widestStep, sheetPrinter.Page() - before);
+        } while (true);
+        QVERIFY2(before >= 75, qPrintable(QString::number(before)));
+        QVERIFY(printout.error().isEmpty());
+        QCOMPARE(widestStep, 1);
+        const auto pdf = pdftext::read(pdfPath());
+        QCOMPARE(pdf.pages, 76);
+        QCOMPARE(pdf.lineStartingWith(u"1000."_s, 75), u"1000. A"_s);
+    }
+
     void pageNumbersStandAtTheFootOfEverySheetPage() {
         writeList(plainList(27));
         auto dialog = openDialog(27);
