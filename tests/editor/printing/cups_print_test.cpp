@@ -5,7 +5,7 @@
 // Nothing here waits for time to pass. cupsd is started on demand on a socket the test is
 // already listening on, so the first request waits in the socket's queue until the server
 // takes it; and the queue's "file" is a FIFO that the test reads, so the end of the job is the
-// end of that file.
+// end of that file. Only a frozen server is waited out: a test shortens the wait first.
 #include "editor/printing/frm_ex_print.h"
 #include "editor/printing/sheet_output.h"
 #include "lists/question_list.h"
@@ -17,6 +17,7 @@
 #include "support/doubles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
@@ -29,6 +30,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -448,6 +450,39 @@ private Q_SLOTS:
         const auto printer = systemPrinter();
         QVERIFY(printer);
         QCOMPARE(printer->printerName(), u"brivo-rete"_s);
+    }
+
+    void aPrintServiceThatDoesNotAnswerIsNamedAndTheDialogStaysOpen() {
+        // The server is frozen: it takes connections but answers nothing.
+        const auto waited = qScopeGuard([wait = printServiceWait] { printServiceWait = wait; });
+        printServiceWait = std::chrono::milliseconds(300);
+        const auto pid = static_cast<pid_t>(m_cupsd.processId());
+        const auto thawed = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+        bool closed = true;
+        const auto boxes = printAfter(
+            u"brivo-rete"_s, [pid] { ::kill(pid, SIGSTOP); }, &closed);
+        QVERIFY(!closed);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QVERIFY2(boxes.front().text.contains(u"Il servizio di stampa non risponde"_s),
+                 qPrintable(boxes.front().text));
+    }
+
+    void aPrintServiceThatStopsAnsweringWhileTheSheetGoesToItIsNamed() {
+        const auto waited = qScopeGuard([wait = printServiceWait] { printServiceWait = wait; });
+        printServiceWait = std::chrono::milliseconds(300);
+        const auto pid = static_cast<pid_t>(m_cupsd.processId());
+        const auto thawed = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+        const QByteArray piece = QByteArray("%PDF-1.4\n") + QByteArray(1 << 20, 'x');
+        QueueUpload upload(u"brivo-rete"_s, u"gelato"_s, 1, u"A4"_s);
+        QVERIFY2(upload.failure().isEmpty(), qPrintable(upload.failure()));
+        ::kill(pid, SIGSTOP);
+        bool sent = true;
+        for (int k = 0; k < 64 && sent; ++k) {
+            sent = upload.send(piece.constData(), piece.size());
+        }
+        QVERIFY(!sent);
+        QVERIFY2(upload.failure().startsWith(u"Il foglio non è arrivato alla stampante"_s),
+                 qPrintable(upload.failure()));
     }
 
     void aPrintServiceThatStopsWhileTheSheetGoesToItIsNamed() {
