@@ -416,15 +416,15 @@ private Q_SLOTS:
         auto dialog = openDialog(4);
         QCOMPARE(dialog->cutQuestions(), (std::vector<long long>{2, 4}));
         QCOMPARE(dialog->Label4->text(),
-                 u"Si stampano 1 pagine. 2 domande sono più lunghe della riga e saranno "
+                 u"Si stampa 1 pagina. 2 domande sono più lunghe della riga e saranno "
                  u"tagliate: 2, 4."_s);
         dialog->Option1->click();
         dialog->Text3->setText(u"3"_s);
-        QCOMPARE(dialog->Label4->text(), u"Si stampano 1 pagine. 1 domanda è più lunga della riga "
+        QCOMPARE(dialog->Label4->text(), u"Si stampa 1 pagina. 1 domanda è più lunga della riga "
                                          u"e sarà tagliata: 2."_s);
         dialog->Text3->setText(u"1"_s);
         QCOMPARE(dialog->Label4->text(),
-                 u"Si stampano 1 pagine. Nessuna domanda supera i 130 mm della riga."_s);
+                 u"Si stampa 1 pagina. Nessuna domanda supera i 130 mm della riga."_s);
     }
 
     void aLongTitleIsFittedToTheSheet_data() {
