@@ -183,8 +183,12 @@ void QueueUpload::abandon(const QString& why) {
         m_open = false;
     }
     if (m_sent.id != 0) {
+        // Never over libcups's shared connection (a null one), which would wait minutes for a
+        // service that cannot be reached; a job left without its document never prints.
         const Connection other;
-        cupsCancelJob2(m_http ? m_http : other.http, m_name.constData(), m_sent.id, 1);
+        if (http_t* http = m_http ? m_http : other.http) {
+            cupsCancelJob2(http, m_name.constData(), m_sent.id, 1);
+        }
         m_sent.id = 0;
     }
 }
