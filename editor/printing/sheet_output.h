@@ -13,8 +13,8 @@ typedef struct _http_s http_t;
 namespace editor {
 
 // How long a wait for the print service may last before it is given up as not answering (a
-// frozen server, a print server on the network that went away). The window waits meanwhile,
-// and libcups may wait so a few times for one request: about 20 s in all for a frozen server.
+// frozen server, a print server on the network that went away). The window waits meanwhile:
+// 6 s from Stampa to the message with a frozen server, where libcups's own wait took 183 s.
 inline std::chrono::milliseconds printServiceWait = std::chrono::seconds(5);
 
 // Why `queue` cannot take a job now (it is gone, it refuses jobs, or the print service cannot
