@@ -118,6 +118,19 @@ for shape in "${SHAPES[@]}"; do
     done
 done
 
+# 6. dedupe of a list of one record repeated: what it removes must not grow its memory.
+: >"$WORK/repeated.txt"
+for n in 1000000 4000000; do
+    { echo "domanda,risposta1,risposta2,risposta3,risposta4,corretta,livello"
+      awk -v n="$n" 'BEGIN { for (i = 0; i < n; i++) print "sempre la stessa domanda,a,b,c,d,1,1" }'
+    } >"$WORK/repeated.csv"
+    "${DOMANDE[@]}" import "$WORK/repeated.csv" "$WORK/repeated.dom" >/dev/null
+    /usr/bin/time -v "${DOMANDE[@]}" dedupe "$WORK/repeated.dom" >/dev/null 2>"$WORK/time.txt"
+    kb="$(awk -F': *' '/Maximum resident set size/ {print $2}' "$WORK/time.txt")"
+    echo "$n $(stat -c %s "$WORK/repeated.csv") $kb" >>"$WORK/repeated.txt"
+done
+rm -f "$WORK/repeated.csv" "$WORK/repeated.dom"
+
 python3 - "$WORK" "$AWK_IS" "$(basename "$BUILD_DIR")" "$(basename "$RWDI_DIR")" <<'EOF'
 import json, statistics, sys
 work, awk_is, release, rwdi = sys.argv[1:5]
@@ -150,13 +163,13 @@ for shape in ("short", "quoted"):
     ratio = h["check"]["median"] / h["openssl enc -rc4"]["median"]
     rows.append((f"check / openssl enc -rc4 -d ({shape})",
                  f"{h['check']['median']*1e3:.0f} vs {h['openssl enc -rc4']['median']*1e3:.0f} ms",
-                 f"{ratio:.2f}x", "<= 1.3x", verdict(ratio <= 1.3)))
+                 f"{ratio:.2f}x", "<= 1.15x", verdict(ratio <= 1.15)))
 for shape in ("short", "quoted"):
     h = hyper(f"dedupe-{shape}")
     ratio = h["dedupe"]["median"] / h["awk -F,"]["median"]
     rows.append((f"dedupe / awk -F, ({shape}; awk is {awk_is})",
                  f"{h['dedupe']['median']*1e3:.0f} vs {h['awk -F,']['median']*1e3:.0f} ms",
-                 f"{ratio:.2f}x", "<= 0.35x", verdict(ratio <= 0.35)))
+                 f"{ratio:.2f}x", "<= 0.30x", verdict(ratio <= 0.30)))
 for shape in ("short", "quoted"):
     e = json.load(open(f"{work}/editor-{shape}.json"))
     check = hyper(f"check-{shape}")["check"]["median"] * 1e3
@@ -174,6 +187,17 @@ for shape in ("short", "quoted"):
                  f"{e['remove_duplicates_ms']:.0f} vs {dedupe:.0f} ms",
                  f"{e['remove_duplicates_ms']/dedupe:.2f}x", "<= 1.2x",
                  verdict(e["remove_duplicates_ms"] <= 1.2 * dedupe)))
+    rows.append((f"editor: undo a delete / save an edit ({shape})",
+                 f"{e['undo_delete_ms']:.0f} vs {e['save_edit_ms']:.0f} ms",
+                 f"{e['undo_delete_ms']/e['save_edit_ms']:.2f}x", "<= 1x",
+                 verdict(e["undo_delete_ms"] <= e["save_edit_ms"])))
+    rows.append((f"editor: a filter keystroke, median and worst ({shape})",
+                 f"{e['filter_keystroke_ms']:.0f} / {e['filter_keystroke_worst_ms']:.0f} ms", "",
+                 "<= 100 ms", verdict(e["filter_keystroke_worst_ms"] <= 100)))
+    rows.append((f"editor: peak memory over the whole run / list size ({shape})",
+                 f"{e['peak_kb']/1024:.0f} MiB of {e['bytes']/2**20:.0f} MiB",
+                 f"{e['peak_kb']*1024/e['bytes']:.2f}x", "<= 2x",
+                 verdict(e["peak_kb"] * 1024 <= 2 * e["bytes"])))
     rows.append((f"editor: peak memory with the list open / list size ({shape})",
                  f"{e['open_peak_kb']/1024:.0f} MiB of {e['bytes']/2**20:.0f} MiB",
                  f"{e['open_peak_kb']*1024/e['bytes']:.2f}x", "<= 3x (with Qt)",
@@ -190,4 +214,10 @@ for line in open(f"{work}/memory.txt"):
     shape, n, size, check_kb, dedupe_kb = line.split()
     print(f"{shape:>7} {n:>9} {size:>12} {check_kb:>10} {dedupe_kb:>11} "
           f"{int(dedupe_kb)*1024/int(size):>14.2f}")
+
+print("\nPeak resident memory of dedupe on one record repeated (bounded: flat, <= 64 MiB)")
+for line in open(f"{work}/repeated.txt"):
+    n, size, kb = line.split()
+    print(f"{n:>9} records, about {int(size)/2**20:.0f} MiB: {int(kb)/1024:.0f} MiB  "
+          f"{verdict(int(kb) <= 64 * 1024)}")
 EOF

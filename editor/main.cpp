@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         return *status;
     }
     fonts::readConfigurationAhead();
+    quietenMissingRuntimeFolderNotice();
     QApplication app(argc, argv);
     const auto options = readCommandLine(program, argc, argv);
     if (!options) {

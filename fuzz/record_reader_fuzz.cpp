@@ -56,6 +56,14 @@ Read readAll(lists::RecordStream& stream, std::size_t inputSize) {
         all.items.push_back(std::move(items));
         all.starts.push_back(stream.recordStart());
         all.bytes.emplace_back(stream.recordBytes());
+        // The quick look at a record's bytes agrees with the full check of its items.
+        const std::string_view body = stream.recordBytes().substr(
+            0, static_cast<std::size_t>(stream.separatorAt() - stream.recordStart()));
+        const bool couldBeWritten = lists::checkCouldBeWritten(record, 1).ok();
+        require(!lists::plainlyCouldBeWritten(record, body) || couldBeWritten,
+                "a record that plainly could be written passes the full check");
+        require(!lists::isAsWritten(record, stream.recordBytes()) || couldBeWritten,
+                "a record laid out as the editor writes it could be written");
         // Every record consumes at least one byte, so reading always ends.
         require(all.items.size() <= inputSize, "more records than bytes");
     }

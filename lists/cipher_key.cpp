@@ -56,20 +56,37 @@ Result<std::string> parseListCipherKey(std::string_view iniText, std::string_vie
             value = value.substr(1, value.size() - 2);
         }
         if (value.empty()) {
-            return Error{std::string(origin) + ": ListCipherKey is empty; lists need a key"};
+            return Error{std::string(origin) + ": ListCipherKey is empty; lists need a key",
+                         ErrorKind::NoKey};
         }
         auto bytes = utf8ToWindows1252(value);
         if (!bytes) {
-            return Error{std::string(origin) + ": ListCipherKey: " + bytes.error().message};
+            return Error{std::string(origin) + ": ListCipherKey: " + bytes.error().message,
+                         ErrorKind::Unencodable};
         }
         return std::move(bytes).value();
     }
-    return Error{std::string(origin) + ": no ListCipherKey entry"};
+    return Error{std::string(origin) + ": no ListCipherKey entry", ErrorKind::NoKey};
 }
 
 Result<std::string> loadListCipherKey(const std::filesystem::path& iniFile) {
-    auto text = readWholeFile(iniFile);
+    if (iniFile.empty()) {
+        return Error("cannot find the program's folder, and so its key file (is /proc mounted?); "
+                     "name the key file with --config FILE",
+                     ErrorKind::Io);
+    }
+    auto text = readWholeFile(iniFile, kMaxKeyFileSize);
     if (!text) {
+        std::error_code ec;
+        if (text.error().kind == ErrorKind::Io &&
+            !std::filesystem::exists(std::filesystem::symlink_status(iniFile, ec))) {
+            return Error("cannot read the list key: " + iniFile.string() +
+                             " does not exist; make it with the line\n  ListCipherKey=KEY\n"
+                             "where KEY is the key the lists were made with, or name another "
+                             "file with --config FILE",
+                         ErrorKind::Io)
+                .withPath(iniFile);
+        }
         return text.error();
     }
     return parseListCipherKey(*text, iniFile.string());

@@ -2,6 +2,7 @@
 
 #include "result.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,8 +16,13 @@ namespace lists {
 inline constexpr std::string_view kCipherKeyFileName = "brivo.ini";
 inline constexpr std::string_view kCipherKeyName = "ListCipherKey";
 
-// Returns the key's Windows-1252 bytes. Refuses a missing file or entry, an empty key and a
-// key with a character Windows-1252 cannot hold, each with a message that names the file.
+// A key file is a few lines; a larger one is refused unread.
+inline constexpr std::uintmax_t kMaxKeyFileSize = std::uintmax_t{64} << 10;
+
+// Returns the key's Windows-1252 bytes. Refuses a missing file (saying how to make one), a file
+// larger than kMaxKeyFileSize (TooLarge), a missing entry or an empty key (NoKey) and a key with
+// a character Windows-1252 cannot hold (Unencodable), each with a message that names the file.
+// An empty path stands for a program folder that could not be found.
 Result<std::string> loadListCipherKey(const std::filesystem::path& iniFile);
 
 // Parses the text of such a file; `origin` names it in messages.

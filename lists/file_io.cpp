@@ -1,9 +1,11 @@
 #include "file_io.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,40 +44,102 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-mode_t modeForNewFile() {
+// Read once, while the program starts and before any thread does: setting the umask to read
+// it would change the rights of files that other threads make meanwhile.
+const mode_t kStartUmask = [] {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0644 & ~mask;
+    return mask;
+}();
+
+mode_t modeForNewFile() {
+    return 0644 & ~kStartUmask;
 }
+
+// What a replacement's temporary is called after its list: a name no author picks, so that
+// removing leftovers never touches a file of the author's.
+constexpr std::string_view kTemporaryMark = ".brivo-tmp.";
 
 constexpr std::string_view kTemporaryLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-// ".NAME." followed by the six letters mkstemp puts in place of XXXXXX.
+// ".NAME.brivo-tmp." followed by the six letters mkstemp puts in place of XXXXXX.
 bool isTemporaryOf(std::string_view name, std::string_view target) {
-    if (name.size() != target.size() + 8 || name[0] != '.' ||
-        name.substr(1, target.size()) != target || name[target.size() + 1] != '.') {
+    const std::size_t prefix = 1 + target.size() + kTemporaryMark.size();
+    if (name.size() != prefix + 6 || name[0] != '.' || name.substr(1, target.size()) != target ||
+        name.substr(1 + target.size(), kTemporaryMark.size()) != kTemporaryMark) {
         return false;
     }
-    return name.substr(target.size() + 2).find_first_not_of(kTemporaryLetters) ==
-           std::string_view::npos;
+    return name.substr(prefix).find_first_not_of(kTemporaryLetters) == std::string_view::npos;
 }
 
-// The file a replacement of `path` puts its new content in: through symbolic links to the file
-// they name, so that a list reached through a link is updated where it lies and the link stays.
-std::filesystem::path linkedFile(std::filesystem::path path) {
-    std::error_code error;
-    for (int depth = 0; depth < 40 && std::filesystem::is_symlink(path, error); ++depth) {
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+} // namespace
+
+Result<std::filesystem::path> fileBehindLinks(std::filesystem::path path) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            return path;
+        }
+        // The kernel's rule for shared folders, whatever the system sets: a link another user
+        // put in a folder everyone may write to could point a write at any file of ours.
+        struct stat folder {};
+        if (link.st_uid != ::geteuid() && ::stat(folderOf(path).c_str(), &folder) == 0 &&
+            (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0 &&
+            link.st_uid != folder.st_uid) {
+            return Error("cannot write " + path.string() +
+                             ": it is a symbolic link of another user in a folder that every "
+                             "user may write to, and it is not followed",
+                         ErrorKind::Io)
+                .withPath(path);
+        }
+        std::error_code error;
         const std::filesystem::path named = std::filesystem::read_symlink(path, error);
         if (error) {
-            break;
+            return path;
         }
-        path = named.is_absolute() ? named : path.parent_path() / named;
+        path = named.is_absolute() ? named : folderOf(path) / named;
     }
     return path;
 }
 
-} // namespace
+Result<bool> tryLockExclusively(int fd, const std::filesystem::path& name) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+            return true;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EAGAIN || errno == EACCES) {
+            return false;
+        }
+        if (errno != EINVAL && errno != ENOLCK && errno != EOPNOTSUPP) {
+            return systemError(name, "lock", errno);
+        }
+        break;
+    }
+    // A filesystem without open-file-description locks: the whole-file lock is the best left.
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EWOULDBLOCK) {
+            return false;
+        }
+        return systemError(name, "lock", errno);
+    }
+}
 
 Error systemError(const std::filesystem::path& path, std::string_view action, int err) {
     return Error("cannot " + std::string(action) + " " + path.string() + ": " + std::strerror(err),
@@ -104,7 +168,7 @@ Result<int> openRegularFile(const std::filesystem::path& path) {
     return fd.release();
 }
 
-Result<std::string> readWholeFile(const std::filesystem::path& path) {
+Result<std::string> readWholeFile(const std::filesystem::path& path, std::uintmax_t limit) {
     auto opened = openRegularFile(path);
     if (!opened) {
         return opened.error();
@@ -114,8 +178,9 @@ Result<std::string> readWholeFile(const std::filesystem::path& path) {
     if (!stamp) {
         return stamp.error();
     }
-    if (stamp->size > kMaxFileSize) {
-        return Error("cannot read " + path.string() + ": the file is too large",
+    if (stamp->size > limit) {
+        return Error("cannot read " + path.string() + ": the file is too large (more than " +
+                         std::to_string(limit) + " bytes)",
                      ErrorKind::TooLarge)
             .withPath(path);
     }
@@ -193,38 +258,64 @@ Result<FileStamp> stampOfOpenFile(int fd, const std::filesystem::path& path) {
 
 Result<AtomicFile> AtomicFile::create(std::filesystem::path target,
                                       const AtomicWriteOptions& options) {
-    target = linkedFile(std::move(target));
-    const std::filesystem::path folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    mode_t mode = modeForNewFile();
+    auto behind = fileBehindLinks(std::move(target));
+    if (!behind) {
+        return behind.error();
+    }
+    target = std::move(behind).value();
+    Base base;
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
             return Error("cannot replace " + target.string() + ": not a regular file")
                 .withPath(target);
         }
-        mode = st.st_mode & 07777;
+        // The rename only needs the folder's rights; a list its owner made read-only is not
+        // replaced unless the caller says so.
+        const bool readOnly = (st.st_mode & 0222) == 0 ||
+                              ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0;
+        if (readOnly && !options.replaceReadOnly) {
+            char rights[16];
+            std::snprintf(rights, sizeof rights, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+            return Error("cannot write " + target.string() + ": the file is read-only (mode " +
+                             rights + "); nothing was written",
+                         ErrorKind::ReadOnly)
+                .withPath(target);
+        }
+        base.existed = true;
+        base.stamp = stampFrom(st);
+        base.mode = st.st_mode & 07777;
+        base.owner = st.st_uid;
+        base.group = st.st_gid;
+    } else if (errno != ENOENT) {
+        return systemError(target, "write", errno);
     }
     std::string name = ".";
     name += target.filename().string();
-    name += ".XXXXXX";
-    std::string temporary = (folder / name).string();
+    name += kTemporaryMark;
+    name += "XXXXXX";
+    std::string temporary = (folderOf(target) / name).string();
     const bool refused = options.failAt && options.failAt(AtomicStep::CreateTemporary);
     const int fd = refused ? (errno = EACCES, -1) : ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return systemError(target, "write next to", errno);
     }
-    return AtomicFile(std::move(target), std::move(temporary), fd, mode, options);
+    AtomicFile file(std::move(target), std::move(temporary), fd, base, options);
+    // Held while the temporary is written, so that a cleaner never takes it for a leftover.
+    if (auto locked = tryLockExclusively(fd, file.m_temporary); !locked || !*locked) {
+        return file.abandon("lock a temporary beside", locked ? EAGAIN : EIO);
+    }
+    return file;
 }
 
-AtomicFile::AtomicFile(std::filesystem::path target, std::string temporary, int fd, unsigned mode,
+AtomicFile::AtomicFile(std::filesystem::path target, std::string temporary, int fd, Base base,
                        AtomicWriteOptions options)
-    : m_target(std::move(target)), m_temporary(std::move(temporary)), m_fd(fd), m_mode(mode),
+    : m_target(std::move(target)), m_temporary(std::move(temporary)), m_fd(fd), m_base(base),
       m_options(std::move(options)) {}
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : m_target(std::move(other.m_target)), m_temporary(std::move(other.m_temporary)),
-      m_fd(std::exchange(other.m_fd, -1)), m_mode(other.m_mode),
+      m_fd(std::exchange(other.m_fd, -1)), m_base(other.m_base),
       m_options(std::move(other.m_options)), m_written(other.m_written),
       m_flushStarted(other.m_flushStarted), m_stamp(other.m_stamp) {
     other.m_temporary.clear();
@@ -281,7 +372,16 @@ Result<void> AtomicFile::commit() {
         return Error("cannot write " + m_target.string() + ": the replacement was abandoned")
             .withPath(m_target);
     }
-    if (::fchmod(m_fd, static_cast<mode_t>(m_mode)) != 0) {
+    if (m_base.existed) {
+        // The list keeps its group (and its owner, where we may give it): in a shared folder
+        // the other authors keep their access. The group first, since it clears set-id bits.
+        const uid_t owner = ::geteuid() == 0 ? m_base.owner : static_cast<uid_t>(-1);
+        if (::fchown(m_fd, owner, m_base.group) != 0 && errno != EPERM) {
+            return abandon("write", errno);
+        }
+    }
+    const mode_t mode = m_base.existed ? m_base.mode : modeForNewFile();
+    if (::fchmod(m_fd, mode) != 0) {
         return abandon("write", errno);
     }
     if (fails(AtomicStep::Flush)) {
@@ -300,6 +400,15 @@ Result<void> AtomicFile::commit() {
     if (::close(std::exchange(m_fd, -1)) != 0) {
         return abandon("write", errno);
     }
+    // Last thing before the rename: the path must still name what was there when the
+    // replacement began, or an old read would be put over a newer list.
+    if (fails(AtomicStep::Check) || !stillAsBegun()) {
+        Error changed = abandon("write", 0);
+        changed.kind = ErrorKind::ChangedOnDisk;
+        changed.message = "cannot write " + m_target.string() +
+                          ": another program changed it meanwhile; nothing was written";
+        return changed;
+    }
     if (fails(AtomicStep::Rename)) {
         return abandon("replace", EXDEV);
     }
@@ -310,18 +419,29 @@ Result<void> AtomicFile::commit() {
     m_stamp = stampFrom(st);
     // The new content is in place; a failed folder flush only means the rename might not
     // survive a power cut, which the caller is told.
-    const std::filesystem::path folder =
-        m_target.has_parent_path() ? m_target.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path folder = folderOf(m_target);
     FileDescriptor dir(fails(AtomicStep::FlushFolder)
                            ? (errno = EIO, -1)
                            : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0 || ::fsync(dir.get()) != 0) {
-        Error error = systemError(folder, "flush the folder", errno);
-        error.message += " (" + m_target.string() + " was written)";
+        const int err = errno;
+        Error error(m_target.string() +
+                        " was written, but the disk may not have kept it: "
+                        "cannot flush the folder " +
+                        folder.string() + ": " + std::strerror(err),
+                    ErrorKind::NotDurable);
         error.path = m_target;
         return error;
     }
     return {};
+}
+
+bool AtomicFile::stillAsBegun() const {
+    struct stat st {};
+    if (::stat(m_target.c_str(), &st) != 0) {
+        return errno == ENOENT && !m_base.existed;
+    }
+    return m_base.existed && stampFrom(st) == m_base.stamp;
 }
 
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
@@ -337,11 +457,13 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_
 }
 
 void removeLeftoverTemporaries(const std::filesystem::path& target) {
-    const std::filesystem::path file = linkedFile(target);
-    const std::filesystem::path folder =
-        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    auto behind = fileBehindLinks(target);
+    if (!behind) {
+        return;
+    }
+    const std::filesystem::path file = std::move(behind).value();
     const std::string name = file.filename().string();
-    DIR* dir = ::opendir(folder.c_str());
+    DIR* dir = ::opendir(folderOf(file).c_str());
     if (dir == nullptr) {
         return;
     }
@@ -350,9 +472,20 @@ void removeLeftoverTemporaries(const std::filesystem::path& target) {
         if (!isTemporaryOf(entry->d_name, name)) {
             continue;
         }
-        struct stat st {};
-        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == ::geteuid()) {
+        // Only a file of ours that nothing else names, and that no live writer holds.
+        struct stat named {};
+        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(named.st_mode) || named.st_uid != ::geteuid() || named.st_nlink != 1) {
+            continue;
+        }
+        FileDescriptor fd(::openat(dirFd, entry->d_name,
+                                   O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat open {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &open) != 0 || open.st_dev != named.st_dev ||
+            open.st_ino != named.st_ino) {
+            continue;
+        }
+        if (auto locked = tryLockExclusively(fd.get(), entry->d_name); locked && *locked) {
             ::unlinkat(dirFd, entry->d_name, 0);
         }
     }

@@ -14,7 +14,8 @@ namespace lists {
 // 90 MB.
 inline constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{1} << 31;
 
-Result<std::string> readWholeFile(const std::filesystem::path& path);
+Result<std::string> readWholeFile(const std::filesystem::path& path,
+                                  std::uintmax_t limit = kMaxFileSize);
 
 // Opens a regular file for reading and returns its descriptor, which the caller closes. A
 // pipe or a device under a list's name is refused at once: reading it would wait for a writer
@@ -43,20 +44,35 @@ Result<FileStamp> stampOf(const std::filesystem::path& path);
 Result<FileStamp> stampOfOpenFile(int fd, const std::filesystem::path& path);
 
 // The steps of an atomic replacement, in order; a test names one to make it fail.
-enum class AtomicStep { CreateTemporary, Write, Flush, Close, Rename, FlushFolder };
+enum class AtomicStep { CreateTemporary, Write, Flush, Close, Check, Rename, FlushFolder };
 
 struct AtomicWriteOptions {
-    // Test hook: returning true makes that step fail as the system would.
+    // Test hook: returning true makes that step fail as the system would (Check: as if another
+    // program had replaced the target meanwhile).
     std::function<bool(AtomicStep)> failAt;
+    // A target without write rights is refused (ErrorKind::ReadOnly) unless this is set.
+    bool replaceReadOnly = false;
 };
+
+// The file a write to `path` lands in: through symbolic links to the file they name, so that
+// a list reached through a link is updated where it lies and the link stays. A link of another
+// user in a sticky folder that every user may write to (/tmp) is refused, not followed.
+Result<std::filesystem::path> fileBehindLinks(std::filesystem::path path);
+
+// Takes an exclusive lock on the open file `fd` without waiting: an open-file-description
+// lock (fcntl), which local filesystems, NFS and SMB all honour, or flock where the filesystem
+// has no such locks. True when taken, false when another holder has it.
+Result<bool> tryLockExclusively(int fd, const std::filesystem::path& name);
 
 // A replacement of a file under way, so that a crash or failure at any moment leaves either
 // the old file byte for byte or the complete new one. A target that is a symbolic link stands
 // for the file it names, which is replaced, the link kept. The bytes go to a temporary beside
-// the target, ".NAME.XXXXXX"; commit() flushes it to disk, renames it over the target and
-// flushes the folder. Until then the target is untouched, and a replacement that is not committed
-// removes its temporary. A new file gets mode 0644 (less the umask); a replaced file keeps its
-// mode.
+// the target, ".NAME.brivo-tmp.XXXXXX", locked while it is written; commit() flushes it to disk,
+// checks that the target is still the file it was when the replacement began (else nothing is
+// written: ErrorKind::ChangedOnDisk), renames it over the target and flushes the folder. Until
+// then the target is untouched, and a replacement that is not committed removes its temporary.
+// A new file gets mode 0644 (less the umask at start); a replaced file keeps its mode and group.
+// A read-only target is refused (ErrorKind::ReadOnly) unless the options allow it.
 class AtomicFile {
 public:
     static Result<AtomicFile> create(std::filesystem::path target,
@@ -70,7 +86,8 @@ public:
 
     Result<void> write(std::string_view bytes);
     // After a failure the temporary is gone and the target untouched, except that a failed
-    // flush of the folder is reported with the new content already in place.
+    // flush of the folder (ErrorKind::NotDurable) is reported with the new content already in
+    // place and stamp() set.
     Result<void> commit();
 
     const std::filesystem::path& target() const { return m_target; }
@@ -79,15 +96,24 @@ public:
     const FileStamp& stamp() const { return m_stamp; }
 
 private:
-    AtomicFile(std::filesystem::path target, std::string temporary, int fd, unsigned mode,
+    // The target as the replacement found it.
+    struct Base {
+        bool existed = false;
+        FileStamp stamp;
+        unsigned mode = 0;
+        unsigned owner = 0;
+        unsigned group = 0;
+    };
+    AtomicFile(std::filesystem::path target, std::string temporary, int fd, Base base,
                AtomicWriteOptions options);
+    bool stillAsBegun() const;
     Error abandon(std::string_view action, int err);
     bool fails(AtomicStep step) const { return m_options.failAt && m_options.failAt(step); }
 
     std::filesystem::path m_target;
     std::string m_temporary;
     int m_fd = -1;
-    unsigned m_mode = 0644;
+    Base m_base;
     AtomicWriteOptions m_options;
     std::uint64_t m_written = 0;
     std::uint64_t m_flushStarted = 0;
@@ -99,8 +125,8 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_
                                  const AtomicWriteOptions& options = {});
 
 // Deletes the temporaries that replacements of `target` left behind when they were killed:
-// regular files of this user named as AtomicFile names them. Only a writer that holds the
-// target's lock may call it, since a temporary of a replacement under way has the same name.
+// regular files of this user with one link, named as AtomicFile names them, that no live
+// writer holds locked. Anything else of that name, and every other file, stays.
 void removeLeftoverTemporaries(const std::filesystem::path& target);
 
 // A scratch file that its owner deletes on every path. Creating it discards a leftover of an

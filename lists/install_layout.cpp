@@ -2,6 +2,8 @@
 
 #include "cipher_key.h"
 
+#include <string_view>
+#include <sys/auxv.h>
 #include <system_error>
 
 namespace lists {
@@ -18,10 +20,34 @@ InstallLayout InstallLayout::of(const std::filesystem::path& programFolder) {
     return {shared, etc / "brivo" / kCipherKeyFileName, true, prefix / BRIVO_INSTALL_MODULE_FOLDER};
 }
 
+namespace {
+
+// The path the program was started by, made absolute while the program starts, before
+// anything changes the current folder.
+const std::filesystem::path kStartedAs = [] {
+    const auto* name = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+    std::error_code ec;
+    if (name == nullptr || std::string_view(name).find('/') == std::string_view::npos) {
+        return std::filesystem::path();
+    }
+    const auto absolute = std::filesystem::weakly_canonical(name, ec);
+    return ec ? std::filesystem::path() : absolute;
+}();
+
+} // namespace
+
 InstallLayout InstallLayout::ofThisProgram() {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return of(ec ? std::filesystem::current_path(ec) : self.parent_path());
+    if (!ec) {
+        return of(self.parent_path());
+    }
+    // Without /proc: the path the program was started by. Never the current folder, whose
+    // brivo.ini would silently become the key.
+    if (!kStartedAs.empty()) {
+        return of(kStartedAs.parent_path());
+    }
+    return {};
 }
 
 } // namespace lists

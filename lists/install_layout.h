@@ -20,7 +20,9 @@ struct InstallLayout {
     std::filesystem::path modules; // the modules a program loads when it first needs them
 
     static InstallLayout of(const std::filesystem::path& programFolder);
-    // The layout of the running program, found from /proc/self/exe.
+    // The layout of the running program, found from /proc/self/exe, or without /proc from the
+    // path it was started by; when neither says, every path is empty (loadListCipherKey then
+    // says to name the key file).
     static InstallLayout ofThisProgram();
 };
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -13,75 +13,138 @@
 namespace lists {
 namespace {
 
-bool sameFile(int fd, const std::filesystem::path& path) {
-    struct stat open {};
-    struct stat named {};
-    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+// "user@host, process N": what the holder writes into the lock file.
+std::string thisOwner() {
+    std::string user;
+    if (const passwd* entry = ::getpwuid(::geteuid())) {
+        user = entry->pw_name;
+    } else {
+        user = std::to_string(::geteuid());
+    }
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) {
+        host[0] = '\0';
+    }
+    return user + "@" + host + ", process " + std::to_string(::getpid());
+}
+
+std::string ownerIn(int fd) {
+    char text[256];
+    const ssize_t n = ::pread(fd, text, sizeof text, 0);
+    std::string owner(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+    while (!owner.empty() && (owner.back() == '\n' || owner.back() == '\r')) {
+        owner.pop_back();
+    }
+    for (char& c : owner) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            c = ' '; // a lock file is shown, so it holds no control characters
+        }
+    }
+    return owner;
+}
+
+// Opens the lock file, making it when it is missing. It is made with the rights of the list, so
+// that everyone who may write the list may lock it, and it is never followed through a link.
+Result<int> openLockFile(const std::filesystem::path& lockFile, const std::filesystem::path& list) {
+    for (int tries = 0; tries < 8; ++tries) {
+        int fd = ::open(lockFile.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            struct stat listStat {};
+            const bool listExists = ::stat(list.c_str(), &listStat) == 0;
+            const mode_t mode = listExists ? (listStat.st_mode & 0666) | 0600 : 0666;
+            fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (fd < 0 && errno == EEXIST) {
+                continue; // another writer made it first
+            }
+            if (fd >= 0 && listExists) {
+                // Best effort: a lock file of another group still locks.
+                if (::fchown(fd, static_cast<uid_t>(-1), listStat.st_gid) != 0) {
+                }
+                (void)::fchmod(fd, (listStat.st_mode & 0666) | 0600);
+            }
+        }
+        if (fd < 0) {
+            return systemError(list, "lock", errno);
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+            ::close(fd);
+            return Error("cannot lock " + list.string() + ": " + lockFile.string() +
+                             " is not a lock file of ours (not a regular file with one name)",
+                         ErrorKind::Io)
+                .withPath(list);
+        }
+        return fd;
+    }
+    return systemError(list, "lock", EEXIST);
 }
 
 } // namespace
 
+std::filesystem::path ListLock::lockFileOf(const std::filesystem::path& listFile) {
+    const std::filesystem::path folder =
+        listFile.has_parent_path() ? listFile.parent_path() : std::filesystem::path(".");
+    return folder / ("." + listFile.filename().string() + ".brivo-lock");
+}
+
 Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const LockOptions& options) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + options.wait;
-    for (;;) {
-        // Without waiting: opening a pipe would block until a writer came.
-        int fd = ::open(list.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && errno == EACCES) {
-            fd = ::open(list.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); // a lock needs no reading
-        }
-        if (fd < 0) {
-            if (errno == ENOENT) {
-                return ListLock(-1);
-            }
-            return systemError(list, "lock", errno);
-        }
-        ListLock held(fd);
-        struct stat st {};
-        if (::fstat(fd, &st) != 0) {
-            return systemError(list, "lock", errno);
-        }
-        if (!S_ISREG(st.st_mode)) {
-            return Error("cannot write " + list.string() + ": not a regular file", ErrorKind::Io)
-                .withPath(list);
-        }
-        for (;;) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                break;
-            }
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno != EWOULDBLOCK) {
-                return systemError(list, "lock", errno);
-            }
-            if (Clock::now() >= deadline) {
-                const auto seconds =
-                    std::chrono::duration_cast<std::chrono::duration<double>>(options.wait);
-                char waited[32];
-                std::snprintf(waited, sizeof waited, "%.0f", seconds.count());
-                return Error("cannot write " + list.string() +
-                                 ": another program is writing it (waited " + waited +
-                                 " seconds); try again when it has finished",
-                             ErrorKind::Locked)
-                    .withPath(list);
-            }
-            if (options.whileWaiting) {
-                options.whileWaiting();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (sameFile(fd, list)) {
-            return held;
-        }
-        // The list was replaced while we waited: what we locked is its old content.
+    auto file = fileBehindLinks(list);
+    if (!file) {
+        return file.error();
     }
+    struct stat st {};
+    if (::stat(file->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        return Error("cannot write " + list.string() + ": not a regular file", ErrorKind::Io)
+            .withPath(list);
+    }
+    auto opened = openLockFile(lockFileOf(*file), list);
+    if (!opened) {
+        return opened.error();
+    }
+    ListLock held(*opened);
+    for (;;) {
+        auto locked = tryLockExclusively(held.m_fd, list);
+        if (!locked) {
+            return locked.error();
+        }
+        if (*locked) {
+            break;
+        }
+        if (Clock::now() >= deadline) {
+            const auto seconds =
+                std::chrono::duration_cast<std::chrono::duration<double>>(options.wait);
+            char waited[32];
+            std::snprintf(waited, sizeof waited, "%.0f", seconds.count());
+            Error busy("cannot write " + list.string() + ": another program is writing it",
+                       ErrorKind::Locked);
+            busy.owner = ownerIn(held.m_fd);
+            if (!busy.owner.empty()) {
+                busy.message += " (" + busy.owner + ")";
+            }
+            busy.message +=
+                "; waited " + std::string(waited) + " seconds: try again when it has finished";
+            return std::move(busy).withPath(list);
+        }
+        if (options.whileWaiting) {
+            options.whileWaiting();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Who holds the list, for those who wait; the lock holds without it.
+    const std::string owner = thisOwner() + "\n";
+    if (::ftruncate(held.m_fd, 0) == 0) {
+        if (::pwrite(held.m_fd, owner.data(), owner.size(), 0) < 0) {
+            // the lock holds without its owner's name
+        }
+    }
+    return held;
 }
 
 ListLock::~ListLock() {
     if (m_fd >= 0) {
-        ::close(m_fd); // closing the last descriptor releases the lock
+        ::close(m_fd); // closing the descriptor releases the lock
     }
 }
 

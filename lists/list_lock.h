@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace lists {
 
@@ -16,14 +17,22 @@ struct LockOptions {
 };
 
 // The writers' lock of one list, held from reading it to putting its new content in place, so
-// that two programs writing one list (domande, the editor) never lose a write: an exclusive
-// advisory lock (flock) on the list file itself. A writer that gets the lock after another one
-// replaced the list finds the lock on a file that is no longer the list, and takes it again on
-// the new one. A list that does not exist yet has nothing to lose: its lock holds nothing.
-// Readers take no lock; a list is always complete on disk, being replaced by a rename.
+// that two programs writing one list (domande, the editor) never lose a write.
+//
+// The lock is taken on a file beside the list, ".NAME.brivo-lock", which is made once and never
+// replaced or removed: a lock on the list file itself would be left behind on the old file by
+// every write. It is an open-file-description lock (fcntl), which the kernel releases when its
+// holder ends however it ends, and which NFS and SMB carry to the server, so it excludes
+// programs on other machines too; flock, which those filesystems keep on one machine, serves
+// only where there are no such locks. The holder writes who it is into the file, so that one
+// who waits can say who holds the list. The lock is taken whether or not the list exists yet,
+// so that a first write excludes others as any later one does. A list reached through symbolic
+// links is locked beside the file they name. Readers take no lock; a list is always complete
+// on disk, being replaced by a rename.
 class ListLock {
 public:
-    // Refuses with ErrorKind::Locked after `options.wait`, naming the list.
+    // Refuses with ErrorKind::Locked after `options.wait`, naming the list and, in
+    // Error::owner, who holds it.
     static Result<ListLock> acquire(const std::filesystem::path& list,
                                     const LockOptions& options = {});
 
@@ -33,8 +42,8 @@ public:
     ListLock& operator=(const ListLock&) = delete;
     ~ListLock();
 
-    // Whether a list file is locked (false when there was no list).
-    bool holdsFile() const { return m_fd >= 0; }
+    // The lock file of a list (not following links).
+    static std::filesystem::path lockFileOf(const std::filesystem::path& listFile);
 
 private:
     explicit ListLock(int fd) : m_fd(fd) {}

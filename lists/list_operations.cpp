@@ -240,6 +240,12 @@ Error namedAfterList(Error error, const std::filesystem::path& list) {
         error.message = list.string() + ": " + error.message +
                         " (a damaged list, or one made with another key)";
     }
+    if (error.kind == ErrorKind::NotAList) {
+        // Noise and a list under another key decipher alike: the likelier cause first.
+        error.message = list.string() + ": " + error.message +
+                        ": most likely the list was made with another key, or the file is not "
+                        "a question list";
+    }
     if (error.path.empty()) {
         error.path = list;
     }
@@ -268,6 +274,7 @@ Result<std::size_t> mergeListFiles(const std::filesystem::path& first,
             continue;
         }
         RecordStream stream(*source);
+        stream.refuseNoise();
         auto copied = copyRecords(stream, copier);
         if (!copied) {
             return namedAfterList(std::move(copied.error()), part);
@@ -302,6 +309,7 @@ Result<std::size_t> removeDuplicatesInFile(const std::filesystem::path& list,
         return std::size_t{0};
     }
     RecordStream stream(*source);
+    stream.refuseNoise();
     RecordCopier copier(*writer);
     // Room at once for a distinct question per 128 bytes of list: a set that grows from small
     // zeroes and fills every smaller table on the way. Lists of the usual records of 70 to 90

@@ -114,7 +114,8 @@ Result<LevelCounts> countByLevel(std::string_view plain);
 Error namedAfterList(Error error, const std::filesystem::path& list);
 
 // On list files, each holding the writers' lock of the list it replaces from its read to its
-// rename. A damaged list is refused before anything is replaced.
+// rename. A damaged list, or one that is noise (checkCouldBeWritten), first or second, is
+// refused before anything is replaced.
 //
 // Appends the records of `second` to `first`; `second` is not changed. The number of records
 // appended. A list of 0 or 1 bytes holds no records, as the editor reads it everywhere else.
@@ -123,8 +124,8 @@ Result<std::size_t> mergeListFiles(const std::filesystem::path& first,
                                    const ListWriteOptions& options = {});
 // Removes the duplicate questions of the list; a list without any is left byte for byte. The
 // number of records removed. Memory: the distinct question texts, a few pieces, and the
-// keystream between the reading and the writing (the bytes removed so far). Lists larger than
-// kMaxFileSize are refused.
+// keystream between the reading and the writing (the bytes removed so far, up to
+// SharedKeystream::kMaxKept chunks). Lists larger than kMaxFileSize are refused.
 Result<std::size_t> removeDuplicatesInFile(const std::filesystem::path& list,
                                            std::string_view keyBytes,
                                            const ListWriteOptions& options = {});

@@ -10,11 +10,7 @@ Result<ListWriter> ListWriter::create(const std::filesystem::path& list, std::st
     if (!lock) {
         return lock.error();
     }
-    // Without a list there is no lock, and a temporary of that name may be another writer's
-    // under way; the leftovers go at the first write once the list exists.
-    if (lock->holdsFile()) {
-        removeLeftoverTemporaries(list);
-    }
+    removeLeftoverTemporaries(list);
     auto file = AtomicFile::create(list, options.atomic);
     if (!file) {
         return file.error();

@@ -19,11 +19,13 @@ struct ListWriteOptions {
 };
 
 // A list being replaced. Creating the writer takes the list's ListLock, which it holds until it
-// is destroyed, and removes the temporaries that killed writers left beside the list (when it
-// exists: only then is there a lock); so a read-modify-write creates its writer before it
-// reads the list. Plain text written to it is enciphered under the list key, a piece at a time
-// with a cipher state of its own, into an AtomicFile beside the list. Nothing changes on disk
-// until commit(); a writer that is not committed leaves the old list byte for byte and no
+// is destroyed, and removes the temporaries that killed writers left beside the list; so a
+// read-modify-write creates its writer before it reads the list. commit() puts the new list
+// in place only if the path still names the file that was there when the writer was created
+// (ErrorKind::ChangedOnDisk otherwise), so a program that replaced the list without taking the
+// lock loses nothing either. Plain text written to it is enciphered under the list key, a piece at
+// a time with a cipher state of its own, into an AtomicFile beside the list. Nothing changes on
+// disk until commit(); a writer that is not committed leaves the old list byte for byte and no
 // temporary behind.
 class ListWriter : public ByteSink {
 public:

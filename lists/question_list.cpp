@@ -100,6 +100,7 @@ Result<QuestionList> QuestionList::load(const std::filesystem::path& path,
     QuestionList list;
     if (!source->readsAsEmptyList()) {
         RecordStream stream(*source, list.m_text);
+        stream.refuseNoise();
         if (auto indexed = list.indexFrom(stream); !indexed) {
             return namedAfterList(std::move(indexed.error()), path);
         }
@@ -117,7 +118,9 @@ Result<QuestionList> QuestionList::create(const std::filesystem::path& path,
     if (!writer) {
         return writer.error();
     }
-    if (auto committed = writer->commit(); !committed) {
+    // A new list whose rename landed is the list, even if the disk may not keep it.
+    if (auto committed = writer->commit();
+        !committed && committed.error().kind != ErrorKind::NotDurable) {
         return committed.error();
     }
     QuestionList list;
@@ -157,6 +160,12 @@ QuestionRecord QuestionList::record(std::size_t n) const {
 
 std::string QuestionList::questionText(std::size_t n) const {
     return windows1252ToUtf8(rawRecord(n).items[QuestionText].text);
+}
+
+std::string QuestionList::line(std::size_t n) const {
+    std::string text(recordBytes(n).substr(0, separatorOffset(n)));
+    text += "\r\n";
+    return text;
 }
 
 bool QuestionList::changedOnDisk() const {
@@ -229,19 +238,22 @@ Result<ListWriter> QuestionList::beginWrite(const ListWriteOptions& options) con
 }
 
 Result<void> QuestionList::endWrite(ListWriter& writer) {
-    if (auto committed = writer.commit(); !committed) {
+    auto committed = writer.commit();
+    if (!committed && committed.error().kind != ErrorKind::NotDurable) {
         return committed;
     }
-    // The file we put in place, not the one at the path now: our lock is on the file we
-    // replaced, so another program may already have replaced ours.
+    // The file we put in place, not the one at the path now: a program that takes no lock may
+    // already have replaced ours. Once the rename landed the list is ours even if the disk
+    // may not keep it (NotDurable), so the caller changes the memory too.
     m_stamp = writer.stamp();
-    return {};
+    return committed;
 }
 
 Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
                                    const ListWriteOptions& options) {
     const auto keep = [removed](std::size_t k) { return k != removed; };
     // The file first, the memory after: a failure leaves both as they were.
+    Result<void> landed;
     if (!m_path.empty()) {
         auto writer = beginWrite(options);
         if (!writer) {
@@ -251,8 +263,9 @@ Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
         if (auto written = emit(toFile, keep, line, nullptr); !written) {
             return written;
         }
-        if (auto ended = endWrite(*writer); !ended) {
-            return ended;
+        landed = endWrite(*writer);
+        if (!landed && landed.error().kind != ErrorKind::NotDurable) {
+            return landed;
         }
     }
     if (removed < count()) {
@@ -265,7 +278,7 @@ Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
         m_levels.add(record);
     }
     rewriteInMemory(keep, line);
-    return {};
+    return landed;
 }
 
 Result<void> QuestionList::append(std::string_view line, const ListWriteOptions& options) {
@@ -312,12 +325,14 @@ Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
     if (!removed || *removed == 0) {
         return removed;
     }
+    Result<void> landed;
     if (writer) {
         if (auto finished = toFile.finish(); !finished) {
             return finished.error();
         }
-        if (auto ended = endWrite(*writer); !ended) {
-            return ended.error();
+        landed = endWrite(*writer);
+        if (!landed && landed.error().kind != ErrorKind::NotDurable) {
+            return landed.error();
         }
     }
     for (std::size_t k = 0; k < keep.size(); ++k) {
@@ -326,7 +341,110 @@ Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
         }
     }
     rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
+    if (!landed) {
+        return landed.error();
+    }
     return removed;
+}
+
+Result<void> QuestionList::emitEdit(RecordCopier& copier, const std::vector<std::size_t>& out,
+                                    const Placed& in, std::vector<std::uint64_t>* starts) const {
+    auto left = out.begin();
+    auto put = in.begin();
+    std::size_t placed = 0;
+    const auto putIn = [&](bool all) -> Result<void> {
+        for (; put != in.end() && (all || put->first == placed); ++put, ++placed) {
+            if (auto appended = copier.append(put->second); !appended) {
+                return appended;
+            }
+            if (starts != nullptr) {
+                starts->push_back(copier.lastStart());
+            }
+        }
+        return {};
+    };
+    for (std::size_t k = 0; k < m_starts.size(); ++k) {
+        if (left != out.end() && *left == k) {
+            ++left;
+            continue;
+        }
+        if (auto putting = putIn(false); !putting) {
+            return putting;
+        }
+        if (auto copied = copier.copy(recordBytes(k), separatorOffset(k)); !copied) {
+            return copied;
+        }
+        if (starts != nullptr) {
+            starts->push_back(copier.lastStart());
+        }
+        ++placed;
+    }
+    if (auto putting = putIn(true); !putting) {
+        return putting;
+    }
+    return copier.finish();
+}
+
+Result<void> QuestionList::edit(const std::vector<std::size_t>& out, const Placed& in,
+                                const ListWriteOptions& options) {
+    // A line must read as one record, laid out as it may have been in the list it came from.
+    for (const auto& [place, line] : in) {
+        RecordReader reader(line);
+        RawRecord record;
+        const auto first = reader.next(record);
+        const auto second = first && *first ? reader.next(record) : first;
+        if (!first || !*first || !second || *second) {
+            return Error("not one record line", ErrorKind::NotAsWritten);
+        }
+    }
+    if (!out.empty() && out.back() >= count()) {
+        return noSuchRecord(out.back(), count());
+    }
+    Result<void> landed;
+    if (!m_path.empty()) {
+        auto writer = beginWrite(options);
+        if (!writer) {
+            return writer.error();
+        }
+        RecordCopier toFile(*writer);
+        if (auto written = emitEdit(toFile, out, in, nullptr); !written) {
+            return written;
+        }
+        landed = endWrite(*writer);
+        if (!landed && landed.error().kind != ErrorKind::NotDurable) {
+            return landed;
+        }
+    }
+    // The memory takes the same bytes; records move both ways, so into a text of its own.
+    for (const std::size_t k : out) {
+        m_levels.add(rawRecord(k), -1);
+    }
+    for (const auto& [place, line] : in) {
+        RecordReader reader(line);
+        RawRecord record;
+        (void)reader.next(record);
+        m_levels.add(record);
+    }
+    if (in.empty()) { // records only leave: the text is rewritten where it lies
+        std::vector<bool> keep(count(), true);
+        for (const std::size_t k : out) {
+            keep[k] = false;
+        }
+        rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
+        return landed;
+    }
+    std::string text;
+    text.reserve(m_text.size() + 64 * in.size());
+    std::vector<std::uint64_t> starts;
+    starts.reserve(m_starts.size() + in.size());
+    StringSink sink(text);
+    RecordCopier inMemory(sink);
+    (void)emitEdit(inMemory, out, in, &starts); // writing to memory cannot fail
+    m_appendPoint = starts.empty() ? 0 : inMemory.lastSeparatorAt();
+    m_text = std::move(text);
+    m_starts = std::move(starts);
+    m_end = m_text.size();
+    return landed;
 }
 
 } // namespace lists

@@ -441,6 +441,59 @@ bool isPlainNumber(const RawItem& item, long long high) {
 
 } // namespace
 
+bool plainlyCouldBeWritten(const RawRecord& record, std::string_view body) {
+    for (std::size_t k = QuestionText; k <= Answer4; ++k) {
+        if (!record.items[k].quoted) {
+            return false;
+        }
+    }
+    const std::string_view level = record.items[Level].text;
+    if (record.items[CorrectAnswer].kind != ItemKind::Number ||
+        record.items[Level].kind != ItemKind::Number || level.empty() || level.size() > 2 ||
+        level[0] < '0' || level[0] > '9' ||
+        (level.size() == 2 && (level[1] < '0' || level[1] > '9'))) {
+        return false;
+    }
+    const int value = level.size() == 1 ? level[0] - '0' : (level[0] - '0') * 10 + (level[1] - '0');
+    return value >= 1 && value <= kLevelCount && !holdsControlByte(body);
+}
+
+Result<void> checkCouldBeWritten(const RawRecord& record, std::size_t number,
+                                 std::string_view body) {
+    if (!body.empty() && plainlyCouldBeWritten(record, body)) {
+        return {};
+    }
+    const auto refuse = [number](std::string what, Field field) {
+        return recordError(number, "not a question of a list (" + what + ")", ErrorKind::NotAList,
+                           field);
+    };
+    for (std::size_t k = QuestionText; k <= Answer4; ++k) {
+        const RawItem& item = record.items[k];
+        const Field field = static_cast<Field>(k);
+        if (!item.quoted) {
+            return refuse(std::string(fieldName(field)) + " is not a text in double quotes", field);
+        }
+        // A line break inside a quoted text is what a list edited by another program may hold;
+        // any other control character is noise.
+        const bool control = std::any_of(item.text.begin(), item.text.end(), [](char c) {
+            return c != '\r' && c != '\n' && isControlByte(static_cast<unsigned char>(c));
+        });
+        if (control) {
+            return refuse(std::string(fieldName(field)) + " holds a control character", field);
+        }
+    }
+    // A right answer outside 1..4 is a question the game shows without one, as it always has.
+    if (record.items[CorrectAnswer].kind != ItemKind::Number) {
+        return refuse("the correct answer is not a number", CorrectAnswer);
+    }
+    const auto level = record.items[Level].wholeNumber();
+    if (record.items[Level].kind != ItemKind::Number || !level || *level < 1 ||
+        *level > kLevelCount) {
+        return refuse("the level is not a number from 1 to 15", Level);
+    }
+    return {};
+}
+
 bool isAsWritten(const RawRecord& record, std::string_view bytes) {
     // Walk the layout `"q","a1","a2","a3","a4",c,l` CR LF along the bytes; every item must
     // stand exactly where the layout puts it.

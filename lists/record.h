@@ -123,6 +123,20 @@ QuestionRecord decodeRecord(const RawRecord& raw);
 // error names the record (`number`, 1-based) and what it lacks.
 Result<void> checkPlayable(const RawRecord& record, std::size_t number);
 
+// Whether the record is one the editor could have written: five texts in double quotes without
+// control characters (line breaks aside, which lists edited elsewhere hold), a right answer in
+// digits and a level 1..15. (A right answer outside 1..4
+// is let through: the game has always shown such a question, with lifelines that do nothing.) The
+// editor writes no other, so a list that holds another is noise, most likely a list made with
+// another key (its bytes then decipher to noise too), and is refused (ErrorKind::NotAList) naming
+// the record (`number`, 1-based) and what is wrong. Layout (blanks, line ends) is not looked at: a
+// list edited by hand keeps reading. `body`, when given, is the record's bytes up to the
+// separator after its level, which the items view.
+Result<void> checkCouldBeWritten(const RawRecord& record, std::size_t number,
+                                 std::string_view body = {});
+// The usual case of it at the cost of one look over `body`: true when the record surely is one.
+bool plainlyCouldBeWritten(const RawRecord& record, std::string_view body);
+
 // Whether `bytes`, which the reader read as `record`, are exactly what the editor writes for
 // it: five quoted texts without control characters, answers of at most kMaxAnswerLength
 // characters as typed (restoreDoubleQuotes), a right answer 1..4 and a level 1..15 in plain

@@ -33,6 +33,15 @@ Result<bool> RecordStream::next(RawRecord& record) {
             m_separatorAt = m_windowStart + m_reader.separatorAt();
             m_recordEnd = m_windowStart + end;
             m_recordBytes = buffer().substr(m_readerAt + start, end - start);
+            if (m_refuseNoise) {
+                const std::string_view body = m_recordBytes.substr(
+                    0, static_cast<std::size_t>(m_separatorAt - m_recordStart));
+                if (!plainlyCouldBeWritten(record, body)) {
+                    if (auto sound = checkCouldBeWritten(record, m_reader.recordsRead()); !sound) {
+                        return sound.error();
+                    }
+                }
+            }
             return true;
         }
         case ReadStep::End:

@@ -41,6 +41,9 @@ public:
     // The next record: true when one was read, false at the end of the list, or an error
     // naming the record.
     Result<bool> next(RawRecord& record);
+    // From now on a record the editor could not have written (checkCouldBeWritten) ends the
+    // reading with its error, so that noise is refused at its first record, in flat memory.
+    void refuseNoise() { m_refuseNoise = true; }
 
     // Of the record last read: where it starts in the plain text, where the separator after
     // its level starts (the end of the text when it has none), and where the next one starts.
@@ -84,6 +87,7 @@ private:
     std::uint64_t m_recordEnd = 0;
     std::string_view m_recordBytes;
     std::uint64_t m_tailBytes = 0;
+    bool m_refuseNoise = false;
 };
 
 } // namespace lists

@@ -25,9 +25,14 @@ enum class ErrorKind {
     AnswerTooLong,
     NotAsWritten,  // a record that reads but is not laid out as the editor writes records
     NoSuchRecord,  // a record number past the end of the list
-    Locked,        // another writer kept the list locked for longer than the wait allows
-    ChangedOnDisk, // the list was replaced since it was read
+    Locked,        // another writer kept the list locked for longer than the wait allows;
+                   // `owner` says who, when the lock says so
+    ChangedOnDisk, // the list was replaced since it was read: nothing was written
     Cancelled,     // the caller asked to stop
+    ReadOnly,      // the list's rights forbid writing it: nothing was written
+    NotAList,      // a record no program of ours writes: noise, or a list under another key
+    NotDurable,    // the new content is in place, but flushing it to the disk failed
+    NoKey,         // the key file holds no usable ListCipherKey
 };
 
 // What went wrong and where. `message` is an English sentence a caller can show as it is; the
@@ -65,6 +70,7 @@ struct Error {
     std::optional<Field> field; // the field concerned
     char32_t character = 0;     // the offending character (Unencodable, ControlCharacter)
     std::size_t position = 0;   // its 1-based place in its text, in characters
+    std::string owner;          // who holds a lock (Locked): "user@host, process N"
 };
 
 // A value or an Error. The list library reports every failure this way and never throws.

@@ -12,6 +12,8 @@
 #include <QTranslator>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,16 +23,26 @@ QString fromPath(const std::filesystem::path& path) {
     return QFile::decodeName(path.c_str());
 }
 
+// Whether `name` is a folder of this user's own, not a link.
+bool isOwnFolder(const QByteArray& name) {
+    struct stat st {};
+    return ::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 // Makes `path` a folder that only this user may enter. Refuses a link or a folder of another
-// user, who could read what is put there: an existing name is checked, never followed.
+// user, who could read what is put there, or swap it while it is used: an existing name is
+// checked, never followed, and so is the folder that holds it.
 bool makePrivateFolder(const QString& path) {
     QDir().mkpath(QFileInfo(path).path());
     const QByteArray name = QFile::encodeName(path);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
         return false;
     }
+    if (!isOwnFolder(name) || !isOwnFolder(QFile::encodeName(QFileInfo(path).path()))) {
+        return false;
+    }
     struct stat st {};
-    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    if (::lstat(name.constData(), &st) != 0) {
         return false;
     }
     return (st.st_mode & 07777) == 0700 || ::chmod(name.constData(), 0700) == 0;
@@ -43,7 +55,10 @@ QString programFolder() {
 }
 
 QString privateScratchFolder() {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Asked without XDG_RUNTIME_DIR (su, ssh), Qt warns and makes a folder in /tmp of its own.
+    const QString runtime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
+                                ? QString()
+                                : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty()) {
         user = QString::number(::geteuid());
@@ -59,8 +74,22 @@ QString privateScratchFolder() {
     const QString folder =
         QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
             .filePath(QStringLiteral("brivo/scratch"));
-    makePrivateFolder(folder);
-    return folder;
+    if (makePrivateFolder(folder)) {
+        return folder;
+    }
+    // That name too is a link or another user's: a fresh folder that mkdtemp makes ours alone.
+    QByteArray fresh = QFile::encodeName(
+        QDir(QDir::tempPath())
+            .filePath(QStringLiteral("brivo-") + user + QStringLiteral("-XXXXXX")));
+    if (::mkdtemp(fresh.data()) != nullptr) {
+        return QFile::decodeName(fresh);
+    }
+    QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
+                          QStringLiteral("Impossibile creare una cartella privata per i file "
+                                         "temporanei: né %1 né la cartella temporanea si possono "
+                                         "usare.")
+                              .arg(folder));
+    std::exit(EXIT_FAILURE); // an empty name would put plain scratch files in the current folder
 }
 
 void installItalianTranslations() {
@@ -77,10 +106,39 @@ std::string loadListCipherKeyOrExplain(const QString& title, const QString& keyF
                           : std::filesystem::path(QFile::encodeName(keyFile).constData());
     auto key = lists::loadListCipherKey(ini);
     if (!key) {
+        // Wholly Italian: the library's English sentence is the tool's, not the author's.
+        const QString file = fromPath(ini);
+        std::error_code ec;
+        QString why;
+        if (ini.empty()) {
+            why = QStringLiteral("Impossibile trovare la cartella del programma (/proc non è "
+                                 "disponibile): indicare il file della chiave con --config FILE.");
+        } else if (key.error().kind == lists::ErrorKind::TooLarge) {
+            why = QStringLiteral("Il file %1 è troppo grande per essere il file della chiave.")
+                      .arg(file);
+        } else if (key.error().kind == lists::ErrorKind::NoKey) {
+            why = QStringLiteral("Il file %1 non contiene la chiave: serve una riga "
+                                 "ListCipherKey=CHIAVE, con la chiave con cui sono state "
+                                 "cifrate le liste.")
+                      .arg(file);
+        } else if (key.error().kind == lists::ErrorKind::Unencodable) {
+            why = QStringLiteral("La chiave nel file %1 contiene un carattere che una lista non "
+                                 "può contenere.")
+                      .arg(file);
+        } else if (!std::filesystem::exists(std::filesystem::symlink_status(ini, ec))) {
+            why = QStringLiteral("Il file %1 non esiste. Crearlo con la riga "
+                                 "ListCipherKey=CHIAVE, dove CHIAVE è la chiave con cui sono "
+                                 "state cifrate le liste, oppure indicarne un altro con "
+                                 "--config FILE.")
+                      .arg(file);
+        } else {
+            why =
+                QStringLiteral("Il file %1 non si può leggere: controllare i permessi.").arg(file);
+        }
         QMessageBox::critical(nullptr, title,
                               QStringLiteral("Impossibile leggere la chiave delle liste "
-                                             "(ListCipherKey in brivo.ini):\n") +
-                                  QString::fromStdString(key.error().message));
+                                             "(ListCipherKey in brivo.ini).\n\n") +
+                                  why);
         return {};
     }
     return std::move(key).value();

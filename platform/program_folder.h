@@ -9,7 +9,9 @@
 // folder (lists::InstallLayout says which).
 QString programFolder();
 
-// A folder of this user's own (mode 0700) for scratch files that need one.
+// A folder of this user's own (mode 0700, not a link) for scratch files that need one, checked
+// at every call: the runtime folder's, else the cache's, else a fresh one from mkdtemp; with
+// none of them the program says so and ends.
 QString privateScratchFolder();
 
 // Loads Qt's Italian translations, so standard buttons read "Sì", "No", "Annulla" whatever the

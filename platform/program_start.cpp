@@ -9,6 +9,29 @@
 #include <QFile>
 #include <QMainWindow>
 
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+void dropRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+        return;
+    }
+    if (g_previousHandler) {
+        g_previousHandler(type, context, message);
+    }
+}
+
+} // namespace
+
+void quietenMissingRuntimeFolderNotice() {
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        g_previousHandler = qInstallMessageHandler(dropRuntimeFolderNotice);
+    }
+}
+
 void setUpApplication(const QString& desktopFileName) {
     QGuiApplication::setDesktopFileName(desktopFileName);
     QApplication::setStyle(new ProgramStyle);

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Unpacks the Debian package into a temporary root and starts a program from there, so it runs
-# with the installed layout: the data folder in usr/share/brivo, the key file in etc/brivo.
+# Unpacks the Debian packages (the game, the editor and their data) into a temporary root and
+# starts a program from there, so it runs with the installed layout: the data folder in
+# usr/share/brivo, the key file in etc/brivo.
 #
 #     installed_package_test.sh PACKAGE_FOLDER game|tool|editor
 #
 # Exits 77 (skipped) for the editor while the package does not hold one.
 set -euo pipefail
-package="$(echo "$1"/brivo_*.deb)"
 program="$2"
 
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
-dpkg-deb -x "$package" "$root"
+for package in "$1"/*.deb; do
+    dpkg-deb -x "$package" "$root"
+done
 data="$root/usr/share/brivo"
 # A user of one's own, so nothing of the machine's settings, cache or scratch folder is used.
 export HOME="$root/home" XDG_CONFIG_HOME="$root/home/.config" XDG_CACHE_HOME="$root/home/.cache"
@@ -39,6 +41,21 @@ tool)
     "$root/usr/bin/domande" check "$data/domande.dom" >"$root/check"
     grep -q '^total: [1-9]' "$root/check" || { cat "$root/check"; exit 1; }
     "$root/usr/bin/domande" --version
+    # The administrator changes the key: the default list still reads, under the key it was
+    # shipped with, and a list of one's own made under the old key is rekeyed in one command.
+    "$root/usr/bin/domande" export "$data/domande.dom" >"$root/export.csv"
+    "$root/usr/bin/domande" import "$root/export.csv" "$root/mine.dom" >/dev/null
+    cp "$root/etc/brivo/brivo.ini" "$root/old.ini"
+    printf '[General]\nListCipherKey=UnaChiaveNuova\n' >"$root/etc/brivo/brivo.ini"
+    before="$(installed_files)" # the key file is the administrator's to change
+    "$root/usr/bin/domande" check "$data/domande.dom" >"$root/check"
+    grep -q '^total: [1-9]' "$root/check" || { cat "$root/check"; exit 1; }
+    if "$root/usr/bin/domande" check "$root/mine.dom" >/dev/null 2>&1; then
+        echo "FAIL: a list of the old key read under the new one" >&2
+        exit 1
+    fi
+    "$root/usr/bin/domande" rekey --from "$root/old.ini" "$root/mine.dom"
+    "$root/usr/bin/domande" export "$root/mine.dom" | cmp - "$root/export.csv"
     ;;
 game)
     # Answers without a display.
@@ -52,6 +69,12 @@ game)
         { echo "FAIL: the game drew no picture of $data" >&2; exit 1; }
     # With sound on, the opening theme loads the sound player's module from the installed
     # module folder (the sound itself may find no device to play on).
+    # Without a runtime folder (su, ssh) it starts just as quietly.
+    env -u XDG_RUNTIME_DIR BRIVO_QUIT_WHEN_SHOWN=1 timeout 60 "$root/usr/games/tessaro" 2>"$root/stderr"
+    if grep -v '^painted-at ' "$root/stderr" >&2; then
+        echo "FAIL: the game printed more than its first paint without XDG_RUNTIME_DIR" >&2
+        exit 1
+    fi
     printf 'Sound=si\n' >>"$XDG_CONFIG_HOME/brivo/brivo1.0.ini"
     LD_DEBUG=files paint_and_quit "$root/usr/games/tessaro"
     grep -q "calling init: $root/usr/lib/.*brivo/libbrivo_sound.so" "$root/stderr" ||
@@ -67,6 +90,15 @@ editor)
     paint_and_quit "$root/usr/bin/brivo-editor" "$data/domande.dom"
     if [ -n "$(ls -A "$XDG_RUNTIME_DIR"/brivo-* 2>/dev/null)" ]; then
         echo "FAIL: the editor left scratch files" >&2
+        exit 1
+    fi
+    # Without a runtime folder, the scratch folder is the user's own in the cache.
+    env -u XDG_RUNTIME_DIR BRIVO_QUIT_WHEN_SHOWN=1 timeout 60 "$root/usr/bin/brivo-editor" \
+        "$data/domande.dom" 2>"$root/stderr"
+    scratch="$XDG_CACHE_HOME/brivo/scratch"
+    if grep -v '^painted-at ' "$root/stderr" >&2 || [ "$(stat -c %a "$scratch")" != 700 ]; then
+        echo "FAIL: without XDG_RUNTIME_DIR the editor printed more than its first paint," \
+             "or $scratch is not its private scratch folder" >&2
         exit 1
     fi
     ;;

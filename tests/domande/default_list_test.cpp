@@ -1,7 +1,7 @@
 #include "tools/domande/commands.h"
 
+#include "lists/csv.h"
 #include "support/temp_folder.h"
-#include "tools/domande/csv.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST(DefaultList, EveryLevelHasTwentyQuestionsAndTheListChecksClean) {
 }
 
 TEST(DefaultList, RightAnswersAreSpreadOverTheFourPlacesAndNoQuestionRepeats) {
-    const auto table = domande::parseCsv(testsupport::readFile(BRIVO_DEFAULT_CSV));
+    const auto table = lists::parseCsv(testsupport::readFile(BRIVO_DEFAULT_CSV));
     ASSERT_GT(table.rows.size(), 300u);
     std::array<std::array<int, 4>, 16> positions{};
     std::set<std::string> questions;

@@ -1,5 +1,7 @@
 #include "tools/domande/commands.h"
 
+#include "lists/cipher_key.h"
+#include "lists/csv.h"
 #include "lists/question_rules.h"
 #include "lists/record.h"
 #include "lists/working_copy.h"
@@ -272,20 +274,20 @@ TEST_F(DomandeTool, UnreadableListsFailWithStatusTwo) {
 }
 
 TEST_F(DomandeTool, DedupeKeepsTheFirstOfEachQuestionText) {
-    makeList("lista.dom", "\"Tre\",a,b,c,d,1,1\r\n"
-                          "\"Altro\",a,b,c,d,1,2\r\n"
-                          "\"Tre\",x,y,z,w,2,5\r\n"
-                          "\"tre\",a,b,c,d,1,1\r\n"
-                          "\"Tre \",a,b,c,d,1,1\r\n"
-                          "\"Tre\",p,q,r,s,3,9\r\n");
+    makeList("lista.dom", "\"Tre\",\"a\",\"b\",\"c\",\"d\",1,1\r\n"
+                          "\"Altro\",\"a\",\"b\",\"c\",\"d\",1,2\r\n"
+                          "\"Tre\",\"x\",\"y\",\"z\",\"w\",2,5\r\n"
+                          "\"tre\",\"a\",\"b\",\"c\",\"d\",1,1\r\n"
+                          "\"Tre \",\"a\",\"b\",\"c\",\"d\",1,1\r\n"
+                          "\"Tre\",\"p\",\"q\",\"r\",\"s\",3,9\r\n");
     const auto result = run({"dedupe", path("lista.dom")});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "removed 2 duplicates\n");
     // The records kept keep their bytes.
-    EXPECT_EQ(plainOf("lista.dom"), "\"Tre\",a,b,c,d,1,1\r\n"
-                                    "\"Altro\",a,b,c,d,1,2\r\n"
-                                    "\"tre\",a,b,c,d,1,1\r\n"
-                                    "\"Tre \",a,b,c,d,1,1\r\n");
+    EXPECT_EQ(plainOf("lista.dom"), "\"Tre\",\"a\",\"b\",\"c\",\"d\",1,1\r\n"
+                                    "\"Altro\",\"a\",\"b\",\"c\",\"d\",1,2\r\n"
+                                    "\"tre\",\"a\",\"b\",\"c\",\"d\",1,1\r\n"
+                                    "\"Tre \",\"a\",\"b\",\"c\",\"d\",1,1\r\n");
 
     const std::string unchanged = readFile(folder / "lista.dom");
     EXPECT_EQ(run({"dedupe", path("lista.dom")}).out, "removed 0 duplicates\n");
@@ -308,14 +310,14 @@ TEST_F(DomandeTool, MergeAppendsTheSecondListInOrder) {
     EXPECT_EQ(readFile(folder / "second.dom"), secondBefore);
 
     // A first list whose last record has no line end still gets whole records after it.
-    makeList("open.dom", "\"q\",a,b,c,d,1,1");
+    makeList("open.dom", "\"q\",\"a\",\"b\",\"c\",\"d\",1,1");
     ASSERT_EQ(run({"merge", path("open.dom"), path("second.dom")}).status, 0);
-    EXPECT_EQ(plainOf("open.dom"), "\"q\",a,b,c,d,1,1\r\n" + second);
+    EXPECT_EQ(plainOf("open.dom"), "\"q\",\"a\",\"b\",\"c\",\"d\",1,1\r\n" + second);
 
     // Tails a reader passes over (blank lines, a comma after the level) would turn into empty
     // items once records follow them: the merged list must still read as both lists.
     for (const std::string& tail : {std::string("\r\n\r\n"), std::string(",\r\n")}) {
-        makeList("tail.dom", "\"q\",a,b,c,d,1,15" + tail);
+        makeList("tail.dom", "\"q\",\"a\",\"b\",\"c\",\"d\",1,15" + tail);
         ASSERT_EQ(run({"merge", path("tail.dom"), path("second.dom")}).status, 0) << tail;
         const auto checked = run({"check", path("tail.dom")});
         EXPECT_NE(checked.out.find("total: 4\n"), std::string::npos) << checked.out << checked.err;
@@ -373,7 +375,7 @@ TEST_F(DomandeTool, AWriterWaitsForAnotherOneThenStopsWithAClearMessage) {
     }
     EXPECT_EQ(readFile(folder / "lista.dom"), before);
     // Once the other writer is gone, a write removes what killed writers left beside the list.
-    writeFile(folder / ".lista.dom.k1lled", std::string(500, 'x'));
+    writeFile(folder / ".lista.dom.brivo-tmp.k1lled", std::string(500, 'x'));
     ASSERT_EQ(run({"merge", path("lista.dom"), path("altra.dom")}).status, 0);
     EXPECT_EQ(folder.names(),
               (std::set<std::string>{"altra.dom", "brivo.ini", "in.csv", "lista.dom"}));
@@ -464,7 +466,8 @@ TEST_F(DomandeTool, CommandLineAndKeyProblemsAreExplained) {
     EXPECT_EQ(version.out.rfind("domande (Brivo) ", 0), 0u) << version.out;
     const auto help = run({"import", "--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("usage: domande import FILE.csv LIST.dom"), std::string::npos);
+    EXPECT_NE(help.out.find("usage: domande import [--encoding windows-1252] FILE.csv LIST.dom"),
+              std::string::npos);
     EXPECT_EQ(run({"frobnicate"}).status, 2);
     EXPECT_NE(run({"check"}).err.find("check takes 1 argument"), std::string::npos);
 
@@ -472,6 +475,69 @@ TEST_F(DomandeTool, CommandLineAndKeyProblemsAreExplained) {
     const auto noKey = run({"--config", path("empty.ini"), "check", path("x.dom")});
     EXPECT_EQ(noKey.status, 2);
     EXPECT_NE(noKey.err.find("ListCipherKey is empty"), std::string::npos);
+
+    // A missing key file: which file, and how to make one.
+    const auto missing = run({"--config", path("assente.ini"), "check", path("x.dom")});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find(path("assente.ini") + " does not exist; make it with the line\n"
+                                                     "  ListCipherKey=KEY\n"),
+              std::string::npos)
+        << missing.err;
+    // A key file is a few lines: a huge one is refused, not read whole.
+    writeFile(folder / "huge.ini",
+              "[General]\nListCipherKey=k\n" + std::string(lists::kMaxKeyFileSize, ';'));
+    const auto huge = run({"--config", path("huge.ini"), "check", path("x.dom")});
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_NE(huge.err.find("the file is too large"), std::string::npos) << huge.err;
+}
+
+// A spreadsheet saves "CSV" in Windows-1252: refused with what to do, or read when the user
+// says so.
+TEST_F(DomandeTool, ASpreadsheetsWindows1252CsvIsReadOnRequestOrRefusedWithAHint) {
+    writeFile(folder / "foglio.csv",
+              std::string(kHeader) + "\r\nPerch\xE9 il cielo \x80 blu?,a,b,c,d,1,1\r\n");
+    const auto refused = run({"import", path("foglio.csv"), path("lista.dom")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("is not UTF-8; a spreadsheet may have saved it in Windows-1252: "
+                               "save it as \"CSV UTF-8\", or import it with --encoding "
+                               "windows-1252"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "lista.dom"));
+    const auto read =
+        run({"import", "--encoding", "windows-1252", path("foglio.csv"), path("lista.dom")});
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(run({"export", path("lista.dom")}).out,
+              std::string(kHeader) + "\r\nPerché il cielo € blu?,a,b,c,d,1,1\r\n");
+    EXPECT_EQ(run({"import", "--encoding", "latin9", path("foglio.csv"), path("x.dom")}).status, 2);
+}
+
+// Byte bounds: continuation bytes count as no character, but they are bytes all the same.
+TEST_F(DomandeTool, ACsvFieldIsBoundedInBytesAsWellAsCharacters) {
+    const std::string continuation(lists::kMaxCsvFieldBytes + 1, '\x80');
+    for (const std::string& field : {continuation, "\"" + continuation + "\""}) {
+        writeFile(folder / "in.csv", std::string(kHeader) + "\n" + field + ",a,b,c,d,1,1\n");
+        const auto refused = run({"import", path("in.csv"), path("lista.dom")});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find("in.csv:2: a field longer than 65536 characters (or 262144 "
+                                   "bytes)"),
+                  std::string::npos)
+            << refused.err.substr(0, 200);
+    }
+}
+
+// A CSV with its header and no question would leave an empty list in place of the old one.
+TEST_F(DomandeTool, AnImportWithNoQuestionWritesNothing) {
+    makeList("lista.dom", line("vecchia", 1));
+    const std::string before = readFile(folder / "lista.dom");
+    writeFile(folder / "vuoto.csv", std::string(kHeader) + "\r\n\r\n");
+    const auto refused = run({"import", path("vuoto.csv"), path("lista.dom")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(
+        refused.err.find("vuoto.csv holds no question; " + path("lista.dom") + " was not written"),
+        std::string::npos)
+        << refused.err;
+    EXPECT_EQ(readFile(folder / "lista.dom"), before);
 }
 
 } // namespace

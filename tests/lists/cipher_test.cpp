@@ -1,7 +1,9 @@
 #include "lists/cipher.h"
+#include "lists/shared_keystream.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,3 +105,38 @@ TEST(CipherRules, OnlyTheFirst256KeyBytesCount) {
 }
 
 } // namespace
+
+// The writing of a list rewritten in place may fall far behind its reading (a list that loses
+// most of its records): the keystream it gets must still be the list's, however far behind.
+TEST(SharedKeystream, GivesTheListsKeystreamToAWriterFarBehindTheReader) {
+    const std::string key = "chiave";
+    constexpr std::size_t kLength =
+        (lists::SharedKeystream::kMaxKept + 20) * lists::SharedKeystream::kChunk;
+    std::vector<std::uint8_t> expected(kLength, 0);
+    lists::Rc4(key).apply(expected.data(), expected.size());
+
+    lists::SharedKeystream shared(key);
+    std::vector<char> read(kLength, 0);
+    std::vector<char> written;
+    std::uint64_t writeAt = 0;
+    constexpr std::size_t kPiece = 100'000; // not a multiple of a chunk
+    for (std::uint64_t readAt = 0; readAt < kLength; readAt += kPiece) {
+        const std::size_t n = std::min<std::size_t>(kPiece, kLength - readAt);
+        shared.apply(readAt, read.data() + readAt, n);
+        // The writer keeps one byte in a hundred.
+        if (readAt % (10 * kPiece) == 0 || readAt + n == kLength) {
+            std::vector<char> piece(kPiece / 7, 0);
+            shared.apply(writeAt, piece.data(), piece.size());
+            written.insert(written.end(), piece.begin(), piece.end());
+            writeAt += piece.size();
+            shared.release(writeAt);
+        }
+    }
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), expected.begin(), [](char a, std::uint8_t b) {
+        return static_cast<std::uint8_t>(a) == b;
+    }));
+    ASSERT_LE(written.size(), kLength);
+    EXPECT_TRUE(
+        std::equal(written.begin(), written.end(), expected.begin(),
+                   [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+}

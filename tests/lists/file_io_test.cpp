@@ -36,7 +36,7 @@ TEST_P(AtomicWriteFailure, LeavesTheOldFileByteForByteAndNoTemporary) {
 
 INSTANTIATE_TEST_SUITE_P(EachStepBeforeTheRename, AtomicWriteFailure,
                          ::testing::Values(AtomicStep::CreateTemporary, AtomicStep::Write,
-                                           AtomicStep::Flush, AtomicStep::Close,
+                                           AtomicStep::Flush, AtomicStep::Close, AtomicStep::Check,
                                            AtomicStep::Rename));
 
 TEST(AtomicWrite, AFailedFolderFlushIsReportedWithTheNewContentInPlace) {
@@ -47,7 +47,9 @@ TEST(AtomicWrite, AFailedFolderFlushIsReportedWithTheNewContentInPlace) {
     options.failAt = [](AtomicStep step) { return step == AtomicStep::FlushFolder; };
     const auto result = lists::writeFileAtomically(target, "new", options);
     EXPECT_FALSE(result.ok());
-    EXPECT_NE(result.error().message.find("was written"), std::string::npos);
+    EXPECT_EQ(result.error().kind, lists::ErrorKind::NotDurable);
+    EXPECT_NE(result.error().message.find("was written, but the disk may not have kept it"),
+              std::string::npos);
     EXPECT_EQ(readFile(target), "new");
     EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
 }
@@ -64,6 +66,77 @@ TEST(AtomicWrite, ReplacesKeepingTheModeOrCreates) {
     const auto fresh = folder / "nuova.dom";
     ASSERT_TRUE(lists::writeFileAtomically(fresh, "").ok());
     EXPECT_EQ(readFile(fresh), "");
+}
+
+// A list in a class's shared folder keeps the group its teachers share, whoever rewrites it.
+TEST(AtomicWrite, AReplacedFileKeepsItsGroupAndANewOneTheUmaskAtStart) {
+    TempFolder folder;
+    const auto target = folder / "lista.dom";
+    writeFile(target, "old");
+    ::chmod(target.c_str(), 0660);
+    const gid_t other = 65534;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(target.c_str(), 65534, other), 0);
+    }
+    struct stat before {};
+    ::stat(target.c_str(), &before);
+    ASSERT_TRUE(lists::writeFileAtomically(target, "new").ok());
+    struct stat after {};
+    ::stat(target.c_str(), &after);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_uid, before.st_uid); // we may give the owner back only as root
+    EXPECT_EQ(after.st_mode & 07777, 0660u);
+    // A new file: 0644 less the umask the program started with, never changed meanwhile.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const auto fresh = folder / "nuova.dom";
+    ASSERT_TRUE(lists::writeFileAtomically(fresh, "").ok());
+    EXPECT_EQ(modeOf(fresh), 0644u & ~mask);
+}
+
+// The rename needs only the folder's rights: a list its owner made read-only is refused, and
+// replaced only when the caller says so, keeping its mode.
+TEST(AtomicWrite, AReadOnlyFileIsRefusedUnlessTheCallerSaysSo) {
+    TempFolder folder;
+    const auto target = folder / "lista.dom";
+    writeFile(target, "old");
+    ::chmod(target.c_str(), 0444);
+    const auto refused = lists::writeFileAtomically(target, "new");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, lists::ErrorKind::ReadOnly);
+    EXPECT_NE(refused.error().message.find("read-only (mode 0444)"), std::string::npos)
+        << refused.error().message;
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
+    lists::AtomicWriteOptions anyway;
+    anyway.replaceReadOnly = true;
+    ASSERT_TRUE(lists::writeFileAtomically(target, "new", anyway).ok());
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(modeOf(target), 0444u);
+}
+
+// Another user's link in /tmp could aim a write at any file of ours: it is not followed,
+// whatever fs.protected_symlinks says. Our own link, or one in a folder of ours, is.
+TEST(AtomicWrite, AnotherUsersLinkInASharedStickyFolderIsNotFollowed) {
+    TempFolder folder;
+    const auto shared = folder / "tmp";
+    std::filesystem::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    const auto notes = folder / "appunti.txt";
+    writeFile(notes, "my notes");
+    const auto link = shared / "L.dom";
+    std::filesystem::create_symlink(notes, link);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0); // the other user's
+        const auto refused = lists::writeFileAtomically(link, "new");
+        ASSERT_FALSE(refused.ok());
+        EXPECT_NE(refused.error().message.find("symbolic link of another user"), std::string::npos);
+        EXPECT_EQ(readFile(notes), "my notes");
+        ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0);
+    }
+    ASSERT_TRUE(lists::writeFileAtomically(link, "new").ok());
+    EXPECT_EQ(readFile(notes), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 TEST(AtomicWrite, RefusesAFolderOrAMissingFolder) {

@@ -76,22 +76,52 @@ TEST(ListLock, ASecondWriterIsRefusedWhileTheFirstHoldsTheList) {
     EXPECT_TRUE(lists::ListWriter::create(list, kKey, noWait()).ok());
 }
 
-TEST(ListLock, ALockTakenAfterTheListWasReplacedHoldsTheNewList) {
+TEST(ListLock, HoldsWhateverReplacesTheListAndAListThatDoesNotExistYet) {
     TempFolder folder;
     const auto list = folder / "lista.dom";
     writeFile(list, "one");
     auto lock = lists::ListLock::acquire(list);
-    ASSERT_TRUE(lock.ok() && lock->holdsFile());
-    // Another writer's rename puts a new file in place; the lock is on the old one, which no
-    // longer is the list, so a new writer is not held back by it.
+    ASSERT_TRUE(lock.ok());
+    // A rename that did not take the lock puts a new file in place; the lock file beside the
+    // list is not replaced, so the lock still holds the list.
     writeFile(folder / "new", "two");
     std::filesystem::rename(folder / "new", list);
     auto again = lists::ListLock::acquire(list, {0ms, {}});
-    EXPECT_TRUE(again.ok());
-    // A list that does not exist has nothing to lock.
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error().kind, lists::ErrorKind::Locked);
+    // The one who waits is told who holds it.
+    EXPECT_NE(again.error().owner.find("process " + std::to_string(::getpid())), std::string::npos)
+        << again.error().owner;
+    EXPECT_NE(again.error().message.find(again.error().owner), std::string::npos);
+    // A list that does not exist yet is locked just the same.
     auto none = lists::ListLock::acquire(folder / "nuova.dom");
     ASSERT_TRUE(none.ok());
-    EXPECT_FALSE(none->holdsFile());
+    EXPECT_FALSE(lists::ListLock::acquire(folder / "nuova.dom", {0ms, {}}).ok());
+    EXPECT_FALSE(std::filesystem::exists(folder / "nuova.dom"));
+}
+
+// Whoever may write a list may lock it: in a class's shared folder the lock file has the list's
+// group and rights. Two links to one list share its lock.
+TEST(ListLock, TheLockFileHasTheListsRightsAndLinksShareIt) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "one");
+    ::chmod(list.c_str(), 0660);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(list.c_str(), 65534, 65534), 0);
+    }
+    struct stat listStat {};
+    ::stat(list.c_str(), &listStat);
+    auto lock = lists::ListLock::acquire(list);
+    ASSERT_TRUE(lock.ok());
+    struct stat lockStat {};
+    ASSERT_EQ(::stat(lists::ListLock::lockFileOf(list).c_str(), &lockStat), 0);
+    EXPECT_EQ(lockStat.st_gid, listStat.st_gid);
+    EXPECT_EQ(lockStat.st_mode & 0777, 0660u);
+    std::filesystem::create_symlink("lista.dom", folder / "link.dom");
+    auto throughLink = lists::ListLock::acquire(folder / "link.dom", {0ms, {}});
+    ASSERT_FALSE(throughLink.ok());
+    EXPECT_EQ(throughLink.error().kind, lists::ErrorKind::Locked);
 }
 
 // A list chosen in a save dialog or named to domande may be a pipe or a folder: opening a pipe
@@ -112,25 +142,60 @@ TEST(ListLock, OnlyARegularFileIsLockedAndReplaced) {
     EXPECT_EQ(folder.names(), (std::set<std::string>{"pipe.dom", "cartella.dom"}));
 }
 
-TEST(ListWriter, RemovesTheTemporariesKilledWritersLeftOfThatListOnly) {
+// What a writer's cleaning removes: a killed writer's temporary of this list, and nothing that
+// could be anyone else's.
+TEST(ListWriter, RemovesOnlyTheTemporariesKilledWritersLeft) {
     TempFolder folder;
     const auto list = folder / "lista.dom";
     ASSERT_TRUE(lists::storePlainBytesAsList("", list, kKey).ok());
-    for (const char* name : {".lista.dom.a1B2c3", ".lista.dom.ZZZZZZ"}) {
-        writeFile(folder / name, std::string(1000, 'x'));
+    const auto at = [&](const char* name) { return folder / name; };
+    // A dead writer's leftovers: no one holds them.
+    for (const char* name : {".lista.dom.brivo-tmp.a1B2c3", ".lista.dom.brivo-tmp.ZZZZZZ"}) {
+        writeFile(at(name), std::string(1000, 'x'));
     }
-    // Not of this list's pattern, or not a file: kept.
-    const std::set<std::string> kept = {".altra.dom.a1B2c3", ".lista.dom.a1B2c",
-                                        ".lista.dom.a1B2c3d", "lista.dom.a1B2c3",
-                                        ".lista.dom.a-B2c3"};
+    // An author's files, of any name near the pattern; another list's temporary; a folder.
+    std::set<std::string> kept = {".lista.dom.backup",          ".lista.dom.v2copy",
+                                  ".lista.dom.a1B2c3",          ".altra.dom.brivo-tmp.a1B2c3",
+                                  ".lista.dom.brivo-tmp.a1B2c", ".lista.dom.brivo-tmp.a1B2c3d",
+                                  ".lista.dom.brivo-tmp.a-B2c3"};
     for (const auto& name : kept) {
         writeFile(folder / name, "keep");
     }
-    std::filesystem::create_directory(folder / ".lista.dom.DIR123");
-    ASSERT_TRUE(lists::storePlainBytesAsList("", list, kKey).ok());
+    std::filesystem::create_directory(at(".lista.dom.brivo-tmp.DIR123"));
+    // A hard link of the pattern to an author's file, and a symbolic link to one.
+    writeFile(at("appunti.txt"), "notes");
+    std::filesystem::create_hard_link(at("appunti.txt"), at(".lista.dom.brivo-tmp.hard11"));
+    std::filesystem::create_symlink("appunti.txt", at(".lista.dom.brivo-tmp.soft11"));
+    // A file of another user.
+    writeFile(at(".lista.dom.brivo-tmp.other1"), "theirs");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(at(".lista.dom.brivo-tmp.other1").c_str(), 65534, 65534), 0);
+    }
+    // A live writer's temporary: it holds its lock on it while it writes.
+    lists::AtomicWriteOptions live;
+    auto writing = lists::AtomicFile::create(list, live);
+    ASSERT_TRUE(writing.ok());
+    ASSERT_TRUE(writing->write("live").ok());
+    const auto liveNames = folder.names();
+
+    lists::removeLeftoverTemporaries(list);
+
+    kept.insert({"lista.dom", ".lista.dom.brivo-tmp.DIR123", "appunti.txt",
+                 ".lista.dom.brivo-tmp.hard11", ".lista.dom.brivo-tmp.soft11"});
+    if (root) {
+        kept.insert(".lista.dom.brivo-tmp.other1");
+    }
     std::set<std::string> expected = kept;
-    expected.insert({"lista.dom", ".lista.dom.DIR123"});
+    for (const auto& name : liveNames) {
+        if (name.starts_with(".lista.dom.brivo-tmp.") && !name.ends_with("a1B2c3") &&
+            !name.ends_with("ZZZZZZ") && !name.ends_with("other1")) {
+            expected.insert(name); // the live one
+        }
+    }
     EXPECT_EQ(folder.names(), expected);
+    EXPECT_EQ(readFile(at("appunti.txt")), "notes");
+    EXPECT_TRUE(writing->commit().ok());
 }
 
 TEST(ListWriter, AListReachedThroughALinkIsReplacedWhereItLies) {
@@ -138,7 +203,7 @@ TEST(ListWriter, AListReachedThroughALinkIsReplacedWhereItLies) {
     std::filesystem::create_directory(folder / "condivise");
     const auto real = folder / "condivise" / "quiz.dom";
     ASSERT_TRUE(lists::storePlainBytesAsList("", real, kKey).ok());
-    writeFile(folder / "condivise" / ".quiz.dom.k1lled", "left by a killed writer");
+    writeFile(folder / "condivise" / ".quiz.dom.brivo-tmp.k1lled", "left by a killed writer");
     const auto link = folder / "lista.dom";
     std::filesystem::create_symlink(std::filesystem::path("condivise") / "quiz.dom", link);
     const std::string plain = "\"q\",\"a\",\"b\",\"c\",\"d\",1,1\r\n";
@@ -146,27 +211,22 @@ TEST(ListWriter, AListReachedThroughALinkIsReplacedWhereItLies) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(*lists::readListPlain(real, kKey), plain);
     EXPECT_EQ(folder.names(), (std::set<std::string>{"condivise", "lista.dom"}));
-    EXPECT_FALSE(std::filesystem::exists(folder / "condivise" / ".quiz.dom.k1lled"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "condivise" / ".quiz.dom.brivo-tmp.k1lled"));
 }
 
-TEST(ListWriter, TwoWritersOfAListThatDoesNotExistYetBothPutTheirListInPlace) {
+TEST(ListWriter, AListThatDoesNotExistYetIsLockedLikeAnyOther) {
     TempFolder folder;
     const auto list = folder / "nuova.dom";
     const std::string one = "\"prima\",\"a\",\"b\",\"c\",\"d\",1,1\r\n";
-    const std::string two = "\"seconda\",\"a\",\"b\",\"c\",\"d\",1,1\r\n";
     auto first = lists::ListWriter::create(list, kKey, noWait());
     ASSERT_TRUE(first.ok());
     ASSERT_TRUE(first->write(one).ok());
-    // Nothing to lock: the second writer must not take the first one's temporary for a
-    // killed writer's leftover.
     auto second = lists::ListWriter::create(list, kKey, noWait());
-    ASSERT_TRUE(second.ok());
-    ASSERT_TRUE(second->write(two).ok());
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.error().kind, lists::ErrorKind::Locked);
     const auto firstDone = first->commit();
     EXPECT_TRUE(firstDone.ok()) << firstDone.error().message;
     EXPECT_EQ(*lists::readListPlain(list, kKey), one);
-    ASSERT_TRUE(second->commit().ok());
-    EXPECT_EQ(*lists::readListPlain(list, kKey), two);
 }
 
 // A list that another program puts in place (by a rename, without the lock) after a writer took

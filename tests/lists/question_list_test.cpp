@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -168,16 +171,19 @@ TEST_F(QuestionListTest, WaitsForAnotherWriterThenGivesUp) {
 }
 
 TEST_F(QuestionListTest, AWriteThatLandsJustAfterOursIsNotTakenForOurs) {
-    // Another program may write the list between our rename and the release of our lock,
-    // which holds the file we replaced: the list must not take that write's file for its own.
+    // A program that takes no lock (a sync tool) may replace the list between our rename and
+    // the release of our lock: the list must not take that file for its own.
     QuestionList list = loaded();
     lists::ListWriteOptions options;
     bool theirsWritten = false;
     options.atomic.failAt = [&](lists::AtomicStep step) {
         if (step == lists::AtomicStep::FlushFolder && !theirsWritten) {
             theirsWritten = true;
-            auto other = QuestionList::load(path, kKey);
-            EXPECT_TRUE(other.ok() && other->append(line("loro", 7)).ok());
+            const auto copy = folder / "copia.dom";
+            std::filesystem::copy_file(path, copy);
+            auto theirs = QuestionList::load(copy, kKey);
+            EXPECT_TRUE(theirs.ok() && theirs->append(line("loro", 7)).ok());
+            std::filesystem::rename(copy, path);
         }
         return false;
     };
@@ -233,6 +239,98 @@ TEST(QuestionListFiles, ADamagedOrMissingListIsRefusedWithWhatAndWhere) {
     EXPECT_EQ(damaged.error().path, path);
     const auto missing = QuestionList::load(folder / "assente.dom", kKey);
     EXPECT_EQ(missing.error().kind, lists::ErrorKind::Io);
+}
+
+// A list under another key, and a file that is no list at all, both decipher to noise: each is
+// refused at the record that no editor writes, naming it, and nothing is ever appended to it.
+TEST(QuestionListFiles, NoiseIsRefusedAtItsFirstRecordAndNeverWrittenInto) {
+    TempFolder folder;
+    std::string many;
+    for (int k = 0; k < 10'000; ++k) {
+        many += line("domanda " + std::to_string(k), k % 15 + 1);
+    }
+    const auto otherKey = folder / "altra.dom";
+    ASSERT_TRUE(lists::storePlainBytesAsList(many, otherKey, "un'altra chiave").ok());
+    const auto readme = folder / "x.dom";
+    writeFile(readme, "# Tessaro\n\nA quiz game. Build it with ./test.sh, then run it.\n");
+    // What an author may type by hand is not noise: unusual layout, an odd right answer.
+    const std::string byHand =
+        "  \"q\" , \"a\",\"b\",\"c\",\"d\",9,15\n\"r\",\"\",\"\",\"\",\"due\r\nrighe\",1,1";
+    const struct {
+        std::string plain;
+        const char* what;
+    } noise[] = {
+        {line("a", 1) + "\"b\",c,\"d\",\"e\",\"f\",1,1\r\n",
+         "answer 1 is not a text in double quotes"},
+        {line("a", 1) + "\"b\tc\",\"d\",\"e\",\"f\",\"g\",1,1\r\n", "holds a control character"},
+        {line("a", 1) + "\"b\",\"c\",\"d\",\"e\",\"f\",1,16\r\n",
+         "the level is not a number from 1 to 15"},
+        {line("a", 1) + "\"b\",\"c\",\"d\",\"e\",\"f\",x,1\r\n",
+         "the correct answer is not a number"},
+    };
+    for (const auto& c : noise) {
+        const auto path = folder / "rumore.dom";
+        ASSERT_TRUE(lists::storePlainBytesAsList(c.plain, path, kKey).ok());
+        const auto refused = QuestionList::load(path, kKey);
+        ASSERT_FALSE(refused.ok()) << c.what;
+        EXPECT_EQ(refused.error().kind, lists::ErrorKind::NotAList);
+        EXPECT_EQ(refused.error().record, 2u);
+        EXPECT_NE(refused.error().message.find(c.what), std::string::npos)
+            << refused.error().message;
+    }
+    for (const auto& path : {otherKey, readme}) {
+        const std::string before = readFile(path);
+        const auto refused = QuestionList::load(path, kKey);
+        ASSERT_FALSE(refused.ok()) << path;
+        EXPECT_EQ(refused.error().record, 1u) << refused.error().message;
+        EXPECT_NE(refused.error().message.find("another key"), std::string::npos)
+            << refused.error().message;
+        const auto good = folder / "buona.dom";
+        ASSERT_TRUE(lists::storePlainBytesAsList(line("buona", 1), good, kKey).ok());
+        EXPECT_FALSE(lists::mergeListFiles(good, path, kKey).ok());
+        EXPECT_EQ(*lists::readListPlain(good, kKey), line("buona", 1));
+        EXPECT_FALSE(lists::mergeListFiles(path, good, kKey).ok());
+        EXPECT_FALSE(lists::removeDuplicatesInFile(path, kKey).ok());
+        EXPECT_EQ(readFile(path), before);
+    }
+    const auto typed = folder / "amano.dom";
+    ASSERT_TRUE(lists::storePlainBytesAsList(byHand, typed, kKey).ok());
+    const auto kept = QuestionList::load(typed, kKey);
+    ASSERT_TRUE(kept.ok()) << kept.error().message;
+    EXPECT_EQ(kept->count(), 2u);
+}
+
+// A file of zeros the largest size a list may have deciphers to noise from its first byte: it
+// is refused there, not read to its end.
+TEST(QuestionListFiles, AHugeFileOfZerosIsRefusedAtOnce) {
+    TempFolder folder;
+    const auto path = folder / "zeri.dom";
+    { std::ofstream(path, std::ios::binary).put('\0'); }
+    std::filesystem::resize_file(path, lists::kMaxFileSize); // sparse: no disk is used
+    const auto started = std::chrono::steady_clock::now();
+    const auto refused = QuestionList::load(path, kKey);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, lists::ErrorKind::NotAList);
+    // Reading 2 GiB takes seconds; a refusal at the first piece takes nothing like it.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+}
+
+// The rename landed but the folder's flush failed: the list is written, so memory and stamp
+// follow it, and the next edit is not taken for another program's.
+TEST_F(QuestionListTest, AWriteThatLandedButMayNotBeOnDiskIsToldAsWritten) {
+    QuestionList list = loaded();
+    lists::ListWriteOptions options;
+    options.atomic.failAt = [](lists::AtomicStep step) {
+        return step == lists::AtomicStep::FlushFolder;
+    };
+    const auto landed = list.append(line("mia", 1), options);
+    ASSERT_FALSE(landed.ok());
+    EXPECT_EQ(landed.error().kind, lists::ErrorKind::NotDurable);
+    EXPECT_EQ(list.count(), 6u);
+    EXPECT_FALSE(list.changedOnDisk());
+    ASSERT_TRUE(list.append(line("ancora", 2)).ok());
+    expectOnDisk(list);
+    EXPECT_EQ(list.count(), 7u);
 }
 
 } // namespace

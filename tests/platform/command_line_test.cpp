@@ -113,7 +113,8 @@ private Q_SLOTS:
         QVERIFY(game.startsWith(QStringLiteral("Uso: tessaro [OPZIONE]...\n")));
         QVERIFY(!game.contains(QStringLiteral("LISTA")));
         const QString version = versionText(QStringLiteral("tessaro"));
-        QVERIFY2(QRegularExpression(QStringLiteral("^tessaro \\(Brivo\\) \\d+\\.\\d+\n$"))
+        QVERIFY2(QRegularExpression(QStringLiteral("^tessaro \\(Brivo\\) \\d+\\.\\d+"
+                                                   "(\\+git\\d{8}\\.\\d+\\.[0-9a-f]+)?\n$"))
                      .match(version)
                      .hasMatch(),
                  qPrintable(version));

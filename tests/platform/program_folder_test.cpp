@@ -72,6 +72,30 @@ private Q_SLOTS:
         QVERIFY2(isPrivateFolderOfThisUser(folder), qPrintable(folder));
         QVERIFY(QDir(theirs).isEmpty());
     }
+
+    // Under a shared XDG_CACHE_HOME the fallback may be another user's too: it passes the same
+    // check, or a fresh folder of our own is made.
+    void whenTheCachesFolderFailsTheCheckTooAFreshPrivateOneIsMade() {
+        if (::geteuid() != 0) {
+            QSKIP("needs root, to make a folder that belongs to another user");
+        }
+        const QString theirs = m_home->filePath(QStringLiteral("theirs"));
+        QVERIFY(QDir().mkpath(theirs));
+        QVERIFY(::chmod(QFile::encodeName(theirs).constData(), 0777) == 0);
+        QVERIFY(::chown(QFile::encodeName(theirs).constData(), 65534, 65534) == 0);
+        QVERIFY(QFile::link(theirs, QDir(m_runtime).filePath(QStringLiteral("brivo-autore"))));
+        const QString cache = m_home->filePath(QStringLiteral("cache/brivo"));
+        QVERIFY(QDir().mkpath(cache));
+        QVERIFY(QFile::link(theirs, QDir(cache).filePath(QStringLiteral("scratch"))));
+
+        const QString folder = privateScratchFolder();
+        QVERIFY2(!folder.isEmpty() && isPrivateFolderOfThisUser(folder), qPrintable(folder));
+        QVERIFY2(!QFileInfo(folder).canonicalFilePath().startsWith(
+                     QFileInfo(theirs).canonicalFilePath()),
+                 qPrintable(folder));
+        QVERIFY(QDir(theirs).isEmpty());
+        QDir(folder).removeRecursively();
+    }
 };
 
 QTEST_GUILESS_MAIN(ProgramFolderTest)

@@ -28,11 +28,15 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     std::filesystem::path operator/(std::string_view name) const { return m_path / name; }
 
-    // The names of the files in the folder, so a test can see what was left behind.
+    // The names of the files in the folder, so a test can see what was left behind. A list's
+    // lock file (".NAME.brivo-lock") stays beside it by design and is left out.
     std::set<std::string> names() const {
         std::set<std::string> result;
         for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
-            result.insert(entry.path().filename().string());
+            const std::string name = entry.path().filename().string();
+            if (!name.ends_with(".brivo-lock")) {
+                result.insert(name);
+            }
         }
         return result;
     }

@@ -1,18 +1,21 @@
 #include "commands.h"
 
-#include "csv.h"
+#include "rekey.h"
 
 #include "lists/cipher_key.h"
+#include "lists/csv.h"
 #include "lists/file_source.h"
 #include "lists/list_operations.h"
 #include "lists/list_writer.h"
 #include "lists/question_rules.h"
 #include "lists/record.h"
 #include "lists/record_stream.h"
+#include "lists/shipped_list.h"
 #include "lists/windows1252.h"
 
 #include <array>
 #include <cctype>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -22,9 +25,6 @@ namespace {
 using lists::RawRecord;
 using lists::RecordStream;
 
-constexpr std::string_view kHeader =
-    "domanda,risposta1,risposta2,risposta3,risposta4,corretta,livello";
-
 constexpr std::string_view kUsage =
     "usage: domande [--config FILE] COMMAND ARGUMENTS\n"
     "       domande --help | --version\n"
@@ -33,10 +33,13 @@ constexpr std::string_view kUsage =
     "\n"
     "commands:\n"
     "  export LIST.dom              write the list as CSV on standard output\n"
-    "  import FILE.csv LIST.dom     make LIST.dom from a CSV file\n"
+    "  import [--encoding windows-1252] FILE.csv LIST.dom\n"
+    "                               make LIST.dom from a CSV file\n"
     "  check LIST.dom               count the questions of each level\n"
     "  dedupe LIST.dom              remove questions whose text repeats an earlier one\n"
     "  merge FIRST.dom SECOND.dom   append the questions of SECOND to FIRST\n"
+    "  rekey --from OLD.ini LIST.dom...\n"
+    "                               encipher lists made under OLD.ini's key under this one\n"
     "\n"
     "  --config FILE   the file holding ListCipherKey (default: brivo.ini beside domande,\n"
     "                  or /etc/brivo/brivo.ini once installed)\n"
@@ -56,14 +59,16 @@ constexpr std::array<CommandHelp, 5> kCommands = {{
      "domanda,risposta1,risposta2,risposta3,risposta4,corretta,livello\n"
      "and one row per question.\n"},
     {"import", 2,
-     "usage: domande import FILE.csv LIST.dom\n\n"
-     "Reads a CSV file with the export header (UTF-8, with or without BOM) and makes\n"
+     "usage: domande import [--encoding windows-1252] FILE.csv LIST.dom\n\n"
+     "Reads a CSV file with the export header (UTF-8, with or without BOM; or\n"
+     "Windows-1252, as spreadsheets save CSV, with --encoding windows-1252) and makes\n"
      "LIST.dom from it, creating or replacing it in one step. Each row must pass the\n"
      "editor's rules: correct answer 1 to 4, level 1 to 15, answers of at most 28\n"
      "characters, characters a list can hold (Windows-1252) and no control characters.\n"
      "A double quote becomes two apostrophes, and two apostrophes count as the one\n"
      "character they stand for. No field may be longer than 65536 characters. If any\n"
-     "row is bad, every bad row is reported and nothing is written.\n"},
+     "row is bad, every bad row is reported and nothing is written; a file with no\n"
+     "question is refused too.\n"},
     {"check", 1,
      "usage: domande check LIST.dom\n\n"
      "Prints the number of questions of each level 1 to 15 and the total, and names\n"
@@ -85,7 +90,8 @@ constexpr std::array<CommandHelp, 5> kCommands = {{
 
 class Session {
 public:
-    Session(const Context& context, std::string key) : m_context(context), m_key(std::move(key)) {
+    Session(const Context& context, std::string key, lists::CsvEncoding encoding)
+        : m_context(context), m_key(std::move(key)), m_encoding(encoding) {
         m_write.lock.wait = context.lockWait;
     }
 
@@ -104,16 +110,27 @@ private:
     // lines and spaces follow the last one; a list that does not read fails naming its record.
     template <class Each>
     lists::Result<std::uint64_t> forEachRecord(const std::filesystem::path& list, Each&& each);
+    // A failed write: exit 1 when another program changed the list meanwhile, else 2; a write
+    // that landed but may not be on the disk is a success with a warning.
+    int writeFailed(const lists::Error& error) {
+        if (error.kind == lists::ErrorKind::NotDurable) {
+            m_context.err << "domande: warning: " << error.message << '\n';
+            return Ok;
+        }
+        fail(error.message);
+        return error.kind == lists::ErrorKind::ChangedOnDisk ? Rejected : Failed;
+    }
 
     const Context& m_context;
     std::string m_key;
+    lists::CsvEncoding m_encoding;
     lists::ListWriteOptions m_write;
 };
 
 template <class Each>
 lists::Result<std::uint64_t> Session::forEachRecord(const std::filesystem::path& list,
                                                     Each&& each) {
-    auto source = lists::FileSource::openList(list, m_key);
+    auto source = lists::FileSource::openList(list, lists::keyForList(list, m_key));
     if (!source) {
         return source.error();
     }
@@ -134,38 +151,16 @@ lists::Result<std::uint64_t> Session::forEachRecord(const std::filesystem::path&
     }
 }
 
-std::string numberAsCsv(const lists::RawItem& item) {
-    if (const auto whole = item.wholeNumber()) {
-        return std::to_string(*whole);
-    }
-    std::string_view digits = item.text;
-    if (!digits.empty() && digits.front() == '+') {
-        digits.remove_prefix(1);
-    }
-    return std::string(digits);
-}
-
 int Session::exportCsv(const std::filesystem::path& list) {
     // The list is read through once before anything is printed, so a damaged list never yields
     // half a CSV; then again to print it, a block at a time, so memory stays flat.
     if (auto read = forEachRecord(list, [](const RecordStream&, const RawRecord&) {}); !read) {
         return fail(read.error().message);
     }
-    std::string out(kHeader);
+    std::string out(lists::kCsvHeader);
     out += "\r\n";
     auto written = forEachRecord(list, [&](const RecordStream&, const RawRecord& record) {
-        for (std::size_t k = 0; k < lists::kFieldCount; ++k) {
-            if (k > 0) {
-                out.push_back(',');
-            }
-            const lists::RawItem& item = record.items[k];
-            if (item.kind == lists::ItemKind::Number) {
-                out += numberAsCsv(item);
-            } else {
-                appendCsvField(out, lists::windows1252ToUtf8(item.text));
-            }
-        }
-        out += "\r\n";
+        lists::appendCsvRow(out, record);
         if (out.size() > (1u << 16)) {
             m_context.out << out;
             out.clear();
@@ -182,119 +177,58 @@ int Session::exportCsv(const std::filesystem::path& list) {
     return Ok;
 }
 
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-// The tool's own words for the rules, in the CSV's column names.
-std::string ruleMessage(const lists::Error& error) {
-    switch (error.kind) {
-    case lists::ErrorKind::CorrectAnswerOutOfRange:
-        return "corretta must be a number from 1 to 4";
-    case lists::ErrorKind::LevelOutOfRange:
-        return "livello must be a number from 1 to 15";
-    case lists::ErrorKind::AnswerTooLong:
-        return "risposta" + std::to_string(*error.field - lists::Answer1 + 1) + " is longer than " +
-               std::to_string(lists::kMaxAnswerLength) + " characters";
-    default:
-        return error.message;
-    }
-}
-
-bool sameHeader(const std::vector<std::string>& fields) {
-    std::string joined;
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        if (k > 0) {
-            joined += ',';
-        }
-        joined += trimBlanks(fields[k]);
-    }
-    if (joined.size() != kHeader.size()) {
-        return false;
-    }
-    for (std::size_t k = 0; k < joined.size(); ++k) {
-        if (std::tolower(static_cast<unsigned char>(joined[k])) != kHeader[k]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 int Session::importCsv(const std::filesystem::path& csvPath, const std::filesystem::path& list) {
     auto source = lists::FileSource::open(csvPath);
     if (!source) {
         return fail(source.error().message);
     }
-    CsvReader reader(*source);
     const std::string where = csvPath.string() + ":";
-    CsvRow row;
-    // A file that does not start with the header is refused after its first line, or after
-    // the first field too long to be part of one.
-    auto first = reader.next(row);
-    if (!first || !*first || !sameHeader(row.fields)) {
-        return fail(where + "1: the first line must be the header " + std::string(kHeader));
-    }
     // The list is written as the rows are read, under its lock; it is put in place only when
     // every row was good.
-    auto writer = lists::ListWriter::create(list, m_key, m_write);
-    if (!writer) {
-        return fail(writer.error().message);
-    }
-    std::size_t problems = 0;
-    std::size_t rows = 0;
-    const auto problem = [&](std::size_t line, const std::string& what) {
-        m_context.err << where << line << ": " << what << '\n';
-        ++problems;
-    };
-    for (;;) {
-        auto more = reader.next(row);
-        if (!more) {
-            const auto& error = more.error();
-            if (error.kind == lists::ErrorKind::Io) {
-                return fail(error.message);
+    std::optional<lists::ListWriter> writer;
+    auto read = lists::readCsvQuestions(
+        *source, m_encoding,
+        [&]() -> lists::Result<void> {
+            auto made = lists::ListWriter::create(list, m_key, m_write);
+            if (!made) {
+                return made.error();
             }
-            problem(error.line, error.message); // the rest of the file cannot be read as rows
-            break;
-        }
-        if (!*more) {
-            break;
-        }
-        ++rows;
-        if (row.fields.size() != lists::kFieldCount) {
-            problem(row.line, "expected 7 fields, found " + std::to_string(row.fields.size()));
-            continue;
-        }
-        // An exported answer holds two apostrophes for each double quote the author typed:
-        // measured as typed, as the rules measured it, it is written with the same bytes.
-        const lists::QuestionEntry entry =
-            lists::asTyped({row.fields[0],
-                            {row.fields[1], row.fields[2], row.fields[3], row.fields[4]},
-                            std::string(trimBlanks(row.fields[5])),
-                            std::string(trimBlanks(row.fields[6]))});
-        auto line = lists::recordLine(entry);
-        if (!line) {
-            problem(row.line, ruleMessage(line.error()));
-            continue;
-        }
-        if (problems == 0) {
-            if (auto written = writer->write(*line); !written) {
-                return fail(written.error().message);
-            }
-        }
+            writer.emplace(std::move(made).value());
+            return {};
+        },
+        [&](std::string_view line) { return writer->write(line); },
+        [&](const lists::Error& error) {
+            m_context.err << where << error.line << ": " << error.message << '\n';
+        });
+    if (!read) {
+        const auto& error = read.error();
+        return fail(error.line > 0 ? where + std::to_string(error.line) + ": " + error.message
+                                   : error.message);
     }
+    const std::size_t problems = read->problems;
+    const std::size_t rows = read->rows;
+    const bool notUtf8 = read->notUtf8;
     if (problems > 0) {
+        if (notUtf8) {
+            m_context.err << "domande: " << csvPath.string()
+                          << " is not UTF-8; a spreadsheet may have saved it in Windows-1252: "
+                             "save it as \"CSV UTF-8\", or import it with --encoding "
+                             "windows-1252\n";
+        }
         m_context.err << "domande: " << problems << (problems == 1 ? " bad row" : " bad rows")
                       << "; " << list.string() << " was not written\n";
         return Rejected;
     }
+    if (rows == 0) {
+        // A header alone would replace a list with an empty one.
+        m_context.err << "domande: " << csvPath.string() << " holds no question; " << list.string()
+                      << " was not written\n";
+        return Rejected;
+    }
     if (auto committed = writer->commit(); !committed) {
-        return fail(committed.error().message);
+        if (const int status = writeFailed(committed.error()); status != Ok) {
+            return status;
+        }
     }
     m_context.out << "imported " << rows << " questions into " << list.string() << '\n';
     return Ok;
@@ -326,8 +260,8 @@ int Session::check(const std::filesystem::path& list) {
         const lists::QuestionEntry entry = lists::asTyped(
             {fields.questionText(),
              {fields.answer(0), fields.answer(1), fields.answer(2), fields.answer(3)},
-             numberAsCsv(record.items[lists::CorrectAnswer]),
-             numberAsCsv(record.items[lists::Level])});
+             lists::numberAsCsv(record.items[lists::CorrectAnswer]),
+             lists::numberAsCsv(record.items[lists::Level])});
         if (auto line = lists::recordLine(entry); !line) {
             problem("record " + std::to_string(total) + ": " + line.error().message);
         } else {
@@ -383,7 +317,7 @@ int Session::check(const std::filesystem::path& list) {
 int Session::dedupe(const std::filesystem::path& list) {
     auto removed = lists::removeDuplicatesInFile(list, m_key, m_write);
     if (!removed) {
-        return fail(removed.error().message);
+        return writeFailed(removed.error());
     }
     m_context.out << "removed " << *removed << (*removed == 1 ? " duplicate" : " duplicates")
                   << '\n';
@@ -393,7 +327,7 @@ int Session::dedupe(const std::filesystem::path& list) {
 int Session::merge(const std::filesystem::path& first, const std::filesystem::path& second) {
     auto added = lists::mergeListFiles(first, second, m_key, m_write);
     if (!added) {
-        return fail(added.error().message);
+        return writeFailed(added.error());
     }
     m_context.out << "appended " << *added << " questions of " << second.string() << " to "
                   << first.string() << '\n';
@@ -421,6 +355,9 @@ int run(const std::vector<std::string>& argsIn, const Context& context) {
         context.out << "domande (Brivo) " BRIVO_VERSION "\n";
         return Ok;
     }
+    if (args[0] == "rekey") {
+        return rekey(args, context, config);
+    }
     const CommandHelp* command = nullptr;
     for (const auto& candidate : kCommands) {
         if (candidate.name == args[0]) {
@@ -435,6 +372,16 @@ int run(const std::vector<std::string>& argsIn, const Context& context) {
         context.out << command->text;
         return Ok;
     }
+    lists::CsvEncoding encoding = lists::CsvEncoding::Utf8;
+    if (command->name == "import" && args.size() >= 3 && args[1] == "--encoding") {
+        if (args[2] != "windows-1252" && args[2] != "utf-8") {
+            context.err << "domande: unknown encoding '" << args[2]
+                        << "' (utf-8 or windows-1252)\n";
+            return Failed;
+        }
+        encoding = args[2] == "utf-8" ? lists::CsvEncoding::Utf8 : lists::CsvEncoding::Windows1252;
+        args.erase(args.begin() + 1, args.begin() + 3);
+    }
     if (args.size() != command->arguments + 1) {
         context.err << "domande: " << command->name << " takes " << command->arguments
                     << (command->arguments == 1 ? " argument" : " arguments") << "\n\n"
@@ -446,7 +393,7 @@ int run(const std::vector<std::string>& argsIn, const Context& context) {
         context.err << "domande: " << key.error().message << '\n';
         return Failed;
     }
-    Session session(context, std::move(key).value());
+    Session session(context, std::move(key).value(), encoding);
     const std::string& name = args[0];
     if (name == "export") {
         return session.exportCsv(args[1]);

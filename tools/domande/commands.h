@@ -8,8 +8,9 @@
 
 namespace domande {
 
-// Exit statuses: 0 done; 1 the content is not acceptable (bad rows, a level without
-// questions); 2 a file could not be read, parsed or written, or the command line is wrong.
+// Exit statuses: 0 done; 1 the content is not acceptable (bad rows, no question, a level
+// without questions) or another program changed the list meanwhile; 2 a file could not be
+// read, parsed or written, or the command line is wrong.
 enum Exit { Ok = 0, Rejected = 1, Failed = 2 };
 
 struct Context {

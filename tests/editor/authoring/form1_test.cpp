@@ -52,7 +52,7 @@ private Q_SLOTS:
             const QRect t = place.twips;
             QCOMPARE(control->geometry(), twips::rect(t.x(), t.y(), t.width(), t.height()));
         }
-        QCOMPARE(w.Label2[3]->text(), QStringLiteral("Possibilità 4:"));
+        QCOMPARE(w.Label2[3]->text(), QStringLiteral("Possibilità &4:")); // Alt+4 reaches its field
         QCOMPARE(w.Label2[3]->y(), twips::px(6885));
         QCOMPARE(w.Label4->text(), QStringLiteral("Attendere prego... questa operazione potrebbe "
                                                   "richiedere diversi minuti."));
@@ -101,9 +101,11 @@ private Q_SLOTS:
             return texts;
         };
         QCOMPARE(w.fileMenu->title(), QStringLiteral("&File"));
-        QCOMPARE(captions(w.fileMenu),
-                 (QStringList{QStringLiteral("Nuova lista"), QStringLiteral("Carica lista"),
-                              QStringLiteral("Stampa lista"), QStringLiteral("Esci")}));
+        QCOMPARE(
+            captions(w.fileMenu),
+            (QStringList{QStringLiteral("Nuova lista"), QStringLiteral("Carica lista"), QString(),
+                         QStringLiteral("Importa da CSV…"), QStringLiteral("Esporta in CSV…"),
+                         QString(), QStringLiteral("Stampa lista"), QStringLiteral("Esci")}));
         QCOMPARE(captions(w.toolsMenu),
                  (QStringList{QStringLiteral("Unisci liste"), QStringLiteral("Elimina doppioni"),
                               QStringLiteral("Trova")}));
@@ -159,6 +161,25 @@ private Q_SLOTS:
             QVERIFY(button->isEnabled());
         }
         QVERIFY(f->window->Command1->isHidden());
+    }
+
+    // A list made under another key, or a file that is no list, deciphers to noise: it is refused
+    // with the likely cause, and nothing is shown or ever written into it.
+    void aListUnderAnotherKeyIsRefusedWithTheLikelyCause() {
+        std::string plain;
+        for (int k = 0; k < 50; ++k) {
+            plain += EditorFixture::line("Domanda " + std::to_string(k), 1, k % 15 + 1);
+        }
+        QVERIFY(lists::storePlainBytesAsList(
+                    plain, f->path(QStringLiteral("altra.dom")).toStdString(), "un'altra chiave")
+                    .ok());
+        const QByteArray before = f->bytesOf(QStringLiteral("altra.dom"));
+        f->load(QStringLiteral("altra.dom"));
+        QVERIFY2(f->lastBox().text.contains(
+                     QStringLiteral("la lista è stata cifrata con un'altra chiave")),
+                 qPrintable(f->lastBox().text));
+        QVERIFY(f->entries().isEmpty());
+        QCOMPARE(f->bytesOf(QStringLiteral("altra.dom")), before);
     }
 
     void loadingAMissingNameCreatesAnEmptyList() {

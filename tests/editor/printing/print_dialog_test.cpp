@@ -398,7 +398,9 @@ private Q_SLOTS:
                              QDirIterator::Subdirectories);
              it.hasNext();) {
             const QString file = it.next();
-            if (file != listPath() && file != pdfPath() && !file.contains(u".page"_s)) {
+            // The list's lock file holds who wrote it last, never a question.
+            if (file != listPath() && file != pdfPath() && !file.contains(u".page"_s) &&
+                !file.endsWith(u".brivo-lock"_s)) {
                 found << file;
             }
         }

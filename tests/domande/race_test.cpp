@@ -1,0 +1,270 @@
+// The list writers raced as real processes: what each writer says must be what happened to the
+// list. Every row ends with every write reported as done found in the list, and every failure
+// told in words that say what happened.
+#include "lists/list_lock.h"
+#include "lists/question_rules.h"
+#include "lists/working_copy.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+constexpr std::string_view kKey = "QuizGateKey93MRT8bn";
+
+std::string line(const std::string& question, int level) {
+    return *lists::recordLine({question, {"a", "b", "c", "d"}, "1", std::to_string(level)});
+}
+
+std::string questions(const std::string& stem, int count) {
+    std::string plain;
+    for (int k = 0; k < count; ++k) {
+        plain += line(stem + " " + std::to_string(k), k % 15 + 1);
+    }
+    return plain;
+}
+
+// The question texts of a list, each with how often it occurs.
+std::map<std::string, int> textsOf(const std::filesystem::path& list) {
+    std::map<std::string, int> texts;
+    const auto plain = lists::readListPlain(list, kKey);
+    if (!plain) {
+        return texts;
+    }
+    for (std::size_t at = 0; at < plain->size();) {
+        const auto end = plain->find("\r\n", at);
+        const std::string record = plain->substr(at, end - at);
+        ++texts[record.substr(1, record.find('"', 1) - 1)];
+        at = end + 2;
+    }
+    return texts;
+}
+
+struct Writer {
+    pid_t pid = 0;
+    std::filesystem::path log;
+    int status = -1;
+    std::string said;
+};
+
+class ListRace : public ::testing::Test {
+protected:
+    ListRace() {
+        writeFile(folder / "brivo.ini", "[General]\nListCipherKey=" + std::string(kKey) + "\n");
+    }
+
+    std::filesystem::path at(std::string_view name) const { return folder / name; }
+    void makeList(std::string_view name, const std::string& plain) {
+        ASSERT_TRUE(lists::storePlainBytesAsList(plain, at(name), kKey).ok());
+    }
+
+    // Starts `domande ARGS`, its messages into a log of its own; `preload` is put before it.
+    Writer start(const std::vector<std::string>& args, bool flockExcludesNoOne = false) {
+        const std::filesystem::path domande = std::filesystem::path(BRIVO_BIN_DIR) / "domande";
+        std::vector<std::string> all = {domande.string(), "--config", at("brivo.ini").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (!std::string_view(*e).starts_with("LD_PRELOAD=") &&
+                !std::string_view(*e).starts_with("ASAN_OPTIONS=")) {
+                env.emplace_back(*e);
+            }
+        }
+        if (flockExcludesNoOne) {
+            env.push_back(std::string("LD_PRELOAD=") + BRIVO_FLOCK_SHIM);
+            // A sanitized build wants its runtime first; the shim only stands in for flock.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                          "verify_asan_link_order=0");
+        }
+        std::vector<char*> envp;
+        for (auto& e : env) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        Writer writer;
+        writer.log = at("writer" + std::to_string(m_started++) + ".log");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, writer.log.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        EXPECT_EQ(posix_spawn(&writer.pid, argv[0], &actions, nullptr, argv.data(), envp.data()),
+                  0);
+        posix_spawn_file_actions_destroy(&actions);
+        return writer;
+    }
+    static void finish(Writer& writer) {
+        int status = 0;
+        ::waitpid(writer.pid, &status, 0);
+        writer.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        writer.said = readFile(writer.log);
+        std::filesystem::remove(writer.log);
+    }
+    // A failure must say what happened to the list, never a system call's view of a race.
+    static void expectToldClearly(const Writer& writer) {
+        const bool busy = writer.status == 2 &&
+                          writer.said.find("another program is writing it") != std::string::npos;
+        const bool changed =
+            writer.status == 1 &&
+            writer.said.find("another program changed it meanwhile; nothing was written") !=
+                std::string::npos;
+        EXPECT_TRUE(busy || changed) << writer.status << ": " << writer.said;
+        EXPECT_EQ(writer.said.find("No such file"), std::string::npos) << writer.said;
+    }
+    bool leftNothingBehind() const {
+        for (const auto& name : folder.names()) {
+            if (name.find(".brivo-tmp.") != std::string::npos) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    testsupport::TempFolder folder;
+
+private:
+    int m_started = 0;
+};
+
+// Three merges and a dedupe at once, on a filesystem whose flock works and on one whose flock
+// excludes no one: whichever writers report done, all their writes are in the list.
+class FourWriters : public ListRace, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FourWriters, EveryWriteReportedAsDoneIsInTheList) {
+    const bool flockExcludesNoOne = GetParam();
+    constexpr int kAdded = 10'000;
+    for (int k = 0; k < 3; ++k) {
+        makeList("aggiunte" + std::to_string(k) + ".dom",
+                 questions("aggiunta " + std::to_string(k), kAdded));
+    }
+    const std::string base = questions("domanda", 15);
+    for (int round = 0; round < 4; ++round) {
+        makeList("lista.dom", base + base); // 15 questions twice: a dedupe removes 15
+        std::vector<Writer> writers;
+        for (int k = 0; k < 3; ++k) {
+            writers.push_back(start({"merge", at("lista.dom").string(),
+                                     at("aggiunte" + std::to_string(k) + ".dom").string()},
+                                    flockExcludesNoOne));
+        }
+        writers.push_back(start({"dedupe", at("lista.dom").string()}, flockExcludesNoOne));
+        for (auto& writer : writers) {
+            finish(writer);
+        }
+        const auto texts = textsOf(at("lista.dom"));
+        for (int k = 0; k < 3; ++k) {
+            const bool found = texts.contains("aggiunta " + std::to_string(k) + " 0");
+            if (writers[k].status == 0) {
+                EXPECT_TRUE(found) << "round " << round << ": merge " << k << " was lost";
+            } else {
+                EXPECT_FALSE(found);
+                expectToldClearly(writers[k]);
+            }
+        }
+        if (writers[3].status == 0) {
+            EXPECT_EQ(texts.at("domanda 0"), 1) << "round " << round << ": the dedupe was lost";
+        } else {
+            expectToldClearly(writers[3]);
+        }
+        EXPECT_TRUE(leftNothingBehind());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flock, FourWriters, ::testing::Values(false, true), [](const auto& each) {
+    return each.param ? std::string("ThatExcludesNoOne") : std::string("ThatWorks");
+});
+
+// A sync tool or a file manager replaces the list by a rename, taking no lock, while a merge
+// reads it: the merge must not put the list it read over the new one.
+TEST_F(ListRace, AListReplacedWithoutTheLockDuringAWriteIsNotOverwritten) {
+    makeList("aggiunte.dom", questions("aggiunta", 200'000));
+    makeList("nuova.dom", questions("nuova", 15));
+    const std::string theirs = readFile(at("nuova.dom"));
+    int raced = 0;
+    for (int round = 0; round < 3; ++round) {
+        makeList("lista.dom", questions("vecchia", 15));
+        Writer merge = start({"merge", at("lista.dom").string(), at("aggiunte.dom").string()});
+        // Once the merge's temporary is there, it has read some of the list; replace it then.
+        bool replaced = false;
+        for (int spins = 0; spins < 50'000'000 && !replaced; ++spins) {
+            for (const auto& name : folder.names()) {
+                if (name.starts_with(".lista.dom.brivo-tmp.")) {
+                    std::filesystem::copy_file(at("nuova.dom"), at(".x"));
+                    std::filesystem::rename(at(".x"), at("lista.dom"));
+                    replaced = true;
+                    break;
+                }
+            }
+            if (::waitpid(merge.pid, nullptr, WNOHANG) != 0) {
+                break; // done before we saw it; the round proves nothing
+            }
+        }
+        finish(merge);
+        if (!replaced) {
+            continue;
+        }
+        raced += merge.status != 0;
+        const std::string after = readFile(at("lista.dom"));
+        if (merge.status == 0) {
+            // Only if the merge's rename came before ours: then ours is the list.
+            EXPECT_EQ(after, theirs) << merge.said;
+        } else {
+            expectToldClearly(merge);
+            EXPECT_EQ(after, theirs);
+        }
+        EXPECT_TRUE(leftNothingBehind());
+    }
+    EXPECT_GT(raced, 0) << "no round replaced the list while the merge was under way";
+}
+
+// Writers of a list that does not exist yet take the lock as any other: none takes another's
+// temporary for a leftover, each one waits its turn, and the list is one whole import.
+TEST_F(ListRace, ImportsIntoAListThatDoesNotExistYetAllLand) {
+    std::vector<std::string> csvs;
+    for (int k = 0; k < 4; ++k) {
+        std::string csv = "domanda,risposta1,risposta2,risposta3,risposta4,corretta,livello\n";
+        for (int q = 0; q < 20'000; ++q) {
+            csv += "import " + std::to_string(k) + " " + std::to_string(q) + ",a,b,c,d,1," +
+                   std::to_string(q % 15 + 1) + "\n";
+        }
+        csvs.push_back("in" + std::to_string(k) + ".csv");
+        writeFile(at(csvs.back()), csv);
+    }
+    for (int round = 0; round < 3; ++round) {
+        std::filesystem::remove(at("nuova.dom"));
+        std::vector<Writer> writers;
+        for (const auto& csv : csvs) {
+            writers.push_back(start({"import", at(csv).string(), at("nuova.dom").string()}));
+        }
+        std::set<std::string> landed;
+        for (auto& writer : writers) {
+            finish(writer);
+            if (writer.status == 0) {
+                landed.insert(writer.said);
+            } else {
+                expectToldClearly(writer);
+            }
+        }
+        const auto texts = textsOf(at("nuova.dom"));
+        ASSERT_EQ(texts.size(), 20'000u) << "round " << round;
+        EXPECT_TRUE(leftNothingBehind());
+    }
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include "lists/shipped_list.h"
+
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::writeFile;
+
+// An installed layout whose default list was shipped under "Serie" while brivo.ini now holds
+// "Nuova".
+class ShippedListKey : public ::testing::Test {
+protected:
+    ShippedListKey() {
+        std::filesystem::create_directories(root / "usr/games");
+        std::filesystem::create_directories(data);
+        writeFile(data / "domande.dom", "list");
+        writeFile(data / "shipped-key.ini", "[General]\nListCipherKey=Serie\n");
+        writeFile(root / "mine.dom", "list");
+    }
+    std::string keyFor(const std::filesystem::path& list) {
+        return lists::keyForList(list, "Nuova", lists::InstallLayout::of(root / "usr/games"));
+    }
+
+    testsupport::TempFolder root;
+    std::filesystem::path data = root / "usr/share/brivo";
+};
+
+TEST_F(ShippedListKey, TheDefaultListIsReadUnderTheKeyItWasShippedWith) {
+    EXPECT_EQ(keyFor(data / "domande.dom"), "Serie");
+    // However it is named: through a link, or with a detour in its path.
+    std::filesystem::create_symlink(data / "domande.dom", root / "link.dom");
+    EXPECT_EQ(keyFor(root / "link.dom"), "Serie");
+    EXPECT_EQ(keyFor(root / "usr/games/../share/brivo/domande.dom"), "Serie");
+}
+
+TEST_F(ShippedListKey, EveryOtherListTakesTheConfiguredKey) {
+    EXPECT_EQ(keyFor(root / "mine.dom"), "Nuova");
+    EXPECT_EQ(keyFor(root / "missing.dom"), "Nuova");
+    // A list of the same name elsewhere is not the shipped one.
+    std::filesystem::create_directories(root / "home");
+    writeFile(root / "home/domande.dom", "list");
+    EXPECT_EQ(keyFor(root / "home/domande.dom"), "Nuova");
+}
+
+TEST_F(ShippedListKey, WithoutAUsableShippedKeyTheConfiguredOneIsUsed) {
+    for (const char* ini : {"", "[General]\nListCipherKey=\n", "noise \x81\xff"}) {
+        writeFile(data / "shipped-key.ini", ini);
+        EXPECT_EQ(keyFor(data / "domande.dom"), "Nuova") << ini;
+    }
+    std::filesystem::remove(data / "shipped-key.ini");
+    EXPECT_EQ(keyFor(data / "domande.dom"), "Nuova");
+}
+
+} // namespace
