@@ -394,6 +394,13 @@ Result<void> AtomicFile::commit() {
     if (::fstat(m_fd, &st) != 0) {
         return abandon("write", errno);
     }
+    // The temporary stays locked through the check and the rename (the lock belongs to the
+    // open file, which this second descriptor keeps open), so that no cleaner takes it for a
+    // dead writer's meanwhile.
+    const FileDescriptor heldLocked(::fcntl(m_fd, F_DUPFD_CLOEXEC, 0));
+    if (heldLocked.get() < 0) {
+        return abandon("write", errno);
+    }
     if (fails(AtomicStep::Close)) {
         return abandon("write", EIO);
     }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -57,16 +58,23 @@ Result<int> openLockFile(const std::filesystem::path& lockFile, const std::files
                 continue; // another writer made it first
             }
             if (fd >= 0 && listExists) {
-                (void)::fchown(fd, static_cast<uid_t>(-1), listStat.st_gid);
+                // Best effort: one who is not in the list's group keeps their own.
+                const bool grouped = ::fchown(fd, static_cast<uid_t>(-1), listStat.st_gid) == 0;
+                (void)grouped;
                 (void)::fchmod(fd, (listStat.st_mode & 0666) | 0600);
             }
         }
-        if (fd < 0) {
-            return systemError(list, "lock", errno);
+        if (fd < 0 && errno != ELOOP) {
+            return Error("cannot lock " + list.string() + ": cannot open its lock file " +
+                             lockFile.string() + ": " + std::strerror(errno),
+                         ErrorKind::Io)
+                .withPath(list);
         }
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-            ::close(fd);
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
             return Error("cannot lock " + list.string() + ": " + lockFile.string() +
                              " is not a lock file of ours (not a regular file with one name)",
                          ErrorKind::Io)
@@ -75,6 +83,14 @@ Result<int> openLockFile(const std::filesystem::path& lockFile, const std::files
         return fd;
     }
     return systemError(list, "lock", EEXIST);
+}
+
+// Whether `path` still names the file open as `fd`.
+bool namesOpenFile(const std::filesystem::path& path, int fd) {
+    struct stat named {};
+    struct stat open {};
+    return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 } // namespace
@@ -97,7 +113,8 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
         return Error("cannot write " + list.string() + ": not a regular file", ErrorKind::Io)
             .withPath(list);
     }
-    auto opened = openLockFile(lockFileOf(*file), list);
+    const std::filesystem::path lockFile = lockFileOf(*file);
+    auto opened = openLockFile(lockFile, list);
     if (!opened) {
         return opened.error();
     }
@@ -107,8 +124,18 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
         if (!locked) {
             return locked.error();
         }
-        if (*locked) {
+        if (*locked && namesOpenFile(lockFile, held.m_fd)) {
             break;
+        }
+        if (*locked) {
+            // The lock file was removed or replaced while we waited: the lock taken is on a
+            // file no other writer opens any more. The one beside the list now is the lock.
+            auto reopened = openLockFile(lockFile, list);
+            if (!reopened) {
+                return reopened.error();
+            }
+            ::close(std::exchange(held.m_fd, *reopened));
+            continue;
         }
         if (Clock::now() >= deadline) {
             const auto seconds =
@@ -133,7 +160,8 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
     // Who holds the list, for those who wait; the lock holds without it.
     const std::string owner = thisOwner() + "\n";
     if (::ftruncate(held.m_fd, 0) == 0) {
-        (void)::pwrite(held.m_fd, owner.data(), owner.size(), 0);
+        const bool told = ::pwrite(held.m_fd, owner.data(), owner.size(), 0) >= 0;
+        (void)told; // a full disk: those who wait then name no holder
     }
     return held;
 }

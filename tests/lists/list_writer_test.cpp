@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -142,6 +144,32 @@ TEST(ListLock, OnlyARegularFileIsLockedAndReplaced) {
     EXPECT_EQ(folder.names(), (std::set<std::string>{"pipe.dom", "cartella.dom"}));
 }
 
+// A lock file planted by someone else (a link to a file of the author's, a pipe, a second name
+// of another file) is not opened through, waited on or written: the writer refuses, naming it.
+TEST(ListLock, ALockFilePlantedAsALinkPipeOrHardLinkIsRefusedByName) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "one");
+    const auto lockFile = lists::ListLock::lockFileOf(list);
+    writeFile(folder / "appunti.txt", "notes");
+    const std::vector<std::function<void()>> plants = {
+        [&] { std::filesystem::create_symlink("appunti.txt", lockFile); },
+        [&] { ASSERT_EQ(::mkfifo(lockFile.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_hard_link(folder / "appunti.txt", lockFile); },
+    };
+    for (const auto& plant : plants) {
+        std::filesystem::remove(lockFile);
+        plant();
+        auto lock = lists::ListLock::acquire(list, {0ms, {}});
+        ASSERT_FALSE(lock.ok());
+        EXPECT_NE(lock.error().message.find(lockFile.string() + " is not a lock file of ours"),
+                  std::string::npos)
+            << lock.error().message;
+    }
+    EXPECT_EQ(readFile(folder / "appunti.txt"), "notes");
+    EXPECT_EQ(readFile(list), "one");
+}
+
 // What a writer's cleaning removes: a killed writer's temporary of this list, and nothing that
 // could be anyone else's.
 TEST(ListWriter, RemovesOnlyTheTemporariesKilledWritersLeft) {
@@ -196,6 +224,53 @@ TEST(ListWriter, RemovesOnlyTheTemporariesKilledWritersLeft) {
     EXPECT_EQ(folder.names(), expected);
     EXPECT_EQ(readFile(at("appunti.txt")), "notes");
     EXPECT_TRUE(writing->commit().ok());
+}
+
+// A writer keeps its temporary locked up to the rename: a cleaner that runs while the
+// writer checks the list (another writer whose lock file was removed meanwhile) must not take
+// it for a dead writer's, or the write fails with "No such file or directory".
+TEST(ListWriter, ATemporaryStaysLockedUntilItIsRenamedIntoPlace) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "old");
+    lists::AtomicWriteOptions options;
+    options.failAt = [&](lists::AtomicStep step) {
+        if (step == lists::AtomicStep::Check) {
+            lists::removeLeftoverTemporaries(list);
+        }
+        return false;
+    };
+    const auto written = lists::writeFileAtomically(list, "new", options);
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    EXPECT_EQ(readFile(list), "new");
+    EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
+}
+
+// A lock file removed or replaced while a writer waits on it locks nothing any more: the
+// waiter must lock the file that now stands beside the list, which another writer may hold.
+TEST(ListLock, ALockFileReplacedWhileAWriterWaitsIsNotTheLockItTakes) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "one");
+    const auto lockFile = lists::ListLock::lockFileOf(list);
+    std::optional<lists::ListLock> first(std::move(lists::ListLock::acquire(list)).value());
+    std::optional<lists::ListLock> holderOfTheNewOne;
+    lists::LockOptions options;
+    options.wait = 300ms;
+    options.whileWaiting = [&] {
+        if (!first) {
+            return;
+        }
+        // Someone deletes the lock file; a third writer makes a new one and holds it; the
+        // first writer finishes, releasing the old one.
+        std::filesystem::remove(lockFile);
+        holderOfTheNewOne.emplace(std::move(lists::ListLock::acquire(list, {0ms, {}})).value());
+        first.reset();
+    };
+    auto second = lists::ListLock::acquire(list, options);
+    ASSERT_TRUE(holderOfTheNewOne.has_value());
+    ASSERT_FALSE(second.ok()) << "two writers hold the list at once";
+    EXPECT_EQ(second.error().kind, lists::ErrorKind::Locked);
 }
 
 TEST(ListWriter, AListReachedThroughALinkIsReplacedWhereItLies) {
