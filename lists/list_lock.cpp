@@ -44,29 +44,36 @@ std::string ownerIn(int fd) {
     return owner;
 }
 
-// Opens the lock file, making it when it is missing. It is made with the rights of the list, so
-// that everyone who may write the list may lock it, and it is never followed through a link.
+// Opens the lock file, making it when it is missing. It has the rights of the list, so that
+// everyone who may write the list may lock it, and it is never followed through a link.
 Result<int> openLockFile(const std::filesystem::path& lockFile, const std::filesystem::path& list) {
     for (int tries = 0; tries < 8; ++tries) {
+        struct stat listStat {};
+        const bool listExists = ::stat(list.c_str(), &listStat) == 0;
         int fd = ::open(lockFile.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {
-            struct stat listStat {};
-            const bool listExists = ::stat(list.c_str(), &listStat) == 0;
             const mode_t mode = listExists ? (listStat.st_mode & 0666) | 0600 : 0666;
             fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             if (fd < 0 && errno == EEXIST) {
                 continue; // another writer made it first
             }
-            if (fd >= 0 && listExists) {
-                // Best effort: one who is not in the list's group keeps their own.
-                const bool grouped = ::fchown(fd, static_cast<uid_t>(-1), listStat.st_gid) == 0;
-                (void)grouped;
-                (void)::fchmod(fd, (listStat.st_mode & 0666) | 0600);
-            }
         }
         if (fd < 0 && errno != ELOOP) {
+            const int err = errno;
+            std::string whose;
+            struct stat lockStat {};
+            if (err == EACCES && ::lstat(lockFile.c_str(), &lockStat) == 0) {
+                char rights[16];
+                std::snprintf(rights, sizeof rights, "%04o",
+                              static_cast<unsigned>(lockStat.st_mode & 07777));
+                const passwd* entry = ::getpwuid(lockStat.st_uid);
+                whose = " (of " +
+                        (entry ? std::string(entry->pw_name) : std::to_string(lockStat.st_uid)) +
+                        ", mode " + rights +
+                        ", which gets the list's rights at its owner's next write)";
+            }
             return Error("cannot lock " + list.string() + ": cannot open its lock file " +
-                             lockFile.string() + ": " + std::strerror(errno),
+                             lockFile.string() + whose + ": " + std::strerror(err),
                          ErrorKind::Io)
                 .withPath(list);
         }
@@ -79,6 +86,19 @@ Result<int> openLockFile(const std::filesystem::path& lockFile, const std::files
                              " is not a lock file of ours (not a regular file with one name)",
                          ErrorKind::Io)
                 .withPath(list);
+        }
+        // The lock file follows the list's rights, as its owner finds them: a list made 0644 and
+        // then shared with its group (chmod g+w) may be locked by the group from then on.
+        const mode_t rights = (listStat.st_mode & 0666) | 0600;
+        if (listExists && st.st_uid == ::geteuid()) {
+            if (st.st_gid != listStat.st_gid) {
+                // Best effort: one who is not in the list's group keeps their own.
+                const bool grouped = ::fchown(fd, static_cast<uid_t>(-1), listStat.st_gid) == 0;
+                (void)grouped;
+            }
+            if ((st.st_mode & 07777) != rights) {
+                (void)::fchmod(fd, rights);
+            }
         }
         return fd;
     }

@@ -126,6 +126,26 @@ TEST(ListLock, TheLockFileHasTheListsRightsAndLinksShareIt) {
     EXPECT_EQ(throughLink.error().kind, lists::ErrorKind::Locked);
 }
 
+// A list made with the usual rights and shared with its group afterwards (chmod g+w): its lock
+// file, made with the first rights, takes the new ones at the next write of its owner.
+TEST(ListLock, TheLockFileFollowsTheListsRightsWhenTheyChange) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "one");
+    ::chmod(list.c_str(), 0644);
+    const auto lockFile = lists::ListLock::lockFileOf(list);
+    const auto rightsOf = [](const std::filesystem::path& path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    ASSERT_TRUE(lists::ListLock::acquire(list).ok());
+    EXPECT_EQ(rightsOf(lockFile), 0644u);
+    ::chmod(list.c_str(), 0664);
+    ASSERT_TRUE(lists::ListLock::acquire(list).ok());
+    EXPECT_EQ(rightsOf(lockFile), 0664u);
+}
+
 // A list chosen in a save dialog or named to domande may be a pipe or a folder: opening a pipe
 // to lock it would wait for a writer for ever, and renaming over either is no list.
 TEST(ListLock, OnlyARegularFileIsLockedAndReplaced) {
