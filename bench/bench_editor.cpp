@@ -1,7 +1,8 @@
 // What the editor window costs an author on a large list, through the real window on the
 // offscreen platform: opening a list until the count, the level chart and the list box are
 // filled and painted, the fields of the last question, saving an edited question, and removing
-// duplicates; each the median of a few runs, and the peak resident memory with the list open.
+// duplicates (the review confirmed at once), undoing a delete, and one keystroke of the filter;
+// each the median of a few runs, and the peak resident memory with the list open and overall.
 // bench/run.sh times `domande check` and `domande dedupe` on the same list beside it.
 //
 //   bench_editor [--config FILE] LIST.dom [RUNS]     (LIST.dom is replaced by the edits)
@@ -9,6 +10,7 @@
 #include "lists/cipher_key.h"
 #include "platform/fonts.h"
 #include "platform/prompts.h"
+#include "support/doubles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 
 #include <algorithm>
 #include <chrono>
@@ -25,18 +28,6 @@
 #include <vector>
 
 namespace {
-
-// Every box answered at once: OK, or No.
-class SilentPrompts final : public Prompts {
-public:
-    Answer message(const QString&, const QString&, Icon, Buttons buttons, Answer) override {
-        return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
-    }
-    QString input(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString openOrNewFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 double medianMilliseconds(int runs, const std::function<void()>& work) {
     std::vector<double> times;
@@ -81,7 +72,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const qint64 bytes = QFileInfo(list).size();
-    SilentPrompts prompts;
+    ScriptedPrompts prompts; // every box answered at once: OK, or No unless told otherwise
     editor::Form1 window({prompts, *key, [] {}, {}});
     window.show();
     QCoreApplication::processEvents();
@@ -122,15 +113,49 @@ int main(int argc, char** argv) {
         window.openList(list);
         painted();
         removals.push_back(medianMilliseconds(1, [&] {
+            prompts.answers = {Prompts::Answer::Yes}; // the review: remove them
             window.dopp->trigger();
+            window.finishRemoval();
             painted();
         }));
+        prompts.boxes.clear();
     }
     QFile::remove(original);
     std::sort(removals.begin(), removals.end());
     const double removal = removals[removals.size() / 2];
+    // A delete and its undo, each one write of the whole list, as a save is.
+    std::vector<double> undos;
+    for (int k = 0; k < runs; ++k) {
+        window.selectEntry(window.Text1->text().toInt() / 2);
+        window.Command3->click();
+        undos.push_back(medianMilliseconds(1, [&] {
+            window.undoAction->trigger();
+            painted();
+        }));
+    }
+    std::sort(undos.begin(), undos.end());
+    const double undo = undos[undos.size() / 2];
+    // One keystroke in the filter: the list box shows what holds the text typed so far.
+    const QStringList typed = {QStringLiteral("d"), QStringLiteral("do"), QStringLiteral("dom"),
+                               QStringLiteral("doma"), QStringLiteral("domanda 9")};
+    std::vector<double> keystrokes;
+    for (int k = 0; k < runs; ++k) {
+        for (const QString& text : typed) {
+            keystrokes.push_back(medianMilliseconds(1, [&] {
+                window.filtro->setText(text);
+                painted();
+            }));
+        }
+        window.filtro->clear();
+    }
+    std::sort(keystrokes.begin(), keystrokes.end());
+    const double keystroke = keystrokes[keystrokes.size() / 2];
+    const double keystrokeWorst = keystrokes.back();
     std::printf("{\"records\": %d, \"bytes\": %lld, \"open_ms\": %.3f, \"select_last_ms\": %.4f, "
-                "\"save_edit_ms\": %.3f, \"remove_duplicates_ms\": %.3f, \"open_peak_kb\": %ld}\n",
-                count, static_cast<long long>(bytes), open, select, save, removal, openKilobytes);
+                "\"save_edit_ms\": %.3f, \"remove_duplicates_ms\": %.3f, \"undo_delete_ms\": %.3f, "
+                "\"filter_keystroke_ms\": %.3f, \"filter_keystroke_worst_ms\": %.3f, "
+                "\"open_peak_kb\": %ld, \"peak_kb\": %ld}\n",
+                count, static_cast<long long>(bytes), open, select, save, removal, undo, keystroke,
+                keystrokeWorst, openKilobytes, peakKilobytes());
     return 0;
 }

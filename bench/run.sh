@@ -187,6 +187,17 @@ for shape in ("short", "quoted"):
                  f"{e['remove_duplicates_ms']:.0f} vs {dedupe:.0f} ms",
                  f"{e['remove_duplicates_ms']/dedupe:.2f}x", "<= 1.2x",
                  verdict(e["remove_duplicates_ms"] <= 1.2 * dedupe)))
+    rows.append((f"editor: undo a delete / save an edit ({shape})",
+                 f"{e['undo_delete_ms']:.0f} vs {e['save_edit_ms']:.0f} ms",
+                 f"{e['undo_delete_ms']/e['save_edit_ms']:.2f}x", "<= 1x",
+                 verdict(e["undo_delete_ms"] <= e["save_edit_ms"])))
+    rows.append((f"editor: a filter keystroke, median and worst ({shape})",
+                 f"{e['filter_keystroke_ms']:.0f} / {e['filter_keystroke_worst_ms']:.0f} ms", "",
+                 "<= 100 ms", verdict(e["filter_keystroke_worst_ms"] <= 100)))
+    rows.append((f"editor: peak memory over the whole run / list size ({shape})",
+                 f"{e['peak_kb']/1024:.0f} MiB of {e['bytes']/2**20:.0f} MiB",
+                 f"{e['peak_kb']*1024/e['bytes']:.2f}x", "<= 2x",
+                 verdict(e["peak_kb"] * 1024 <= 2 * e["bytes"])))
     rows.append((f"editor: peak memory with the list open / list size ({shape})",
                  f"{e['open_peak_kb']/1024:.0f} MiB of {e['bytes']/2**20:.0f} MiB",
                  f"{e['open_peak_kb']*1024/e['bytes']:.2f}x", "<= 3x (with Qt)",

@@ -162,6 +162,12 @@ std::string QuestionList::questionText(std::size_t n) const {
     return windows1252ToUtf8(rawRecord(n).items[QuestionText].text);
 }
 
+std::string QuestionList::line(std::size_t n) const {
+    std::string text(recordBytes(n).substr(0, separatorOffset(n)));
+    text += "\r\n";
+    return text;
+}
+
 bool QuestionList::changedOnDisk() const {
     if (m_path.empty()) {
         return false;
@@ -339,6 +345,106 @@ Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
         return landed.error();
     }
     return removed;
+}
+
+Result<void> QuestionList::emitEdit(RecordCopier& copier, const std::vector<std::size_t>& out,
+                                    const Placed& in, std::vector<std::uint64_t>* starts) const {
+    auto left = out.begin();
+    auto put = in.begin();
+    std::size_t placed = 0;
+    const auto putIn = [&](bool all) -> Result<void> {
+        for (; put != in.end() && (all || put->first == placed); ++put, ++placed) {
+            if (auto appended = copier.append(put->second); !appended) {
+                return appended;
+            }
+            if (starts != nullptr) {
+                starts->push_back(copier.lastStart());
+            }
+        }
+        return {};
+    };
+    for (std::size_t k = 0; k < m_starts.size(); ++k) {
+        if (left != out.end() && *left == k) {
+            ++left;
+            continue;
+        }
+        if (auto putting = putIn(false); !putting) {
+            return putting;
+        }
+        if (auto copied = copier.copy(recordBytes(k), separatorOffset(k)); !copied) {
+            return copied;
+        }
+        if (starts != nullptr) {
+            starts->push_back(copier.lastStart());
+        }
+        ++placed;
+    }
+    if (auto putting = putIn(true); !putting) {
+        return putting;
+    }
+    return copier.finish();
+}
+
+Result<void> QuestionList::edit(const std::vector<std::size_t>& out, const Placed& in,
+                                const ListWriteOptions& options) {
+    // A line must read as one record, laid out as it may have been in the list it came from.
+    for (const auto& [place, line] : in) {
+        RecordReader reader(line);
+        RawRecord record;
+        const auto first = reader.next(record);
+        const auto second = first && *first ? reader.next(record) : first;
+        if (!first || !*first || !second || *second) {
+            return Error("not one record line", ErrorKind::NotAsWritten);
+        }
+    }
+    if (!out.empty() && out.back() >= count()) {
+        return noSuchRecord(out.back(), count());
+    }
+    Result<void> landed;
+    if (!m_path.empty()) {
+        auto writer = beginWrite(options);
+        if (!writer) {
+            return writer.error();
+        }
+        RecordCopier toFile(*writer);
+        if (auto written = emitEdit(toFile, out, in, nullptr); !written) {
+            return written;
+        }
+        landed = endWrite(*writer);
+        if (!landed && landed.error().kind != ErrorKind::NotDurable) {
+            return landed;
+        }
+    }
+    // The memory takes the same bytes; records move both ways, so into a text of its own.
+    for (const std::size_t k : out) {
+        m_levels.add(rawRecord(k), -1);
+    }
+    for (const auto& [place, line] : in) {
+        RecordReader reader(line);
+        RawRecord record;
+        (void)reader.next(record);
+        m_levels.add(record);
+    }
+    if (in.empty()) { // records only leave: the text is rewritten where it lies
+        std::vector<bool> keep(count(), true);
+        for (const std::size_t k : out) {
+            keep[k] = false;
+        }
+        rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
+        return landed;
+    }
+    std::string text;
+    text.reserve(m_text.size() + 64 * in.size());
+    std::vector<std::uint64_t> starts;
+    starts.reserve(m_starts.size() + in.size());
+    StringSink sink(text);
+    RecordCopier inMemory(sink);
+    (void)emitEdit(inMemory, out, in, &starts); // writing to memory cannot fail
+    m_appendPoint = starts.empty() ? 0 : inMemory.lastSeparatorAt();
+    m_text = std::move(text);
+    m_starts = std::move(starts);
+    m_end = m_text.size();
+    return landed;
 }
 
 } // namespace lists

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lists {
@@ -52,6 +53,8 @@ public:
     QuestionRecord record(std::size_t n) const;
     // The question text of record n, UTF-8.
     std::string questionText(std::size_t n) const;
+    // Record n as a line that append() takes back: its bytes up to its separator, CR LF ended.
+    std::string line(std::size_t n) const;
     const LevelCounts& levelCounts() const { return m_levels; }
 
     const std::string& plain() const { return m_text; }
@@ -75,6 +78,13 @@ public:
     // then leaves the list and its file as they were.
     Result<std::size_t> removeDuplicates(const Progress& progress = {},
                                          const ListWriteOptions& options = {});
+    // The editor's undo and redo, which put records back where they were, as one write: the
+    // records numbered `out` (ascending) left out, and the record lines `in` put in at their
+    // places in the list that results (ascending; a place past the end puts a line last).
+    // Each line must read as one record, as line() and recordLine() make them.
+    using Placed = std::vector<std::pair<std::size_t, std::string>>;
+    Result<void> edit(const std::vector<std::size_t>& out, const Placed& in,
+                      const ListWriteOptions& options = {});
 
 private:
     QuestionList() = default;
@@ -93,6 +103,8 @@ private:
     // The same bytes put in place of the text, which they never overtake, and the index
     // made anew from where the copier put each record.
     void rewriteInMemory(const std::function<bool(std::size_t)>& keep, std::string_view line);
+    Result<void> emitEdit(RecordCopier& copier, const std::vector<std::size_t>& out,
+                          const Placed& in, std::vector<std::uint64_t>* starts) const;
     Result<ListWriter> beginWrite(const ListWriteOptions& options) const;
     Result<void> endWrite(ListWriter& writer);
 

@@ -9,8 +9,10 @@ class QWidget;
 class Prompts {
 public:
     enum class Icon { Information, Question, Warning, Critical };
-    enum class Buttons { Ok, YesNo };
-    enum class Answer { Ok, Yes, No };
+    // YesNoCancel asks whether to keep typed work: "Salva", "Non salvare", "Annulla".
+    // YesCancel confirms a step that may be called off: "Sì", "Annulla".
+    enum class Buttons { Ok, YesNo, YesNoCancel, YesCancel };
+    enum class Answer { Ok, Yes, No, Cancel };
 
     virtual ~Prompts() = default;
 

@@ -2,6 +2,8 @@
 
 #include "editor/authoring/entry_rules.h"
 #include "editor/authoring/level_chart.h"
+#include "editor/authoring/list_session.h"
+#include "editor/authoring/question_filter.h"
 #include "editor/authoring/question_list_model.h"
 #include "platform/fonts.h"
 #include "platform/palette.h"
@@ -12,10 +14,16 @@
 #include "platform/twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -23,6 +31,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStatusBar>
+#include <QToolBar>
 
 #include <limits>
 
@@ -59,12 +69,61 @@ Form1::Form1(EditorServices services, QWidget* parent)
     if (!m_services.quit) {
         m_services.quit = [] { QCoreApplication::exit(0); };
     }
+    m_session = new ListSession(m_services.listKey, m_services.lockWait, this);
+    m_session->setWaitingHook([this](bool waiting) {
+        // The write blocks the window until the lock comes: say so before it does.
+        if (waiting) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            statusBar()->showMessage(QStringLiteral("In attesa che un altro programma finisca "
+                                                    "di scrivere la lista…"));
+            statusBar()->repaint();
+        } else {
+            QGuiApplication::restoreOverrideCursor();
+            statusBar()->clearMessage();
+        }
+    });
+    connect(m_session, &ListSession::changed, this, &Form1::listChanged);
+    // A list is replaced by a rename, so its folder is watched, not the file.
+    m_watcher = new QFileSystemWatcher(this);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &Form1::listFileChanged);
     buildControls();
     buildMenus();
+    buildFilter();
+    statusBar()->setSizeGripEnabled(false);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    rememberFields(-1);
+    domandevecchie->setFocus();
 }
 
-Form1::~Form1() = default;
+const std::optional<lists::QuestionList>& Form1::list() const {
+    return m_session->list();
+}
+
+std::size_t Form1::count() const {
+    return m_session->count();
+}
+
+QString Form1::readOnlyRights(const lists::Error& error) {
+    const QRegularExpressionMatch mode = QRegularExpression(QStringLiteral("mode ([0-7]+)"))
+                                             .match(QString::fromStdString(error.message));
+    return mode.hasMatch() ? mode.captured(1) : QString();
+}
+
+Prompts::Answer Form1::tell(const QString& text, const QString& title, Prompts::Icon icon,
+                            Prompts::Buttons buttons, Prompts::Answer defaultAnswer) {
+    return m_services.prompts.message(text, title.isEmpty() ? windowCaption() : title, icon,
+                                      buttons, defaultAnswer);
+}
+
+Form1::~Form1() {
+    // A removal still running reads the list this window owns: it stops first.
+    m_stopRemoval = true;
+    m_removalWork.waitForFinished();
+    // The session outlives this window's own members: what it says while it goes is not heard.
+    m_session->history().disconnect(this);
+    m_session->disconnect(this);
+    m_watcher->disconnect(this);
+}
 
 QLabel* Form1::makeLabel(const QString& name, const QString& text, const QColor& colour, int left,
                          int top, int width, int height, QWidget* parent) {
@@ -122,17 +181,17 @@ void Form1::buildControls() {
     Label3 = makeLabel(QStringLiteral("Label3"),
                        QStringLiteral("Numero corrente di domande presenti nell'archivio:"), kWhite,
                        1845, 120, 5745, 330);
-    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("Domanda:"), kYellow, 240, 5100,
+    Label1 = makeLabel(QStringLiteral("Label1"), QStringLiteral("&Domanda:"), kYellow, 240, 5100,
                        1320, 270);
     constexpr int answerTops[4] = {5535, 5970, 6435, 6885};
     for (std::size_t k = 0; k < 4; ++k) {
         Label2[k] = makeLabel(QStringLiteral("Label2(%1)").arg(k),
-                              QStringLiteral("Possibilità %1:").arg(k + 1), kYellow, 240,
+                              QStringLiteral("Possibilità &%1:").arg(k + 1), kYellow, 240,
                               answerTops[k], 1320, 270);
     }
-    Label2[4] = makeLabel(QStringLiteral("Label2(4)"), QStringLiteral("Risposta corretta:"), kGreen,
-                          7710, 5550, 1905, 225);
-    Label2[5] = makeLabel(QStringLiteral("Label2(5)"), QStringLiteral("Difficoltà domanda:"),
+    Label2[4] = makeLabel(QStringLiteral("Label2(4)"), QStringLiteral("&Risposta corretta:"),
+                          kGreen, 7710, 5550, 1905, 225);
+    Label2[5] = makeLabel(QStringLiteral("Label2(5)"), QStringLiteral("Difficol&tà domanda:"),
                           kGreen, 7695, 6000, 1965, 225);
 
     Text1 = makeField(QStringLiteral("Text1"), 6900, 90, 1185, 315);
@@ -150,7 +209,7 @@ void Form1::buildControls() {
     domandevecchie->setSelectionMode(QAbstractItemView::SingleSelection);
     domandevecchie->setAccessibleName(QStringLiteral("Domande della lista"));
     setColours(*domandevecchie, {{QPalette::Base, kWhite}, {QPalette::Text, kBlue}});
-    m_model = new QuestionListModel(m_list, this);
+    m_model = new QuestionListModel(m_session->list(), this);
     domandevecchie->setModel(m_model);
     connect(domandevecchie->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_selecting) {
@@ -159,14 +218,15 @@ void Form1::buildControls() {
     });
     // A click on the entry already selected reads its record again too, undoing what was typed.
     domandevecchie->viewport()->installEventFilter(this);
+    domandevecchie->installEventFilter(this);
     connect(domandevecchie, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (index.row() == m_rowBeforePress) {
+        if (m_model->recordAt(index.row()) == m_rowBeforePress) {
             questionSelected();
         }
     });
 
     // The caption wraps onto the button's two lines, as the desktop it was made for wraps it.
-    Command2 = makeButton(QStringLiteral("Command2"), QStringLiteral("Cancella\nCampi"),
+    Command2 = makeButton(QStringLiteral("Command2"), QStringLiteral("Cancella\nCam&pi"),
                           QStringLiteral("Cancella i campi di immissione domanda e risposte"), 120,
                           4320, 1530, 645);
     Command2->setAccessibleName(QStringLiteral("Cancella Campi"));
@@ -203,15 +263,12 @@ void Form1::buildControls() {
                            225, 335);
     Command9->setAccessibleName(QStringLiteral("Difficoltà: aumenta"));
     Command10->setAccessibleName(QStringLiteral("Difficoltà: diminuisci"));
-    for (QPushButton* stepper : {Command7, Command8, Command9, Command10}) {
-        stepper->setFocusPolicy(Qt::NoFocus); // the field itself takes the keyboard
-    }
 
-    Command5 = makeButton(QStringLiteral("Command5"), QStringLiteral("Nuova"),
+    Command5 = makeButton(QStringLiteral("Command5"), QStringLiteral("&Nuova"),
                           QStringLiteral("Crea nuova domanda"), 7680, 6420, 1410, 375);
-    Command3 = makeButton(QStringLiteral("Command3"), QStringLiteral("Cancella"),
+    Command3 = makeButton(QStringLiteral("Command3"), QStringLiteral("&Cancella"),
                           QStringLiteral("Cancella la domanda"), 9140, 6420, 1410, 375);
-    Command4 = makeButton(QStringLiteral("Command4"), QStringLiteral("Salva"),
+    Command4 = makeButton(QStringLiteral("Command4"), QStringLiteral("Sal&va"),
                           QStringLiteral("Salva la domanda"), 7680, 6840, 2865, 375);
     Command4->setShortcut(QKeySequence::Save);
     Command1 = makeButton(QStringLiteral("Command1"), QStringLiteral("Aggiungi"), QString(), 9240,
@@ -249,14 +306,30 @@ void Form1::buildControls() {
     QWidget::setTabOrder(Text4, Text5);
     QWidget::setTabOrder(Text5, Text6);
     QWidget::setTabOrder(Text6, Text7);
-    QWidget::setTabOrder(Text7, Text8);
-    QWidget::setTabOrder(Text8, Command5);
+    QWidget::setTabOrder(Text7, Command7);
+    QWidget::setTabOrder(Command7, Command8);
+    QWidget::setTabOrder(Command8, Text8);
+    QWidget::setTabOrder(Text8, Command9);
+    QWidget::setTabOrder(Command9, Command10);
+    QWidget::setTabOrder(Command10, Command5);
     QWidget::setTabOrder(Command5, Command3);
     QWidget::setTabOrder(Command3, Command4);
     QWidget::setTabOrder(Command4, Command2);
 
     setNumericOnly(Text7);
     setNumericOnly(Text8);
+    watchTyping();
+    // The count is read, not typed: the keyboard starts in the list.
+    Text1->setFocusPolicy(Qt::ClickFocus);
+    for (QLineEdit* field : fields()) {
+        // Enter saves from any field, as "Salva" does.
+        connect(field, &QLineEdit::returnPressed, this, &Form1::saveCommand);
+        field->installEventFilter(this);
+    }
+    for (QPushButton* button : {Command2, Command3, Command4, Command5, Command6, Command7,
+                                Command8, Command9, Command10}) {
+        button->setAutoDefault(true); // Enter presses the focused button
+    }
 
     connect(Command1, &QPushButton::clicked, this, [this] { addStep(); });
     connect(Command4, &QPushButton::clicked, this, &Form1::saveCommand);
@@ -294,18 +367,64 @@ void Form1::buildMenus() {
                     QKeySequence::New, &Form1::newListCommand);
     carica = entry(fileMenu, QStringLiteral("carica"), QStringLiteral("Carica lista"),
                    QKeySequence::Open, &Form1::loadListCommand);
+    fileMenu->addSeparator();
+    importa = entry(fileMenu, QStringLiteral("importa"), QStringLiteral("Importa da CSV…"),
+                    QKeySequence::UnknownKey, &Form1::importCsvCommand);
+    importa->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+    esporta = entry(fileMenu, QStringLiteral("esporta"), QStringLiteral("Esporta in CSV…"),
+                    QKeySequence::UnknownKey, &Form1::exportCsvCommand);
+    esporta->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    fileMenu->addSeparator();
     stampas = entry(fileMenu, QStringLiteral("stampas"), QStringLiteral("Stampa lista"),
                     QKeySequence::Print, &Form1::printCommand);
     stampas->setEnabled(false);
     esci = entry(fileMenu, QStringLiteral("esci"), QStringLiteral("Esci"), QKeySequence::Quit,
                  &Form1::exitProgram);
 
+    editMenu = menuBar()->addMenu(QStringLiteral("&Modifica"));
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    undoAction = entry(editMenu, QStringLiteral("undoAction"), QStringLiteral("Annulla"),
+                       QKeySequence::Undo, &Form1::undoCommand);
+    redoAction = entry(editMenu, QStringLiteral("redoAction"), QStringLiteral("Ripeti"),
+                       QKeySequence::UnknownKey, &Form1::redoCommand);
+    redoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    undoAction->setEnabled(false);
+    redoAction->setEnabled(false);
+    // The history says what an undo or a redo would do.
+    connect(&m_session->history(), &QUndoStack::undoTextChanged, this, [this](const QString& what) {
+        undoAction->setText(what.isEmpty() ? QStringLiteral("Annulla")
+                                           : QStringLiteral("Annulla ") + what);
+    });
+    connect(&m_session->history(), &QUndoStack::redoTextChanged, this, [this](const QString& what) {
+        redoAction->setText(what.isEmpty() ? QStringLiteral("Ripeti")
+                                           : QStringLiteral("Ripeti ") + what);
+    });
+    connect(&m_session->history(), &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
+    connect(&m_session->history(), &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
+    editMenu->addSeparator();
+    newQuestionAction =
+        entry(editMenu, QStringLiteral("newQuestionAction"), QStringLiteral("Nuova domanda"),
+              QKeySequence::UnknownKey, &Form1::newQuestionCommand);
+    newQuestionAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+N")));
+    deleteAction =
+        entry(editMenu, QStringLiteral("deleteAction"), QStringLiteral("Cancella domanda"),
+              QKeySequence::UnknownKey, &Form1::deleteCommand);
+    deleteAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Del")));
+    clearAction = entry(editMenu, QStringLiteral("clearAction"), QStringLiteral("Cancella campi"),
+                        QKeySequence::UnknownKey, &Form1::clearFieldsCommand);
+    clearAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    for (QAction* action : {newQuestionAction, deleteAction, clearAction}) {
+        action->setEnabled(false); // as their buttons, until a list is open
+    }
+
     toolsMenu = menuBar()->addMenu(QStringLiteral("&Strumenti"));
     toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
     unisci = entry(toolsMenu, QStringLiteral("unisci"), QStringLiteral("Unisci liste"),
                    QKeySequence::UnknownKey, &Form1::mergeCommand);
+    unisci->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
     dopp = entry(toolsMenu, QStringLiteral("dopp"), QStringLiteral("Elimina doppioni"),
                  QKeySequence::UnknownKey, &Form1::removeDuplicatesCommand);
+    dopp->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+D")));
     ttt = entry(toolsMenu, QStringLiteral("ttt"), QStringLiteral("Trova"), QKeySequence::Find,
                 &Form1::findCommand);
 }
@@ -318,10 +437,14 @@ void Form1::enableQuestionButtons() {
     for (QPushButton* button : {Command5, Command3, Command4, Command1}) {
         button->setEnabled(true);
     }
+    for (QAction* action : {newQuestionAction, deleteAction, clearAction}) {
+        action->setEnabled(true);
+    }
 }
 
 void Form1::showCount() {
-    if (!m_list) { // a list dropped since: the window shows none, as at start-up
+    const auto& list = m_session->list();
+    if (!list) { // a list dropped since: the window shows none, as at start-up
         Text1->clear();
         Image1->setCounts(std::nullopt);
         return;
@@ -329,7 +452,7 @@ void Form1::showCount() {
     Text1->setText(QString::number(count()));
     LevelChart::Counts levels{};
     for (int level = 1; level <= 15; ++level) {
-        levels[static_cast<std::size_t>(level - 1)] = m_list->levelCounts()[level];
+        levels[static_cast<std::size_t>(level - 1)] = list->levelCounts()[level];
     }
     Image1->setCounts(levels);
 }
@@ -337,19 +460,28 @@ void Form1::showCount() {
 void Form1::reportFailure(const QString& what, const lists::Error& error) {
     if (error.kind == lists::ErrorKind::NotDurable) {
         // The write landed: saying it failed would have the author write it twice.
-        m_services.prompts.message(
-            QStringLiteral("La lista %1 è stata scritta, ma il disco potrebbe non averla "
-                           "conservata: controllare il disco.\n(%2)")
-                .arg(QFile::decodeName(error.path.c_str()), QString::fromStdString(error.message)),
-            QStringLiteral("Attenzione:"), Prompts::Icon::Warning, Prompts::Buttons::Ok);
+        tell(QStringLiteral("La lista %1 è stata scritta, ma il disco potrebbe non averla "
+                            "conservata: controllare il disco.\n\nDettagli tecnici: %2")
+                 .arg(QFile::decodeName(error.path.c_str()), QString::fromStdString(error.message)),
+             QStringLiteral("Attenzione:"), Prompts::Icon::Warning);
         return;
     }
-    // The library's sentence says what and where; the kinds an author can act on are told in
-    // the author's own words first.
+    // The library's sentence says what and where, in the list tools' own words; the author is
+    // told first, in Italian, what happened and what to do.
     QString why;
     switch (error.kind) {
     case lists::ErrorKind::Locked:
-        why = QStringLiteral("Un altro programma sta scrivendo la lista: riprovare tra poco.");
+        why = error.owner.empty()
+                  ? QStringLiteral("Un altro programma sta scrivendo la lista: riprovare tra poco.")
+                  : QStringLiteral("La lista è in uso da %1: riprovare quando avrà finito.")
+                        .arg(QString::fromStdString(error.owner));
+        break;
+    case lists::ErrorKind::ReadOnly:
+        why = QStringLiteral("La lista è di sola lettura%1: i suoi permessi non ne consentono la "
+                             "scrittura.")
+                  .arg(readOnlyRights(error).isEmpty()
+                           ? QString()
+                           : QStringLiteral(" (permessi %1)").arg(readOnlyRights(error)));
         break;
     case lists::ErrorKind::Damaged:
     case lists::ErrorKind::FieldTooLong:
@@ -367,20 +499,25 @@ void Form1::reportFailure(const QString& what, const lists::Error& error) {
         why = QStringLiteral("Il file non si può leggere o scrivere: controllare che esista, "
                              "i permessi e lo spazio sul disco.");
         break;
+    case lists::ErrorKind::ChangedOnDisk:
+        why = QStringLiteral("Un altro programma ha modificato la lista nel frattempo.");
+        break;
     default:
+        why = QStringLiteral("L'operazione non è riuscita.");
         break;
     }
-    const QString detail = QString::fromStdString(error.message);
-    m_services.prompts.message(
-        what + QStringLiteral("\n\n") +
-            (why.isEmpty() ? detail : why + QStringLiteral("\n(") + detail + QLatin1Char(')')),
-        QStringLiteral("Errore"), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+    tell(what + QStringLiteral("\n\n") + why + QStringLiteral("\n\nDettagli tecnici: ") +
+             QString::fromStdString(error.message),
+         QStringLiteral("Errore"), Prompts::Icon::Critical);
 }
 
 void Form1::reportWriteFailure(const QString& what, const lists::Error& error) {
     if (error.kind == lists::ErrorKind::ChangedOnDisk) {
         listChangedBehindOurBack();
         return;
+    }
+    if (error.kind == lists::ErrorKind::Cancelled) {
+        return; // the author chose it, and knows
     }
     reportFailure(what, error);
 }
@@ -389,10 +526,9 @@ bool Form1::requireList() {
     if (!m_state.currentListPath.isEmpty()) {
         return true;
     }
-    m_services.prompts.message(QStringLiteral("Nessuna lista di domande aperta: crea una nuova "
-                                              "lista o caricane una dal menu File."),
-                               QStringLiteral("Attenzione:"), Prompts::Icon::Information,
-                               Prompts::Buttons::Ok);
+    tell(QStringLiteral("Nessuna lista di domande aperta: crea una nuova lista o caricane una "
+                        "dal menu File."),
+         QStringLiteral("Attenzione:"), Prompts::Icon::Information);
     return false;
 }
 
@@ -400,35 +536,181 @@ bool Form1::refuseDuringRemoval() {
     if (!m_removing) {
         return false;
     }
-    m_services.prompts.message(QStringLiteral("Attendere la fine dell'eliminazione dei doppioni, "
-                                              "oppure annullarla."),
-                               QStringLiteral("Attenzione:"), Prompts::Icon::Information,
-                               Prompts::Buttons::Ok);
+    tell(QStringLiteral("Attendere la fine dell'eliminazione dei doppioni, oppure annullarla."),
+         QStringLiteral("Attenzione:"), Prompts::Icon::Information);
     return true;
 }
 
 bool Form1::listChangedBehindOurBack() {
-    if (!m_list || !m_list->changedOnDisk()) {
+    if (!m_session->changedOnDisk()) {
         return false;
     }
+    // The question the fields came from is found again in the list as it is now, so that a
+    // repeated Salva or Cancella acts on it rather than on whatever took its place.
+    const std::optional<std::string> shown =
+        m_shownRow >= 0 && static_cast<std::size_t>(m_shownRow) < count()
+            ? std::optional<std::string>(
+                  m_session->list()->line(static_cast<std::size_t>(m_shownRow)))
+            : std::nullopt;
+    const int wasRow = m_shownRow;
     // A list removed or damaged meanwhile is not made afresh: the author loads one again.
-    if (!readList(m_state.currentListPath, false)) {
-        m_list.reset();
+    if (const auto read = m_session->reload(); !read) {
         m_state.currentListPath.clear();
-        reloadQuestionList();
+        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(m_session->path()),
+                      read.error());
+        rememberFields(-1);
         return true;
     }
-    reloadQuestionList();
-    m_services.prompts.message(QStringLiteral("La lista è stata modificata da un altro programma "
-                                              "ed è stata ricaricata: controllare e ripetere "
-                                              "l'operazione."),
-                               QStringLiteral("Attenzione:"), Prompts::Icon::Information,
-                               Prompts::Buttons::Ok);
+    const int found = findRecord(shown, wasRow);
+    markSelected(found);
+    m_shownRow = found;
+    tell(QStringLiteral("La lista è stata modificata da un altro programma ed è stata "
+                        "ricaricata: controllare e ripetere l'operazione."),
+         QStringLiteral("Attenzione:"), Prompts::Icon::Information);
     return true;
 }
 
+void Form1::listChanged() {
+    refreshEntries();
+    showCount();
+    const QString folder =
+        m_session->isOpen() ? QFileInfo(m_session->path()).absolutePath() : QString();
+    if (m_watcher->directories() != QStringList(folder)) {
+        if (!m_watcher->directories().isEmpty()) {
+            m_watcher->removePaths(m_watcher->directories());
+        }
+        if (!folder.isEmpty()) {
+            m_watcher->addPath(folder);
+        }
+    }
+}
+
+void Form1::listFileChanged() {
+    // Our own writes leave the stamp the session knows; a command under way (a box of it may
+    // be up) reads the list again itself, and tells the author.
+    if (m_removing || QApplication::activeModalWidget() != nullptr || !m_session->changedOnDisk()) {
+        return;
+    }
+    const int was = m_shownRow;
+    const std::optional<std::string> shown =
+        was >= 0 && static_cast<std::size_t>(was) < count()
+            ? std::optional<std::string>(m_session->list()->line(static_cast<std::size_t>(was)))
+            : std::nullopt;
+    if (const auto read = m_session->reload(); !read) {
+        m_state.currentListPath.clear();
+        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(m_session->path()),
+                      read.error());
+        rememberFields(-1);
+        return;
+    }
+    const int found = findRecord(shown, was);
+    markSelected(found);
+    m_shownRow = found;
+    statusBar()->showMessage(QStringLiteral("La lista è stata modificata da un altro programma ed "
+                                            "è stata ricaricata."),
+                             10000);
+}
+
+int Form1::findRecord(const std::optional<std::string>& line, int near) const {
+    if (!line || !m_session->isOpen()) {
+        return -1;
+    }
+    const auto& list = *m_session->list();
+    const std::size_t from =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(near, 0)), count());
+    // Nearest first: the record is usually where it was, or close by.
+    for (std::size_t d = 0; from + d < count() || d <= from; ++d) {
+        if (from + d < count() && list.line(from + d) == *line) {
+            return static_cast<int>(from + d);
+        }
+        if (d > 0 && d <= from && list.line(from - d) == *line) {
+            return static_cast<int>(from - d);
+        }
+    }
+    return -1;
+}
+
+void Form1::refreshEntries() {
+    m_selecting = true;
+    const auto& list = m_session->list();
+    m_model->refresh(list ? filterRecords(*list, filtro ? filtro->text() : QString(), filteredLevel)
+                          : std::nullopt);
+    m_selecting = false;
+}
+
+void Form1::buildFilter() {
+    // Above the list, where a desktop program keeps its search: the entries holding what is
+    // typed, and the level picked on the chart.
+    auto* bar = new QToolBar(QStringLiteral("Filtro"), this);
+    bar->setObjectName(QStringLiteral("filterBar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->toggleViewAction()->setVisible(false);
+    auto* caption = new QLabel(QStringLiteral("F&iltra l'elenco:"), bar);
+    caption->setContentsMargins(6, 0, 6, 0);
+    filtro = new QLineEdit(bar);
+    filtro->setObjectName(QStringLiteral("filtro"));
+    filtro->setPlaceholderText(
+        QStringLiteral("testo di domande e risposte (maiuscole e accenti non contano)"));
+    filtro->setClearButtonEnabled(true);
+    filtro->setAccessibleName(QStringLiteral("Filtra l'elenco"));
+    caption->setBuddy(filtro);
+    bar->addWidget(caption);
+    bar->addWidget(filtro);
+    addToolBar(Qt::TopToolBarArea, bar);
+    QWidget::setTabOrder(filtro, domandevecchie);
+    const auto apply = [this] {
+        const int shown = m_shownRow;
+        refreshEntries();
+        markSelected(shown); // still selected when it passes the filter
+        Image1->setShownLevel(filteredLevel);
+    };
+    connect(filtro, &QLineEdit::textChanged, this, apply);
+    connect(Image1, &LevelChart::levelClicked, this, [this, apply](int level) {
+        filteredLevel = level == filteredLevel ? 0 : level; // a second click shows all again
+        apply();
+    });
+}
+
+bool Form1::fieldsChanged() const {
+    if (m_session->list() == std::nullopt) {
+        return false; // there is nowhere to save them
+    }
+    const auto all = fields();
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (all[k]->text() != m_shown[k]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Form1::rememberFields(int row) {
+    const auto all = fields();
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        m_shown[k] = all[k]->text();
+    }
+    m_shownRow = row;
+}
+
+bool Form1::keepTypedWork() {
+    if (!fieldsChanged()) {
+        return true;
+    }
+    switch (tell(QStringLiteral("La domanda è stata modificata e non è stata salvata: salvare?"),
+                 QString(), Prompts::Icon::Question, Prompts::Buttons::YesNoCancel)) {
+    case Prompts::Answer::Yes:
+        return saveFields();
+    case Prompts::Answer::No:
+        return true;
+    default:
+        Text2->setFocus();
+        return false;
+    }
+}
+
 void Form1::newListCommand() {
-    if (refuseDuringRemoval()) {
+    if (refuseDuringRemoval() || !keepTypedWork()) {
         return;
     }
     stampas->setEnabled(true);
@@ -438,25 +720,35 @@ void Form1::newListCommand() {
     if (path.isEmpty()) {
         return;
     }
-    auto made = lists::QuestionList::create(path.toStdString(), m_services.listKey, writeOptions());
-    if (!made) {
+    if (const auto made = m_session->create(path); !made) {
         reportFailure(QStringLiteral("Impossibile creare la lista %1.").arg(path), made.error());
         return;
     }
-    m_list = std::move(made).value();
     m_state.currentListPath = path;
     reloadQuestionList();
     enableQuestionButtons();
 }
 
 void Form1::loadListCommand() {
-    if (refuseDuringRemoval()) {
+    if (refuseDuringRemoval() || !keepTypedWork()) {
         return;
     }
     stampas->setEnabled(true);
-    const QString path = m_services.prompts.openOrNewFile(QStringLiteral("Carica lista domande:"),
-                                                          kListFilter, QString());
+    const QString path = m_services.prompts.openOrNewFile(
+        QStringLiteral("Carica lista domande:"),
+        kListFilter + QStringLiteral(";;Foglio CSV (*.csv)"), QString());
     if (path.isEmpty()) {
+        return;
+    }
+    // A spreadsheet is no list, but its questions can become one.
+    if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+        if (tell(QStringLiteral("Il file %1 è un foglio CSV, non una lista di domande. Importarne "
+                                "le domande in una nuova lista?")
+                     .arg(path),
+                 QStringLiteral("Carica lista"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+                 Prompts::Answer::Yes) == Prompts::Answer::Yes) {
+            importCsv(path, true);
+        }
         return;
     }
     openList(path);
@@ -473,71 +765,89 @@ void Form1::openList(const QString& path) {
 }
 
 lists::ListWriteOptions Form1::writeOptions() const {
-    lists::ListWriteOptions options;
-    options.lock.wait = m_services.lockWait;
-    return options;
+    return m_session->writeOptions();
 }
 
 bool Form1::readList(const QString& path, bool createMissing) {
-    const std::filesystem::path file = path.toStdString();
-    std::error_code error;
-    auto read = !createMissing || std::filesystem::exists(file, error)
-                    ? lists::QuestionList::load(file, m_services.listKey)
-                    : lists::QuestionList::create(file, m_services.listKey, writeOptions());
-    if (!read) {
+    if (const auto read = m_session->open(path, createMissing); !read) {
         reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(path), read.error());
         return false;
     }
-    m_list = std::move(read).value();
     return true;
 }
 
 void Form1::reloadQuestionList() {
+    // Another list, or the same one read afresh: what the fields held belongs to none of it.
+    refreshEntries();
     m_selecting = true;
-    m_model->refresh();
     domandevecchie->scrollToTop();
     m_selecting = false;
     showCount();
+    m_state.nuova = QStringLiteral("no");
+    fillFields(-1);
 }
 
 int Form1::selectedEntry() const {
     const QModelIndexList rows = domandevecchie->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.front().row();
+    return rows.isEmpty() ? -1 : m_model->recordAt(rows.front().row());
 }
 
-void Form1::selectEntry(int n) {
+void Form1::markSelected(int n) {
     m_selecting = true;
-    if (n < 0) {
+    const int row = m_model->rowOf(n);
+    if (row < 0) {
         domandevecchie->selectionModel()->clear();
     } else {
-        const QModelIndex index = m_model->index(n);
+        const QModelIndex index = m_model->index(row);
         domandevecchie->selectionModel()->setCurrentIndex(index,
                                                           QItemSelectionModel::ClearAndSelect);
         domandevecchie->scrollTo(index);
     }
     m_selecting = false;
+}
+
+void Form1::selectEntry(int n) {
+    markSelected(n);
     questionSelected();
 }
 
 void Form1::questionSelected() {
+    int row = selectedEntry();
+    if (row != m_shownRow || fieldsChanged()) {
+        const int edited = m_state.nuova == QStringLiteral("no") ? m_shownRow : -1;
+        const int stepsBefore = m_session->history().index();
+        if (!keepTypedWork()) {
+            markSelected(m_shownRow); // Annulla: the selection goes back to what is typed
+            return;
+        }
+        // An edit saved on the way moved its question to the end: the entry chosen moved too.
+        if (m_session->history().index() != stepsBefore && edited >= 0 && row >= 0) {
+            row = row == edited ? static_cast<int>(count()) - 1 : row - (row > edited ? 1 : 0);
+        }
+        markSelected(row);
+    }
     m_state.nuova = QStringLiteral("no");
     if (listChangedBehindOurBack()) {
-        clearFieldsCommand();
+        fillFields(-1);
         return;
     }
     fillFields(selectedEntry());
 }
 
 void Form1::fillFields(int n) {
+    const auto all = fields();
     if (n < 0 || static_cast<std::size_t>(n) >= count()) {
-        clearFieldsCommand();
+        for (QLineEdit* field : all) {
+            field->clear();
+        }
+        rememberFields(-1);
         return;
     }
-    const lists::QuestionRecord record = m_list->record(static_cast<std::size_t>(n));
-    const auto all = fields();
+    const lists::QuestionRecord record = m_session->list()->record(static_cast<std::size_t>(n));
     for (std::size_t k = 0; k < all.size(); ++k) {
         const lists::Item& item = record.items[k];
-        QString text = QString::fromStdString(item.text);
+        // Two apostrophes are the double quote the author typed: shown and measured as one.
+        QString text = QString::fromStdString(lists::restoreDoubleQuotes(item.text));
         if (k >= lists::CorrectAnswer && item.kind == lists::ItemKind::Number) {
             if (const auto value = record.number(static_cast<lists::Field>(k))) {
                 text = QString::number(*value);
@@ -545,6 +855,7 @@ void Form1::fillFields(int n) {
         }
         all[k]->setText(text);
     }
+    rememberFields(n);
 }
 
 void Form1::printCommand() {
@@ -552,14 +863,18 @@ void Form1::printCommand() {
     if (refuseDuringRemoval() || !requireList() || listChangedBehindOurBack()) {
         return;
     }
-    if (m_services.print && m_list) {
-        m_services.print(*this, m_state.currentListPath, Text1->text().toInt(), *m_list);
+    if (m_services.print && m_session->isOpen()) {
+        m_services.print(*this, m_state.currentListPath, Text1->text().toInt(), *m_session->list());
     }
 }
 
 void Form1::exitProgram() {
+    if (!m_removing && !keepTypedWork()) {
+        return;
+    }
     m_ending = true;
     m_state.annulla = QStringLiteral("si");
+    m_stopRemoval = true;
     m_services.quit();
 }
 
@@ -567,12 +882,42 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == domandevecchie->viewport() && event->type() == QEvent::MouseButtonPress) {
         m_rowBeforePress = selectedEntry();
     }
+    if (watched == domandevecchie && event->type() == QEvent::KeyPress && selectedEntry() < 0 &&
+        m_model->rowCount() > 0) {
+        // With nothing selected yet, the first step down lands on the first entry, not past it.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            domandevecchie->selectionModel()->setCurrentIndex(m_model->index(0),
+                                                              QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && (watched == Text7 || watched == Text8)) {
+        // Up and Down step the numbers, as their + and - buttons do.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            const bool level = watched == Text8;
+            stepField(static_cast<QLineEdit*>(watched), key == Qt::Key_Up ? +1 : -1, 1,
+                      level ? 15 : 4);
+            return true;
+        }
+    }
+    if (watched == Text2 && event->type() == QEvent::MouseButtonRelease &&
+        m_state.nuova == QStringLiteral("si") && Text2->text() == m_shown[0] &&
+        !Text2->hasSelectedText()) {
+        Text2->selectAll(); // a click on Nuova's prompt still lets typing replace it
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    if (!m_removing && !m_ending && !keepTypedWork()) {
+        event->ignore();
+        return;
+    }
     m_ending = true;
     m_state.annulla = QStringLiteral("si");
+    m_stopRemoval = true;
     QMainWindow::closeEvent(event);
 }
 

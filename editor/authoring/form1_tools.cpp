@@ -1,16 +1,25 @@
 // The list tools: "Trova", "Unisci liste" and "Elimina doppioni".
 #include "editor/authoring/form1.h"
+#include "editor/authoring/list_session.h"
+#include "editor/authoring/question_list_model.h"
+#include "lists/record_stream.h"
 #include "platform/prompts.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,20 +28,93 @@ namespace editor {
 namespace {
 
 // The progress text is renewed no faster than a person can read it.
-constexpr qint64 kProgressIntervalMs = 100;
-constexpr qint64 kEventsIntervalMs = 16;
+constexpr int kProgressIntervalMs = 100;
+// The groups the review names one by one; the rest are counted.
+constexpr std::size_t kGroupsShown = 10;
+
+QString shortened(const QString& text) {
+    constexpr qsizetype kShown = 60;
+    return text.size() > kShown ? text.left(kShown) + QStringLiteral("…") : text;
+}
+
+} // namespace
+
+// The records a removal leaves out, and the groups they belong to: the copies of each repeated
+// text, with the record that stays first for the groups the review names.
+struct DuplicateGroups {
+    std::vector<std::vector<std::size_t>> groups; // record numbers
+    std::vector<std::size_t> removed;             // ascending
+    bool stopped = false;
+};
+
+namespace {
+
+class NullSink final : public lists::ByteSink {
+public:
+    lists::Result<void> write(std::string_view) override { return {}; }
+};
+
+// Finds the repeated question texts with the list tools' own one-pass scan (compared exactly);
+// `done` tells how far it got, `stop` ends it early. Of the groups only the first few, the
+// ones the review names, are looked for whole.
+DuplicateGroups findDuplicates(const lists::QuestionList& list, std::atomic<std::size_t>& done,
+                               const std::atomic<bool>& stop, std::size_t groupsShown) {
+    DuplicateGroups found;
+    lists::RecordStream stream(list.plain());
+    NullSink nowhere;
+    lists::RecordCopier copier(nowhere);
+    const lists::DuplicateScan scan{
+        [&](std::size_t compared, std::size_t) {
+            done.store(compared, std::memory_order_relaxed);
+            return !stop.load(std::memory_order_relaxed);
+        },
+        list.count(), [&](std::size_t n) { found.removed.push_back(n); }, list.count()};
+    if (const auto scanned = lists::removeDuplicates(stream, copier, scan); !scanned) {
+        found.stopped = true; // stopped, or a list in memory that no longer reads: nothing goes
+        return found;
+    }
+    done.store(list.count(), std::memory_order_relaxed);
+    // One group per text the copies repeat, in the order their first copies stand.
+    const auto textOf = [&list](std::size_t n) {
+        return list.rawRecord(n).items[lists::QuestionText].text;
+    };
+    std::unordered_map<std::string_view, std::size_t> groupOf;
+    for (const std::size_t n : found.removed) {
+        const auto [at, isNew] = groupOf.try_emplace(textOf(n), found.groups.size());
+        if (isNew) {
+            found.groups.push_back({});
+        }
+        found.groups[at->second].push_back(n);
+    }
+    // The copy that stays comes before every other; found for the groups the review names.
+    std::size_t missing = std::min(groupsShown, found.groups.size());
+    for (std::size_t n = 0; missing > 0 && n < list.count(); ++n) {
+        const auto at = groupOf.find(textOf(n));
+        if (at != groupOf.end() && at->second < groupsShown) {
+            auto& group = found.groups[at->second];
+            group.insert(group.begin(), n); // met before any of its copies
+
+            groupOf.erase(at);
+            --missing;
+        }
+    }
+    return found;
+}
 
 } // namespace
 
 void Form1::findCommand() {
-    if (refuseDuringRemoval() || !requireList() || listChangedBehindOurBack()) {
+    if (refuseDuringRemoval() || !requireList() || listChangedBehindOurBack() || !keepTypedWork()) {
         return;
     }
     const QString wanted = m_services.prompts.input(
         QStringLiteral("Immetti qua sotto la stringa da cercare all'interno della lista."),
         QStringLiteral("Trova:"), QString());
+    if (wanted.isEmpty()) {
+        return; // Annulla: nothing further, as with every prompt cancelled
+    }
     for (std::size_t n = 0; n < count(); ++n) {
-        if (!QString::fromStdString(m_list->questionText(n))
+        if (!QString::fromStdString(m_session->list()->questionText(n))
                  .contains(wanted, Qt::CaseInsensitive)) {
             continue;
         }
@@ -41,20 +123,19 @@ void Form1::findCommand() {
         if (listChangedBehindOurBack()) {
             return;
         }
-        selectEntry(static_cast<int>(n));
-        if (m_services.prompts.message(
-                QStringLiteral("Risultato trovato! Proseguo con la ricerca?"),
-                QStringLiteral("Trovato!"), Prompts::Icon::Critical,
-                Prompts::Buttons::YesNo) != Prompts::Answer::Yes) {
+        markSelected(static_cast<int>(n));
+        fillFields(static_cast<int>(n));
+        if (tell(QStringLiteral("Risultato trovato! Proseguo con la ricerca?"),
+                 QStringLiteral("Trovato!"), Prompts::Icon::Critical,
+                 Prompts::Buttons::YesNo) != Prompts::Answer::Yes) {
             break;
         }
     }
-    m_services.prompts.message(QStringLiteral("Ricerca terminata."), QStringLiteral("Trova:"),
-                               Prompts::Icon::Critical, Prompts::Buttons::Ok);
+    tell(QStringLiteral("Ricerca terminata."), QStringLiteral("Trova:"), Prompts::Icon::Critical);
 }
 
 void Form1::mergeCommand() {
-    if (refuseDuringRemoval()) {
+    if (refuseDuringRemoval() || !keepTypedWork()) {
         return;
     }
     const QString first =
@@ -67,104 +148,194 @@ void Form1::mergeCommand() {
     if (second.isEmpty()) {
         return;
     }
-    if (const auto merged = lists::mergeListFiles(first.toStdString(), second.toStdString(),
-                                                  m_services.listKey, writeOptions());
-        !merged) {
-        reportFailure(QStringLiteral("Impossibile unire la lista %1 alla lista %2: nessuna lista "
-                                     "è stata modificata.")
-                          .arg(second, first),
-                      merged.error());
-        return;
+    const QString failure = QStringLiteral("Impossibile unire la lista %1 alla lista %2: nessuna "
+                                           "lista è stata modificata.")
+                                .arg(second, first);
+    const bool intoCurrent = m_session->isOpen() && !m_session->changedOnDisk() &&
+                             QFileInfo(first) == QFileInfo(m_session->path()) &&
+                             QFileInfo(second) != QFileInfo(first);
+    if (intoCurrent) {
+        // Into the list open here: one step of its history, which "Annulla" takes back.
+        auto other = lists::QuestionList::load(second.toStdString(), m_services.listKey);
+        if (!other) {
+            reportFailure(failure, other.error());
+            return;
+        }
+        if (const auto merged = m_session->appendAll(*other); !merged) {
+            reportWriteFailure(failure, merged.error()); // a landed merge is told as landed
+            if (!landed(merged)) {
+                return;
+            }
+        }
+    } else if (const auto merged = lists::mergeListFiles(first.toStdString(), second.toStdString(),
+                                                         m_services.listKey, writeOptions());
+               !merged) {
+        reportFailure(failure, merged.error());
+        if (merged.error().kind != lists::ErrorKind::NotDurable) {
+            return;
+        }
     }
-    m_services.prompts.message(QStringLiteral("La lista ") + second +
-                                   QStringLiteral(" è stata inserita all'interno della lista ") +
-                                   first + QStringLiteral("."),
-                               QStringLiteral("Operazione Riuscita!"), Prompts::Icon::Warning,
-                               Prompts::Buttons::Ok);
-    if (readList(first, false)) {
+    tell(QStringLiteral("La lista ") + second +
+             QStringLiteral(" è stata inserita all'interno della lista ") + first +
+             QStringLiteral("."),
+         QStringLiteral("Operazione Riuscita!"), Prompts::Icon::Warning);
+    if (!intoCurrent && readList(first, false)) {
         m_state.currentListPath = first;
     }
     reloadQuestionList();
 }
 
-void Form1::removeDuplicatesCommand() {
-    if (refuseDuringRemoval() || !requireList() || listChangedBehindOurBack()) {
-        return;
-    }
+void Form1::restEverything(bool resting) {
     // The list box, the fields and the question buttons rest while the removal runs; each gets
     // back the state it had, and the keyboard goes to "Annulla" meanwhile.
-    const QPointer<QWidget> focused = QApplication::focusWidget();
-    std::vector<std::pair<QWidget*, bool>> resting;
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{domandevecchie, Text2, Text3, Text4, Text5, Text6, Text7,
-                                         Text8, Command1, Command2, Command3, Command4, Command5}) {
-        resting.emplace_back(widget, widget->isEnabled());
-        widget->setEnabled(false);
+    if (resting) {
+        m_focusBeforeRemoval = QApplication::focusWidget();
+        m_resting.clear();
+        for (QWidget* widget : std::initializer_list<QWidget*>{
+                 domandevecchie, Text2, Text3, Text4, Text5, Text6, Text7, Text8, Command1,
+                 Command2, Command3, Command4, Command5}) {
+            m_resting.emplace_back(widget, widget->isEnabled());
+            widget->setEnabled(false);
+        }
+        Label5->setText(QStringLiteral("<Confronto>"));
+        Picture1->show();
+        Picture1->raise();
+        Command6->setEnabled(true);
+        Command6->setFocus();
+        return;
     }
-    Label5->setText(QStringLiteral("<Confronto>"));
-    Picture1->show();
-    Picture1->raise();
-    Command6->setFocus();
+    Picture1->hide();
+    for (const auto& [widget, enabled] : m_resting) {
+        widget->setEnabled(enabled);
+    }
+    m_resting.clear();
+    if (m_focusBeforeRemoval) {
+        m_focusBeforeRemoval->setFocus();
+    }
+}
+
+void Form1::removeDuplicatesCommand() {
+    if (refuseDuringRemoval() || !requireList() || listChangedBehindOurBack() || !keepTypedWork()) {
+        return;
+    }
+    restEverything(true);
     m_state.annulla = QStringLiteral("no");
     m_removing = true;
+    m_stopRemoval = false;
+    m_compared = 0;
 
+    // The comparison runs on a worker; the window shows how far it got, and stays live.
     const std::size_t total = count();
-    const auto showProgress = [this, total](std::size_t i) {
-        Label5->setText(QStringLiteral("<Confronto domanda %1 di %2>").arg(i).arg(total));
+    const auto showProgress = [this, total] {
+        const std::size_t done = m_compared.load(std::memory_order_relaxed);
+        Label5->setText(QStringLiteral("<Confronto domanda %1 di %2>")
+                            .arg(std::min(done + 1, total))
+                            .arg(total));
     };
-    QElapsedTimer sinceShown;
-    sinceShown.start();
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    // The library asks every thousand records or so whether to go on; the window's events run
-    // about sixty times a second, so that "Annulla" reaches the removal.
-    const auto outcome = m_list->removeDuplicates(
-        [&](std::size_t done, std::size_t) {
-            if (done == 0 || sinceShown.elapsed() >= kProgressIntervalMs) {
-                showProgress(done + 1);
-                sinceShown.restart();
-            }
-            if (done == 0 || sinceEvents.elapsed() >= kEventsIntervalMs) {
-                QCoreApplication::processEvents();
-                sinceEvents.restart();
-            }
-            return m_state.annulla != QStringLiteral("si") && !m_ending;
-        },
-        writeOptions());
+    showProgress();
+    auto* ticker = new QTimer(this);
+    ticker->setInterval(kProgressIntervalMs);
+    connect(ticker, &QTimer::timeout, this, showProgress);
+    ticker->start();
 
-    m_removing = false;
-    const auto restore = [&resting, &focused] {
-        for (const auto& [widget, enabled] : resting) {
-            widget->setEnabled(enabled);
+    const lists::QuestionList& list = *m_session->list();
+    auto* watcher = new QFutureWatcher<DuplicateGroups>(this);
+    connect(watcher, &QFutureWatcher<DuplicateGroups>::finished, this, [=, this] {
+        ticker->deleteLater();
+        watcher->deleteLater();
+        DuplicateGroups found = watcher->result();
+        if (found.stopped || m_stopRemoval || m_ending) {
+            endRemoval();
+            return;
         }
-        if (focused) {
-            focused->setFocus();
-        }
-    };
-    if (!outcome) {
-        Picture1->hide();
-        restore();
-        if (outcome.error().kind != lists::ErrorKind::Cancelled) { // a cancel says nothing
+        showProgress();
+        reviewDuplicates(std::move(found));
+    });
+    auto work = QtConcurrent::run(
+        [&list, this] { return findDuplicates(list, m_compared, m_stopRemoval, kGroupsShown); });
+    m_removalWork = QFuture<void>(work);
+    watcher->setFuture(work);
+}
+
+void Form1::reviewDuplicates(DuplicateGroups found) {
+    const std::size_t removed = found.removed.size();
+    if (removed == 0) {
+        endRemoval();
+        tell(QStringLiteral("Sono stati trovati 0 doppioni, che sono stati eliminati, ovviamente!"),
+             QStringLiteral("Operazione eseguita correttamente!!"), Prompts::Icon::Warning);
+        return;
+    }
+    // What is to go, before it goes: each repeated question, how often it stands, which stays.
+    QString text = QStringLiteral("Sono stati trovati %1 doppioni, in %2 gruppi di domande "
+                                  "ripetute. Di ogni gruppo resta la prima domanda:\n")
+                       .arg(removed)
+                       .arg(found.groups.size());
+    for (std::size_t g = 0; g < found.groups.size() && g < kGroupsShown; ++g) {
+        const auto& group = found.groups[g];
+        text += QStringLiteral("\n«%1»: %2 volte, resta la n. %3")
+                    .arg(shortened(
+                        QString::fromStdString(m_session->list()->questionText(group.front()))))
+                    .arg(group.size())
+                    .arg(group.front() + 1);
+    }
+    if (found.groups.size() > kGroupsShown) {
+        text += QStringLiteral("\n… e altri %1 gruppi.").arg(found.groups.size() - kGroupsShown);
+    }
+    text += QStringLiteral("\n\nEliminare i doppioni?");
+    if (tell(text, QStringLiteral("Elimina doppioni"), Prompts::Icon::Question,
+             Prompts::Buttons::YesCancel, Prompts::Answer::Yes) != Prompts::Answer::Yes ||
+        m_ending) {
+        endRemoval();
+        return;
+    }
+    // The write runs on a worker too; the list box shows nothing of the list meanwhile, since
+    // its records move when the write ends.
+    Command6->setEnabled(false); // a write under way is not stopped halfway
+    m_model->setHidden(true);
+    m_session->setQuiet(true);
+    auto* watcher = new QFutureWatcher<lists::Result<void>>(this);
+    connect(watcher, &QFutureWatcher<lists::Result<void>>::finished, this, [=, this] {
+        watcher->deleteLater();
+        m_session->setQuiet(false);
+        m_model->setHidden(false);
+        const lists::Result<void> written = watcher->result();
+        endRemoval();
+        if (!written) {
             reportWriteFailure(QStringLiteral("Impossibile eliminare i doppioni dalla lista %1: "
                                               "la lista non è stata modificata.")
                                    .arg(m_state.currentListPath),
-                               outcome.error());
+                               written.error());
+            if (!landed(written)) {
+                return;
+            }
         }
-        return;
-    }
-    showProgress(total);
-    Picture1->hide();
-    m_services.prompts.message(
-        QStringLiteral("Sono stati trovati ") + QString::number(*outcome) +
-            QStringLiteral(" doppioni, che sono stati eliminati, ovviamente!"),
-        QStringLiteral("Operazione eseguita correttamente!!"), Prompts::Icon::Warning,
-        Prompts::Buttons::Ok);
-    reloadQuestionList();
-    restore();
+        tell(QStringLiteral("Sono stati trovati ") + QString::number(removed) +
+                 QStringLiteral(" doppioni, che sono stati eliminati, ovviamente!"),
+             QStringLiteral("Operazione eseguita correttamente!!"), Prompts::Icon::Warning);
+        reloadQuestionList();
+    });
+    auto work = QtConcurrent::run([this, removedRecords = std::move(found.removed)] {
+        return m_session->removeDuplicates(removedRecords);
+    });
+    m_removalWork = QFuture<void>(work);
+    watcher->setFuture(work);
+}
+
+void Form1::endRemoval() {
+    m_removing = false;
+    restEverything(false);
 }
 
 void Form1::cancelRemoval() {
     m_state.annulla = QStringLiteral("si");
+    m_stopRemoval = true;
+}
+
+void Form1::finishRemoval() {
+    while (m_removing) {
+        m_removalWork.waitForFinished();
+        QCoreApplication::sendPostedEvents();
+    }
 }
 
 } // namespace editor

@@ -1,6 +1,8 @@
 #include "editor/authoring/level_chart.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
@@ -55,10 +57,35 @@ void LevelChart::setCounts(const std::optional<Counts>& counts) {
     update();
 }
 
+LevelChart::Rows LevelChart::rows() const {
+    const QRectF area = QRectF(rect()).adjusted(2, kHiddenTop + 2, -2, -2);
+    const qreal top = area.top() + 3 + 14 + 4;
+    return {area, top, (area.bottom() - 4 - top) / 15.0};
+}
+
+int LevelChart::levelAt(qreal y) const {
+    const Rows r = rows();
+    if (!m_counts || y < r.top || y >= r.top + 15 * r.height) {
+        return 0;
+    }
+    return 15 - static_cast<int>((y - r.top) / r.height);
+}
+
+void LevelChart::setShownLevel(int level) {
+    m_shownLevel = level;
+    update();
+}
+
+void LevelChart::mousePressEvent(QMouseEvent* event) {
+    if (const int level = levelAt(event->position().y())) {
+        Q_EMIT levelClicked(level);
+    }
+}
+
 void LevelChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(2, kHiddenTop + 2, -2, -2);
+    const QRectF area = rows().area;
     QLinearGradient sky(area.topLeft(), area.bottomLeft());
     sky.setColorAt(0, QColor(24, 30, 96));
     sky.setColorAt(1, kNight);
@@ -75,13 +102,23 @@ void LevelChart::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     painter.setPen(Qt::white);
     const QRectF title(area.left(), area.top() + 3, area.width(), 14);
-    painter.drawText(title, Qt::AlignCenter, QStringLiteral("Domande per livello"));
+    painter.drawText(title, Qt::AlignCenter,
+                     m_shownLevel ? QStringLiteral("Solo livello %1").arg(m_shownLevel)
+                                  : QStringLiteral("Domande per livello"));
 
-    const qreal top = title.bottom() + 4;
-    const qreal rowHeight = (area.bottom() - 4 - top) / 15.0;
+    const qreal top = rows().top;
+    const qreal rowHeight = rows().height;
     const qreal numberRight = area.left() + 18;
     const qreal barLeft = numberRight + 4;
-    const qreal countWidth = 30;
+    font.setBold(false);
+    // Room for the longest count the chart shows, however many digits it has.
+    qreal countWidth = 30;
+    if (m_counts) {
+        const QFontMetricsF metrics(font);
+        for (const std::size_t n : *m_counts) {
+            countWidth = std::max(countWidth, metrics.horizontalAdvance(shortCount(n)) + 2);
+        }
+    }
     const qreal barRight = area.right() - countWidth - 4;
     std::size_t most = 1;
     if (m_counts) {
@@ -98,6 +135,11 @@ void LevelChart::paintEvent(QPaintEvent*) {
         painter.drawText(QRectF(area.left(), y, numberRight - area.left(), rowHeight),
                          Qt::AlignRight | Qt::AlignVCenter, QString::number(level));
         const QRectF slot(barLeft, y + rowHeight * 0.22, barRight - barLeft, rowHeight * 0.56);
+        if (level == m_shownLevel) { // the level the list box shows alone
+            painter.setPen(QPen(kRim, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(area.left() + 1, y, area.width() - 2, rowHeight));
+        }
         if (missing) {
             painter.setPen(QPen(kRed, 1));
             painter.setBrush(QColor(230, 40, 40, 60));

@@ -25,11 +25,30 @@ public:
     // "Livello 7: 12 domande", level by level.
     static QString describe(const Counts& counts);
 
+    // The level the list box is filtered to (0: none), said in the chart's title.
+    void setShownLevel(int level);
+    int shownLevel() const { return m_shownLevel; }
+    // The level whose row holds `y`, 0 for none.
+    int levelAt(qreal y) const;
+
+Q_SIGNALS:
+    // A click on a level's row.
+    void levelClicked(int level);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    struct Rows {
+        QRectF area;
+        qreal top;
+        qreal height;
+    };
+    Rows rows() const;
+
     std::optional<Counts> m_counts;
+    int m_shownLevel = 0;
 };
 
 } // namespace editor

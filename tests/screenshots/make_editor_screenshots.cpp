@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -72,12 +73,27 @@ int main(int argc, char** argv) {
     const QString big = QDir(folder.path()).filePath(QStringLiteral("grande.dom"));
     (void)lists::storePlainBytesAsList(plain, big.toStdString(), key);
     window.openList(big);
-    bool shot = false;
-    QTimer::singleShot(0, [&] {
-        save(window.grab().toImage(), "editor-doppioni.png");
-        shot = true;
-        window.cancelRemoval();
-    });
     window.dopp->trigger();
-    return shot ? 0 : 1;
+    save(window.grab().toImage(), "editor-doppioni.png"); // the comparison runs on a worker
+    // Then the review of what would go, over the window; No leaves the list as it is.
+    bool reviewed = false;
+    const std::function<void()> review = [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) {
+            QTimer::singleShot(50, review);
+            return;
+        }
+        QImage shot = window.grab().toImage();
+        QPainter painter(&shot);
+        const QImage boxShot = box->grab().toImage();
+        painter.drawImage((shot.width() - boxShot.width()) / 2,
+                          (shot.height() - boxShot.height()) / 2, boxShot);
+        painter.end();
+        save(shot, "editor-doppioni-review.png");
+        reviewed = true;
+        box->close();
+    };
+    QTimer::singleShot(50, review);
+    window.finishRemoval();
+    return reviewed ? 0 : 1;
 }

@@ -15,7 +15,10 @@ Prompts::Answer ScriptedPrompts::message(const QString& text, const QString& tit
     if (onBox) {
         onBox(boxes.back());
     }
-    Answer answer = buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+    // Unanswered, a box takes the answer that changes least.
+    Answer answer = buttons == Buttons::Ok      ? Answer::Ok
+                    : buttons == Buttons::YesNo ? Answer::No
+                                                : Answer::Cancel;
     if (!answers.empty()) {
         answer = answers.front();
         answers.pop_front();

@@ -52,7 +52,7 @@ private Q_SLOTS:
             const QRect t = place.twips;
             QCOMPARE(control->geometry(), twips::rect(t.x(), t.y(), t.width(), t.height()));
         }
-        QCOMPARE(w.Label2[3]->text(), QStringLiteral("Possibilità 4:"));
+        QCOMPARE(w.Label2[3]->text(), QStringLiteral("Possibilità &4:")); // Alt+4 reaches its field
         QCOMPARE(w.Label2[3]->y(), twips::px(6885));
         QCOMPARE(w.Label4->text(), QStringLiteral("Attendere prego... questa operazione potrebbe "
                                                   "richiedere diversi minuti."));
@@ -101,9 +101,11 @@ private Q_SLOTS:
             return texts;
         };
         QCOMPARE(w.fileMenu->title(), QStringLiteral("&File"));
-        QCOMPARE(captions(w.fileMenu),
-                 (QStringList{QStringLiteral("Nuova lista"), QStringLiteral("Carica lista"),
-                              QStringLiteral("Stampa lista"), QStringLiteral("Esci")}));
+        QCOMPARE(
+            captions(w.fileMenu),
+            (QStringList{QStringLiteral("Nuova lista"), QStringLiteral("Carica lista"), QString(),
+                         QStringLiteral("Importa da CSV…"), QStringLiteral("Esporta in CSV…"),
+                         QString(), QStringLiteral("Stampa lista"), QStringLiteral("Esci")}));
         QCOMPARE(captions(w.toolsMenu),
                  (QStringList{QStringLiteral("Unisci liste"), QStringLiteral("Elimina doppioni"),
                               QStringLiteral("Trova")}));

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 // The list tools: "Trova", "Unisci liste" and "Elimina doppioni".
 class ListToolsTest : public QObject {
@@ -20,12 +19,14 @@ class ListToolsTest : public QObject {
         f->load(QStringLiteral("l.dom"));
         f->prompts.boxes.clear();
     }
-    // Runs `during` inside the removal, at its first pause for window events.
+    // Runs `during` while the removal runs, then confirms the review and waits for the end.
     void removeDuplicates(std::function<void()> during = {}) {
-        if (during) {
-            QTimer::singleShot(0, f->window.get(), during);
-        }
         f->window->dopp->trigger();
+        if (during) {
+            during();
+        }
+        f->prompts.answers = {Prompts::Answer::Yes};
+        f->window->finishRemoval();
     }
 
 private Q_SLOTS:
@@ -58,10 +59,16 @@ private Q_SLOTS:
     void findGoesOnWithYesAndKeepsTheLastHit() {
         openList(EditorFixture::line("uno") + EditorFixture::line("due") +
                  EditorFixture::line("tre"));
-        f->prompts.inputs = {QString()}; // a cancelled box searches for empty text
-        f->prompts.answers = {Prompts::Answer::Yes, Prompts::Answer::Yes, Prompts::Answer::Yes};
+        f->prompts.inputs = {QString()}; // Annulla: nothing is searched, nothing said
         f->window->ttt->trigger();
-        QCOMPARE(f->prompts.boxes.size(), std::size_t(5)); // the prompt, three hits, the end
+        QCOMPARE(f->prompts.boxes.size(), std::size_t(1));
+        QCOMPARE(f->window->selectedEntry(), -1);
+
+        f->prompts.boxes.clear();
+        f->prompts.inputs = {QStringLiteral("E")};
+        f->prompts.answers = {Prompts::Answer::Yes, Prompts::Answer::Yes};
+        f->window->ttt->trigger();
+        QCOMPARE(f->prompts.boxes.size(), std::size_t(4)); // the prompt, two hits, the end
         QCOMPARE(f->window->selectedEntry(), 2);
 
         f->prompts.boxes.clear();
@@ -78,7 +85,7 @@ private Q_SLOTS:
         f->makeList(QStringLiteral("l.dom"),
                     EditorFixture::line("tre") + EditorFixture::line("cinque"));
         f->window->ttt->trigger();
-        f->prompts.inputs = {QString()};
+        f->prompts.inputs = {QStringLiteral("e")};
         f->prompts.answers = {Prompts::Answer::Yes};
         f->prompts.onBox = [&](const ScriptedPrompts::Box& box) {
             if (box.title == QStringLiteral("Trovato!")) {
@@ -166,6 +173,12 @@ private Q_SLOTS:
                          f->window->Label5->text() == QStringLiteral("<Confronto domanda 1 di 6>");
         });
         QVERIFY(panelShown);
+        // What goes is shown first, with the copy that stays.
+        const auto& review = f->prompts.boxes[f->prompts.boxes.size() - 2];
+        QCOMPARE(review.title, QStringLiteral("Elimina doppioni"));
+        QCOMPARE(review.buttons, Prompts::Buttons::YesCancel);
+        QVERIFY2(review.text.contains(QStringLiteral("«Stessa»: 3 volte, resta la n. 1")),
+                 qPrintable(review.text));
         QCOMPARE(f->lastBox().text, QStringLiteral("Sono stati trovati 2 doppioni, che sono stati "
                                                    "eliminati, ovviamente!"));
         QCOMPARE(f->lastBox().title, QStringLiteral("Operazione eseguita correttamente!!"));
@@ -185,6 +198,18 @@ private Q_SLOTS:
         QCOMPARE(f->lastBox().text, QStringLiteral("Sono stati trovati 0 doppioni, che sono stati "
                                                    "eliminati, ovviamente!"));
         QCOMPARE(f->plainOf(QStringLiteral("l.dom")), plain);
+    }
+
+    void annullaInTheReviewChangesNothing() {
+        const std::string plain = EditorFixture::line("a") + EditorFixture::line("a");
+        openList(plain);
+        f->window->dopp->trigger();
+        f->prompts.answers = {Prompts::Answer::Cancel};
+        f->window->finishRemoval();
+        QCOMPARE(f->prompts.boxes.size(), std::size_t(1));
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), plain);
+        QVERIFY(f->window->Picture1->isHidden() && f->window->domandevecchie->isEnabled());
+        QVERIFY(!f->window->undoAction->isEnabled());
     }
 
     void annullaLeavesTheListByteForByteAndTheWindowUsable() {

@@ -93,7 +93,8 @@ private Q_SLOTS:
         QTest::mouseClick(f->window->Command4, Qt::LeftButton);
         QCOMPARE(f->prompts.boxes.size(), std::size_t(1));
         QCOMPARE(f->lastBox().text, message);
-        QCOMPARE(f->lastBox().title, title);
+        // A box with no title of its own shows the program's name.
+        QCOMPARE(f->lastBox().title, title.isEmpty() ? editor::Form1::windowCaption() : title);
         QCOMPARE(f->lastBox().icon, Prompts::Icon::Critical);
         QCOMPARE(f->lastBox().buttons, Prompts::Buttons::Ok);
         QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
@@ -116,8 +117,9 @@ private Q_SLOTS:
               QStringLiteral("Marte"), QStringLiteral("Giove"), QStringLiteral("Saturno"),
               QStringLiteral("2"), QStringLiteral("003")});
         QVERIFY(f->window->addStep());
+        f->click(0); // shown as typed, and measured so when saved again
         QCOMPARE(f->window->Text2->text(),
-                 QStringLiteral("Quale pianeta è detto ''pianeta rosso''?"));
+                 QStringLiteral("Quale pianeta è detto \"pianeta rosso\"?"));
         QCOMPARE(f->plainOf(QStringLiteral("nuova.dom")),
                  std::string("\"Quale pianeta \xE8 detto ''pianeta rosso''?\",\"Venere\",\"Marte\","
                              "\"Giove\",\"Saturno\",2,3\r\n"));
@@ -137,8 +139,13 @@ private Q_SLOTS:
                      EditorFixture::line("Domanda 3", 1, 4) +
                      EditorFixture::line("Domanda 4", 1, 5) +
                      EditorFixture::line("Domanda 2 corretta", 1, 3));
-        QCOMPARE(f->window->selectedEntry(), -1);
-        QVERIFY(f->window->Text2->text().isEmpty());
+        // The edited question stays selected, in view, with its fields.
+        QCOMPARE(f->window->selectedEntry(), 4);
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Domanda 2 corretta"));
+        QVERIFY(f->window->domandevecchie->viewport()->rect().intersects(
+            f->window->domandevecchie->visualRect(
+                f->window->domandevecchie->model()->index(4, 0))));
+        QCOMPARE(f->window->focusWidget(), f->window->Text2);
         QVERIFY(QDir(f->scratch()).isEmpty());
     }
 
@@ -155,8 +162,8 @@ private Q_SLOTS:
     void clickingTheSelectedQuestionAgainReadsItsRecordAgain() {
         openFive();
         f->click(3);
-        QTest::mouseClick(f->window->Command2, Qt::LeftButton); // "Cancella Campi"
         f->window->Text3->setText(QStringLiteral("digitata"));
+        f->prompts.answers = {Prompts::Answer::No}; // "Non salvare"
         f->click(3);
         QCOMPARE(f->window->Text2->text(), QStringLiteral("Domanda 3"));
         QCOMPARE(f->window->Text3->text(), QStringLiteral("a"));
@@ -211,7 +218,9 @@ private Q_SLOTS:
         f->window->Text2->setText(QStringLiteral("Modificata"));
         QTest::mouseClick(f->window->Command4, Qt::LeftButton);
         QCOMPARE(f->lastBox().title, QStringLiteral("Errore"));
-        QVERIFY(f->lastBox().text.contains(QStringLiteral("Un altro programma sta scrivendo")));
+        // Who holds the list is named, in the author's words.
+        QVERIFY2(f->lastBox().text.contains(QStringLiteral("La lista è in uso da ")),
+                 qPrintable(f->lastBox().text));
         QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
         QCOMPARE(f->window->Text2->text(), QStringLiteral("Modificata")); // nothing typed is lost
         QCOMPARE(f->entries().size(), 5);
@@ -252,7 +261,7 @@ private Q_SLOTS:
         f->click(0);
         QTest::mouseClick(f->window->Command2, Qt::LeftButton);
         QVERIFY(f->window->Text2->text().isEmpty() && f->window->Text8->text().isEmpty());
-        QCOMPARE(f->window->selectedEntry(), 0);
+        QCOMPARE(f->window->selectedEntry(), -1); // the next Salva adds a question
     }
 
     void theNumberFieldsTakeDigitsOnly() {
@@ -282,6 +291,9 @@ private Q_SLOTS:
                                 << "7"
                                 << "6";
         QTest::newRow("+ on empty") << "Command7"
+                                    << ""
+                                    << "1";
+        QTest::newRow("- on empty") << "Command8"
                                     << ""
                                     << "";
         QTest::newRow("level + on 14") << "Command9"
