@@ -420,7 +420,19 @@ Result<void> AtomicFile::commit() {
         return abandon("replace", EXDEV);
     }
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        return abandon("replace", errno);
+        const int err = errno;
+        struct stat temporary {};
+        if (err == ENOENT && ::lstat(m_temporary.c_str(), &temporary) != 0 && errno == ENOENT) {
+            // Our temporary was removed under us: where locks exclude no one, another writer
+            // took it for a dead writer's leftover while it wrote the list too.
+            Error gone = abandon("replace", err);
+            gone.kind = ErrorKind::ChangedOnDisk;
+            gone.message = "cannot write " + m_target.string() +
+                           ": another program is writing it at the same time and removed this "
+                           "write's temporary file; nothing was written";
+            return gone;
+        }
+        return abandon("replace", err);
     }
     m_temporary.clear();
     m_stamp = stampFrom(st);

@@ -266,6 +266,33 @@ TEST(ListWriter, ATemporaryStaysLockedUntilItIsRenamedIntoPlace) {
     EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
 }
 
+// Where locks exclude no one (a FUSE view, SMB mounted nobrl), another writer's cleaning may
+// remove a live writer's temporary. The write then says so, not "No such file or directory".
+TEST(ListWriter, ATemporaryRemovedUnderAWriterIsToldAsAnotherWriter) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "old");
+    lists::AtomicWriteOptions options;
+    options.failAt = [&](lists::AtomicStep step) {
+        if (step == lists::AtomicStep::Rename) {
+            for (const auto& name : folder.names()) {
+                if (name.starts_with(".lista.dom.brivo-tmp.")) {
+                    std::filesystem::remove(folder / name);
+                }
+            }
+        }
+        return false;
+    };
+    const auto written = lists::writeFileAtomically(list, "new", options);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().kind, lists::ErrorKind::ChangedOnDisk);
+    EXPECT_NE(written.error().message.find("another program is writing it at the same time"),
+              std::string::npos)
+        << written.error().message;
+    EXPECT_EQ(readFile(list), "old");
+    EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
+}
+
 // A lock file removed or replaced while a writer waits on it locks nothing any more: the
 // waiter must lock the file that now stands beside the list, which another writer may hold.
 TEST(ListLock, ALockFileReplacedWhileAWriterWaitsIsNotTheLockItTakes) {
