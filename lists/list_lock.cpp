@@ -57,6 +57,13 @@ Result<int> openLockFile(const std::filesystem::path& lockFile, const std::files
             if (fd < 0 && errno == EEXIST) {
                 continue; // another writer made it first
             }
+            if (fd < 0) {
+                return Error("cannot write " + list.string() + ": cannot make its lock file " +
+                                 lockFile.string() + ": " + std::strerror(errno) +
+                                 "; nothing was written",
+                             ErrorKind::Io)
+                    .withPath(list);
+            }
         }
         if (fd < 0 && errno != ELOOP) {
             const int err = errno;
