@@ -79,23 +79,61 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
 
 } // namespace
 
+namespace {
+
+// The kernel's rule for shared folders, whatever the system sets: a link another user put in a
+// folder everyone may write to could point a write at any file or folder of ours. `named` is
+// what the user named, for the message.
+Result<void> refuseForeignLink(const std::filesystem::path& path, const struct stat& link,
+                               const std::filesystem::path& named) {
+    struct stat folder {};
+    if (S_ISLNK(link.st_mode) && link.st_uid != ::geteuid() &&
+        ::stat(folderOf(path).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+        (folder.st_mode & S_IWOTH) != 0 && link.st_uid != folder.st_uid) {
+        return Error("cannot write " + named.string() + ": " + path.string() +
+                         " is a symbolic link of another user in a folder that every user may "
+                         "write to, and it is not followed",
+                     ErrorKind::Io)
+            .withPath(named);
+    }
+    return {};
+}
+
+// The same rule for each folder on the way to `path`, as the kernel applies it.
+Result<void> refuseForeignLinksOnTheWay(const std::filesystem::path& path,
+                                        const std::filesystem::path& named) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folderOf(path), error);
+    if (error) {
+        return {};
+    }
+    std::filesystem::path prefix;
+    for (const auto& part : absolute) {
+        prefix /= part;
+        struct stat link {};
+        if (prefix != prefix.root_path() && ::lstat(prefix.c_str(), &link) == 0) {
+            if (auto refused = refuseForeignLink(prefix, link, named); !refused) {
+                return refused;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 Result<std::filesystem::path> fileBehindLinks(std::filesystem::path path) {
+    const std::filesystem::path named = path;
     for (int depth = 0; depth < 40; ++depth) {
+        if (auto refused = refuseForeignLinksOnTheWay(path, named); !refused) {
+            return refused.error();
+        }
         struct stat link {};
         if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
             return path;
         }
-        // The kernel's rule for shared folders, whatever the system sets: a link another user
-        // put in a folder everyone may write to could point a write at any file of ours.
-        struct stat folder {};
-        if (link.st_uid != ::geteuid() && ::stat(folderOf(path).c_str(), &folder) == 0 &&
-            (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0 &&
-            link.st_uid != folder.st_uid) {
-            return Error("cannot write " + path.string() +
-                             ": it is a symbolic link of another user in a folder that every "
-                             "user may write to, and it is not followed",
-                         ErrorKind::Io)
-                .withPath(path);
+        if (auto refused = refuseForeignLink(path, link, named); !refused) {
+            return refused.error();
         }
         std::error_code error;
         const std::filesystem::path named = std::filesystem::read_symlink(path, error);
