@@ -447,17 +447,49 @@ Result<void> AtomicFile::commit() {
     }
     // Last thing before the rename: the path must still name what was there when the
     // replacement began, or an old read would be put over a newer list.
-    if (fails(AtomicStep::Check) || !stillAsBegun()) {
+    const auto changedMeanwhile = [this] {
         Error changed = abandon("write", 0);
         changed.kind = ErrorKind::ChangedOnDisk;
         changed.message = "cannot write " + m_target.string() +
                           ": another program changed it meanwhile; nothing was written";
         return changed;
+    };
+    if (fails(AtomicStep::Check) || !stillAsBegun()) {
+        return changedMeanwhile();
     }
     if (fails(AtomicStep::Rename)) {
         return abandon("replace", EXDEV);
     }
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    // The check and the rename are two steps, and a program that takes no lock may replace the
+    // list between them. Where the filesystem can, the new list goes in place by swapping the
+    // two names, and the list swapped out must be the one begun on, or it is swapped back.
+    const int placed = ::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(),
+                                   m_base.existed ? RENAME_EXCHANGE : RENAME_NOREPLACE);
+    if (placed == 0 && m_base.existed) {
+        struct stat displaced {};
+        if (::stat(m_temporary.c_str(), &displaced) != 0 || stampFrom(displaced) != m_base.stamp) {
+            if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(),
+                            RENAME_EXCHANGE) == 0) {
+                return changedMeanwhile(); // theirs back in place, ours removed
+            }
+            // Ours stays in place, so it is told as written; theirs is kept under the
+            // temporary's name, never removed.
+            Error kept(m_target.string() + " was written, but another program had replaced it " +
+                           "a moment before; its list is kept as " + m_temporary,
+                       ErrorKind::NotDurable);
+            kept.path = m_target;
+            m_temporary.clear();
+            m_stamp = stampFrom(st);
+            return kept;
+        }
+        ::unlink(m_temporary.c_str()); // the list replaced
+    } else if (placed != 0 && errno == EEXIST) {
+        return changedMeanwhile(); // a list appeared where there was none
+    } else if (placed != 0 && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
+               errno != ENOENT) {
+        return abandon("replace", errno);
+    } else if (placed != 0 && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        // A filesystem that cannot swap names (or a list removed meanwhile): a plain rename.
         const int err = errno;
         struct stat temporary {};
         if (err == ENOENT && ::lstat(m_temporary.c_str(), &temporary) != 0 && errno == ENOENT) {

@@ -266,6 +266,35 @@ TEST(ListWriter, ATemporaryStaysLockedUntilItIsRenamedIntoPlace) {
     EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
 }
 
+// A program that takes no lock may replace the list in the moment between the check and the
+// rename: the list it put there must stay, and the write say that nothing was written.
+TEST(ListWriter, AListReplacedBetweenTheCheckAndTheRenameIsNotOverwritten) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    for (const bool existed : {true, false}) {
+        std::filesystem::remove(list);
+        if (existed) {
+            writeFile(list, "old");
+        }
+        lists::AtomicWriteOptions options;
+        options.failAt = [&](lists::AtomicStep step) {
+            if (step == lists::AtomicStep::Rename) {
+                writeFile(folder / "theirs", "theirs");
+                std::filesystem::rename(folder / "theirs", list);
+            }
+            return false;
+        };
+        const auto written = lists::writeFileAtomically(list, "ours", options);
+        ASSERT_FALSE(written.ok()) << existed;
+        EXPECT_EQ(written.error().kind, lists::ErrorKind::ChangedOnDisk);
+        EXPECT_NE(written.error().message.find("another program changed it meanwhile"),
+                  std::string::npos)
+            << written.error().message;
+        EXPECT_EQ(readFile(list), "theirs");
+        EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
+    }
+}
+
 // Where locks exclude no one (a FUSE view, SMB mounted nobrl), another writer's cleaning may
 // remove a live writer's temporary. The write then says so, not "No such file or directory".
 TEST(ListWriter, ATemporaryRemovedUnderAWriterIsToldAsAnotherWriter) {
