@@ -485,11 +485,9 @@ Result<void> AtomicFile::commit() {
         ::unlink(m_temporary.c_str()); // the list replaced
     } else if (placed != 0 && errno == EEXIST) {
         return changedMeanwhile(); // a list appeared where there was none
-    } else if (placed != 0 && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
-               errno != ENOENT) {
-        return abandon("replace", errno);
     } else if (placed != 0 && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        // A filesystem that cannot swap names (or a list removed meanwhile): a plain rename.
+        // A filesystem that cannot swap names (or a list removed meanwhile): a plain rename,
+        // whose error is the one told.
         const int err = errno;
         struct stat temporary {};
         if (err == ENOENT && ::lstat(m_temporary.c_str(), &temporary) != 0 && errno == ENOENT) {
