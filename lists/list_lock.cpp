@@ -146,12 +146,15 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
         return opened.error();
     }
     ListLock held(*opened);
+    int lockFileChanges = 0;
     for (;;) {
         auto locked = tryLockExclusively(held.m_fd, list);
         if (!locked) {
             return locked.error();
         }
-        if (*locked && namesOpenFile(lockFile, held.m_fd)) {
+        // (Bounded, for a filesystem whose inode numbers are not stable from one look to the
+        // next: there the lock taken is the best to be had.)
+        if (*locked && (namesOpenFile(lockFile, held.m_fd) || ++lockFileChanges > 8)) {
             break;
         }
         if (*locked) {
