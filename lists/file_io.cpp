@@ -136,11 +136,11 @@ Result<std::filesystem::path> fileBehindLinks(std::filesystem::path path) {
             return refused.error();
         }
         std::error_code error;
-        const std::filesystem::path named = std::filesystem::read_symlink(path, error);
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
         if (error) {
             return path;
         }
-        path = named.is_absolute() ? named : folderOf(path) / named;
+        path = target.is_absolute() ? target : folderOf(path) / target;
     }
     return path;
 }
