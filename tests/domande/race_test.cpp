@@ -250,6 +250,48 @@ TEST_F(ListRace, AListReplacedWithoutTheLockDuringAWriteIsNotOverwritten) {
     EXPECT_GT(raced, 0) << "no round replaced the list while the merge was under way";
 }
 
+// The same during a rekey: the list it read is not put back enciphered afresh, and it says so as
+// every writer does.
+TEST_F(ListRace, AListReplacedWithoutTheLockDuringARekeyIsNotOverwritten) {
+    writeFile(at("old.ini"), "[General]\nListCipherKey=LaChiaveDiPrima\n");
+    ASSERT_TRUE(lists::storePlainBytesAsList(questions("vecchia", 200'000), at("vecchia.dom"),
+                                             "LaChiaveDiPrima")
+                    .ok());
+    makeList("nuova.dom", questions("nuova", 15));
+    const std::string theirs = readFile(at("nuova.dom"));
+    int raced = 0;
+    for (int round = 0; round < 3; ++round) {
+        std::filesystem::copy_file(at("vecchia.dom"), at("lista.dom"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        Writer rekey = start({"rekey", "--from", at("old.ini").string(), at("lista.dom").string()});
+        bool replaced = false;
+        for (int spins = 0; spins < 50'000'000 && !replaced; ++spins) {
+            for (const auto& name : folder.names()) {
+                if (name.starts_with(".lista.dom.brivo-tmp.")) {
+                    std::filesystem::copy_file(at("nuova.dom"), at(".x"));
+                    std::filesystem::rename(at(".x"), at("lista.dom"));
+                    replaced = true;
+                    break;
+                }
+            }
+            if (::waitpid(rekey.pid, nullptr, WNOHANG) != 0) {
+                break;
+            }
+        }
+        finish(rekey);
+        if (!replaced) {
+            continue;
+        }
+        raced += rekey.status != 0;
+        if (rekey.status != 0) {
+            expectToldClearly(rekey);
+        }
+        EXPECT_EQ(readFile(at("lista.dom")), theirs) << rekey.said;
+        EXPECT_TRUE(leftNothingBehind());
+    }
+    EXPECT_GT(raced, 0) << "no round replaced the list while the rekey was under way";
+}
+
 // Writers of a list that does not exist yet take the lock as any other: none takes another's
 // temporary for a leftover, each one waits its turn, and the list is one whole import.
 TEST_F(ListRace, ImportsIntoAListThatDoesNotExistYetAllLand) {

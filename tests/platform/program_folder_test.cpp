@@ -1,4 +1,5 @@
 #include "platform/program_folder.h"
+#include "platform/program_start.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +96,29 @@ private Q_SLOTS:
                  qPrintable(folder));
         QVERIFY(QDir(theirs).isEmpty());
         QDir(folder).removeRecursively();
+    }
+
+    // Without XDG_RUNTIME_DIR the programs drop Qt's notice that it is not set, and that one
+    // only: every other message goes where it went.
+    void withoutARuntimeFolderOnlyQtsNoticeOfItIsDropped() {
+        static QStringList seen;
+        const QtMessageHandler before = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) { seen << message; });
+        qunsetenv("XDG_RUNTIME_DIR");
+        quietenMissingRuntimeFolderNotice();
+        qWarning("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-autore'");
+        qWarning(
+            "QStandardPaths: wrong permissions on runtime directory /tmp/x, 0777 instead of 0700");
+        qWarning("XDG_RUNTIME_DIR not set");
+        qDebug("QStandardPaths: XDG_RUNTIME_DIR not set, as a debug line");
+        qInstallMessageHandler(before);
+        QCOMPARE(seen,
+                 (QStringList{
+                     QStringLiteral("QStandardPaths: wrong permissions on runtime directory "
+                                    "/tmp/x, 0777 instead of 0700"),
+                     QStringLiteral("XDG_RUNTIME_DIR not set"),
+                     QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set, as a debug line"),
+                 }));
     }
 };
 
