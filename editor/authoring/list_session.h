@@ -7,6 +7,7 @@
 #include <QUndoStack>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,6 +100,7 @@ Q_SIGNALS:
 
 private:
     class Edit;
+    std::string keyFor(const std::filesystem::path& list) const;
     // Record lines at their places, kept in one text, so that an edit of many records (a
     // removal, a merge) keeps no string of its own for each.
     class Lines {
