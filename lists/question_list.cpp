@@ -189,12 +189,30 @@ std::size_t QuestionList::separatorOffset(std::size_t n) const {
     return bytes.size() - (bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n" ? 2 : 1);
 }
 
+bool QuestionList::startsBlank(std::size_t k) const {
+    const char first = m_text[m_starts[k]];
+    return first == ' ' || first == '\t' || first == '\r' || first == '\n';
+}
+
+Result<void> QuestionList::copyRun(RecordCopier& copier, std::size_t k, std::size_t last,
+                                   std::vector<std::uint64_t>* starts) const {
+    const std::uint64_t end = last + 1 < m_starts.size() ? m_starts[last + 1] : m_end;
+    const std::string_view bytes = std::string_view(m_text).substr(m_starts[k], end - m_starts[k]);
+    const std::size_t separatorAt =
+        static_cast<std::size_t>(m_starts[last] - m_starts[k]) + separatorOffset(last);
+    if (auto copied = copier.copy(bytes, separatorAt); !copied) {
+        return copied;
+    }
+    if (starts != nullptr) {
+        for (std::size_t j = k; j <= last; ++j) {
+            starts->push_back(copier.lastStart() + (m_starts[j] - m_starts[k]));
+        }
+    }
+    return {};
+}
+
 Result<void> QuestionList::emit(RecordCopier& copier, const std::function<bool(std::size_t)>& keep,
                                 std::string_view line, std::vector<std::uint64_t>* starts) const {
-    const auto startsBlank = [this](std::size_t k) {
-        const char first = m_text[m_starts[k]];
-        return first == ' ' || first == '\t' || first == '\r' || first == '\n';
-    };
     for (std::size_t k = 0; k < m_starts.size(); ++k) {
         if (!keep(k)) {
             continue;
@@ -208,18 +226,8 @@ Result<void> QuestionList::emit(RecordCopier& copier, const std::function<bool(s
                 ++last;
             }
         }
-        const std::uint64_t end = last + 1 < m_starts.size() ? m_starts[last + 1] : m_end;
-        const std::string_view bytes =
-            std::string_view(m_text).substr(m_starts[k], end - m_starts[k]);
-        const std::size_t separatorAt =
-            static_cast<std::size_t>(m_starts[last] - m_starts[k]) + separatorOffset(last);
-        if (auto copied = copier.copy(bytes, separatorAt); !copied) {
+        if (auto copied = copyRun(copier, k, last, starts); !copied) {
             return copied;
-        }
-        if (starts != nullptr) {
-            for (std::size_t j = k; j <= last; ++j) {
-                starts->push_back(copier.lastStart() + (m_starts[j] - m_starts[k]));
-            }
         }
         k = last;
     }
@@ -428,13 +436,20 @@ Result<void> QuestionList::emitEdit(RecordCopier& copier, const std::vector<std:
         if (auto putting = putIn(false); !putting) {
             return putting;
         }
-        if (auto copied = copier.copy(recordBytes(k), separatorOffset(k)); !copied) {
+        // Into memory, a run of records with nothing taken out or put in between goes as one.
+        std::size_t last = k;
+        if (starts != nullptr && !startsBlank(k)) {
+            while (last + 1 < m_starts.size() && (left == out.end() || *left != last + 1) &&
+                   (put == in.end() || put->first != placed + (last + 1 - k)) &&
+                   !startsBlank(last + 1)) {
+                ++last;
+            }
+        }
+        if (auto copied = copyRun(copier, k, last, starts); !copied) {
             return copied;
         }
-        if (starts != nullptr) {
-            starts->push_back(copier.lastStart());
-        }
-        ++placed;
+        placed += last + 1 - k;
+        k = last;
     }
     if (auto putting = putIn(true); !putting) {
         return putting;

@@ -126,6 +126,12 @@ private:
     // appended (when it is not empty), to the file and then into memory.
     Result<void> rewrite(std::size_t removed, std::string_view line,
                          const ListWriteOptions& options);
+    // Whether record k starts with a blank, so that the copier may write it anew.
+    bool startsBlank(std::size_t k) const;
+    // Records k..last, one after another in the text, copied as one block (their separators
+    // between them as they are) into memory; `starts` collects where each starts.
+    Result<void> copyRun(RecordCopier& copier, std::size_t k, std::size_t last,
+                         std::vector<std::uint64_t>* starts) const;
     // The list operations' bytes for the records `keep` keeps and `line` appended, to
     // `copier`; `starts` collects where each record starts in them.
     Result<void> emit(RecordCopier& copier, const std::function<bool(std::size_t)>& keep,

@@ -125,6 +125,10 @@ TEST_F(QuestionListTest, AnEditThatPutsRecordsBackKeepsTheFileAndTheMemoryAlike)
     ASSERT_TRUE(again.append(line("nuova", 3)).ok());
     EXPECT_EQ(again.questionText(3), "domanda 4");
     expectOnDisk(again);
+    ASSERT_TRUE(again.edit({}, {{2, line("in mezzo", 4)}}).ok()); // an undone delete
+    EXPECT_EQ(again.questionText(2), "in mezzo");
+    EXPECT_EQ(again.questionText(3), "domanda 3");
+    expectOnDisk(again);
 }
 
 // "Elimina doppioni" writes while the review is on screen: until the commit the list and its
