@@ -340,39 +340,70 @@ void frmExPrint::describeSheet() {
         return;
     }
     const QuizSheet sheet = quizSheet();
-    // The first N questions of the chosen levels are numbered alike whatever N is, so the
-    // whole list is measured once for its levels and each N takes the cut ones up to it.
-    if (!m_cutOfAll || m_cutLevels != sheet.options.levels) {
-        QuizSheet all = sheet;
-        all.printCount = m_questionCount;
-        m_cutOfAll = editor::cutQuestions(*m_sheetPrinter, all);
-        m_cutLevels = sheet.options.levels;
+    const int versions = std::max(1, sheet.options.versions);
+    if (versions == 1) {
+        // The first N questions of the chosen levels are numbered alike whatever N is, so the
+        // whole list is measured once for its levels and each N takes the cut ones up to it.
+        if (!m_cutOfAll || m_cutLevels != sheet.options.levels) {
+            QuizSheet all = sheet;
+            all.printCount = m_questionCount;
+            m_cutOfAll = editor::cutQuestions(*m_sheetPrinter, all);
+            m_cutLevels = sheet.options.levels;
+        }
+        m_cuts.assign(
+            1, std::vector<long long>(
+                   m_cutOfAll->begin(),
+                   std::upper_bound(m_cutOfAll->begin(), m_cutOfAll->end(), sheet.printCount)));
+        m_shuffledCutsOf.reset();
+    } else if (const auto of = std::tuple(sheet.options.levels, sheet.printCount, versions);
+               m_shuffledCutsOf != of) {
+        // Each version is shuffled as a whole, with the seed the printout uses: scanned as
+        // each one prints, numbers and answers in their places.
+        m_cuts.assign(static_cast<std::size_t>(versions), {});
+        for (int version = 0; version < versions; ++version) {
+            m_cuts[static_cast<std::size_t>(version)] =
+                editor::cutQuestions(*m_sheetPrinter, sheet, version);
+        }
+        m_shuffledCutsOf = of;
     }
-    m_cut.assign(m_cutOfAll->begin(),
-                 std::upper_bound(m_cutOfAll->begin(), m_cutOfAll->end(), sheet.printCount));
+    const auto numbers = [](const std::vector<long long>& cut) {
+        QStringList listed;
+        for (std::size_t k = 0; k < cut.size() && k < 12; ++k) {
+            listed << QString::number(cut[k]);
+        }
+        if (cut.size() > 12) {
+            listed << QStringLiteral("...");
+        }
+        return listed.join(QStringLiteral(", "));
+    };
+    const bool anyCut =
+        std::any_of(m_cuts.begin(), m_cuts.end(), [](const auto& cut) { return !cut.empty(); });
     const long long pages = printoutPages(*m_sheetPrinter, sheet);
     QString text = pages == 1 ? QStringLiteral("Si stampa 1 pagina.")
                               : QStringLiteral("Si stampano %1 pagine.").arg(pages);
     if (!levelsFromText(Text4->text())) {
         text = QStringLiteral("Livelli non validi: scrivere per esempio 1-5, 8.");
-    } else if (m_cut.empty()) {
+    } else if (!anyCut) {
         text += QStringLiteral(" Nessuna domanda supera i 130 mm della riga.");
+    } else if (versions > 1) {
+        QStringList each;
+        for (int version = 0; version < versions; ++version) {
+            const auto& cut = m_cuts[static_cast<std::size_t>(version)];
+            each << QStringLiteral("versione %1: %2")
+                        .arg(QChar(u'A' + version))
+                        .arg(cut.empty() ? QStringLiteral("nessuna") : numbers(cut));
+        }
+        text += QStringLiteral(" Domande più lunghe della riga, che saranno tagliate: %1.")
+                    .arg(each.join(QStringLiteral("; ")));
     } else {
-        QStringList numbers;
-        for (std::size_t k = 0; k < m_cut.size() && k < 12; ++k) {
-            numbers << QString::number(m_cut[k]);
-        }
-        if (m_cut.size() > 12) {
-            numbers << QStringLiteral("...");
-        }
-        const QString which = numbers.join(QStringLiteral(", "));
-        text += m_cut.size() == 1
+        const auto& cut = m_cuts.front();
+        text += cut.size() == 1
                     ? QStringLiteral(" 1 domanda è più lunga della riga e sarà tagliata: %1.")
-                          .arg(which)
+                          .arg(numbers(cut))
                     : QStringLiteral(" %1 domande sono più lunghe della riga e saranno tagliate: "
                                      "%2.")
-                          .arg(m_cut.size())
-                          .arg(which);
+                          .arg(cut.size())
+                          .arg(numbers(cut));
     }
     Label4->setText(text);
 }

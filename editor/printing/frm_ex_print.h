@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 class Prompts;
 class QCheckBox;
@@ -81,8 +83,10 @@ public:
     EasyPrint& sheetPrinter() { return *m_sheetPrinter; }
     // The sheet as the dialog's fields and options make it now.
     QuizSheet quizSheet() const;
-    // The questions the 130 mm rule cuts, as printed numbers.
-    const std::vector<long long>& cutQuestions() const { return m_cut; }
+    // The questions the 130 mm rule cuts, as version `version` (0 for A) prints their numbers.
+    const std::vector<long long>& cutQuestions(int version = 0) const {
+        return m_cuts.at(static_cast<std::size_t>(version));
+    }
 
     QLabel* Label1 = nullptr;
     QLineEdit* Text1 = nullptr;
@@ -137,9 +141,11 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     bool m_hasPrinter = false;
     std::unique_ptr<EasyPrint> m_sheetPrinter;
-    std::vector<long long> m_cut;
+    std::vector<std::vector<long long>> m_cuts;       // of each version
     std::optional<std::vector<long long>> m_cutOfAll; // every cut question of m_cutLevels
     std::bitset<16> m_cutLevels;
+    // What the shuffled versions' m_cuts were scanned for: levels, count, versions.
+    std::optional<std::tuple<std::bitset<16>, long long, int>> m_shuffledCutsOf;
     float m_lineStep = 0;
     QuizSheet m_jobSheet; // the sheet being printed
     std::unique_ptr<SheetJob> m_job;
