@@ -27,6 +27,7 @@
 #include <QRandomGenerator>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -105,6 +106,10 @@ frmExPrint::frmExPrint(Prompts& prompts, const QString& listPath, const lists::Q
     : QDialog(parent), m_prompts(prompts), m_list(list),
       m_questionCount(static_cast<int>(std::min<std::size_t>(list.count(), INT_MAX))),
       m_printCount(m_questionCount), m_seed(QRandomGenerator::global()->generate64()) {
+    rescanPause = new QTimer(this);
+    rescanPause->setSingleShot(true);
+    rescanPause->setInterval(300);
+    connect(rescanPause, &QTimer::timeout, this, [this] { describeSheet(true); });
     buildControls(listPath);
 
     m_printer = printerSource ? printerSource() : nullptr;
@@ -269,9 +274,9 @@ void frmExPrint::buildOptions() {
     setTabOrder(Check3, Text4);
     setTabOrder(Text4, Versioni);
     setTabOrder(Versioni, Copie);
-    connect(Text4, &QLineEdit::textChanged, this, &frmExPrint::describeSheet);
-    connect(Check1, &QCheckBox::toggled, this, &frmExPrint::describeSheet);
-    connect(Versioni, &QSpinBox::valueChanged, this, &frmExPrint::describeSheet);
+    connect(Text4, &QLineEdit::textChanged, this, [this] { describeSheet(); });
+    connect(Check1, &QCheckBox::toggled, this, [this] { describeSheet(); });
+    connect(Versioni, &QSpinBox::valueChanged, this, [this] { describeSheet(); });
 }
 
 void frmExPrint::done(int result) {
@@ -335,11 +340,25 @@ QuizSheet frmExPrint::quizSheet() const {
     return sheet;
 }
 
-void frmExPrint::describeSheet() {
+bool frmExPrint::cutsScannedFor(const QuizSheet& sheet) const {
+    if (sheet.options.versions > 1) {
+        return m_shuffledCutsOf ==
+               std::tuple(sheet.options.levels, sheet.printCount, sheet.options.versions);
+    }
+    return m_cutOfAll && m_cutLevels == sheet.options.levels;
+}
+
+void frmExPrint::describeSheet(bool scanNow) {
     if (!m_sheetPrinter || !Label4) {
         return;
     }
     const QuizSheet sheet = quizSheet();
+    // The first description, on opening, is never left waiting.
+    if (!scanNow && !m_cuts.empty() && !cutsScannedFor(sheet)) {
+        rescanPause->start();
+        return;
+    }
+    rescanPause->stop();
     const int versions = std::max(1, sheet.options.versions);
     if (versions == 1) {
         // The first N questions of the chosen levels are numbered alike whatever N is, so the

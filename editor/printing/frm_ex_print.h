@@ -22,6 +22,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QTimer;
 class SvgPicture;
 
 namespace lists {
@@ -109,6 +110,10 @@ public:
     QSpinBox* Versioni = nullptr;
     QSpinBox* Copie = nullptr;
     QProgressBar* avanzamento = nullptr;
+    // A change that needs the list scanned again for cuts (the levels typed, a count or the
+    // versions when shuffled) waits for this single shot, so that typing stays quick; what is
+    // already scanned is shown at once.
+    QTimer* rescanPause = nullptr;
 
 Q_SIGNALS:
     // A printout started by "Stampa" has ended, printed, failed or stopped.
@@ -123,8 +128,10 @@ private:
     void option1Chosen();
     void option2Chosen();
     void text3Changed();
-    // The pages and the cut questions of the sheet as it stands.
-    void describeSheet();
+    // The pages and the cut questions of the sheet as it stands; the cuts are scanned now when
+    // `scanNow`, else once rescanPause ends, if what is scanned is not this sheet's.
+    void describeSheet(bool scanNow = false);
+    bool cutsScannedFor(const QuizSheet& sheet) const;
     // The pages `questions` questions take, measured in the sheet's body font.
     long long pagesFor(long long questions) const;
     // Where the save dialog proposes the sheet as PDF.

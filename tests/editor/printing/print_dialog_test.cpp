@@ -107,6 +107,8 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
         fonts::loadProgramFonts();
         QVERIFY(m_folder.isValid());
+        // The home ctest gives may not exist yet when this test runs first in a new build.
+        QVERIFY(QDir().mkpath(QDir::homePath()));
     }
     void init() {
         m_prompts = std::make_unique<ScriptedPrompts>();
@@ -429,6 +431,28 @@ private Q_SLOTS:
                  u"Si stampa 1 pagina. Nessuna domanda supera i 130 mm della riga."_s);
     }
 
+    void typingTheLevelsRescansForCutsOnlyOnceTypingPauses() {
+        std::string plain;
+        for (int n = 1; n <= 4; ++n) {
+            const QString text = n == 2 ? u"Una domanda lunghissima, "_s.repeated(8) : question(n);
+            QVERIFY(appendRecord(plain, text, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, 1, n));
+        }
+        writeList(plain);
+        auto dialog = openDialog(4);
+        const QString opened =
+            u"Si stampa 1 pagina. 1 domanda è più lunga della riga e sarà tagliata: 2."_s;
+        QCOMPARE(dialog->Label4->text(), opened);
+        for (const QString& typed : {u"1"_s, u"1,"_s, u"1,3"_s}) {
+            dialog->Text4->setText(typed);
+            QCOMPARE(dialog->Label4->text(), opened);
+            QVERIFY(dialog->rescanPause->isActive());
+        }
+        QVERIFY(QMetaObject::invokeMethod(dialog->rescanPause, "timeout"));
+        QCOMPARE(dialog->Label4->text(),
+                 u"Si stampa 1 pagina. Nessuna domanda supera i 130 mm della riga."_s);
+        QVERIFY(dialog->cutQuestions().empty());
+    }
+
     void withVersionsTheCaptionNamesTheCutsAsEachVersionPrintsThem() {
         // Every text ends in FINE, so that a question printed whole shows five; the even
         // questions are too long for the line.
@@ -442,6 +466,8 @@ private Q_SLOTS:
         writeList(plain);
         auto dialog = openDialog(8);
         dialog->Versioni->setValue(2);
+        QVERIFY(dialog->rescanPause->isActive());
+        QVERIFY(QMetaObject::invokeMethod(dialog->rescanPause, "timeout"));
         const QString caption = dialog->Label4->text();
         print(*dialog);
         const auto pdf = pdftext::read(pdfPath());
