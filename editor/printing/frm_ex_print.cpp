@@ -385,12 +385,12 @@ void frmExPrint::describeSheet(bool scanNow) {
         }
         m_shuffledCutsOf = of;
     }
-    const auto numbers = [](const std::vector<long long>& cut) {
+    const auto numbers = [](const std::vector<long long>& cut, std::size_t most) {
         QStringList listed;
-        for (std::size_t k = 0; k < cut.size() && k < 12; ++k) {
+        for (std::size_t k = 0; k < cut.size() && k < most; ++k) {
             listed << QString::number(cut[k]);
         }
-        if (cut.size() > 12) {
+        if (cut.size() > most) {
             listed << QStringLiteral("...");
         }
         return listed.join(QStringLiteral(", "));
@@ -405,24 +405,48 @@ void frmExPrint::describeSheet(bool scanNow) {
     } else if (!anyCut) {
         text += QStringLiteral(" Nessuna domanda supera i 130 mm della riga.");
     } else if (versions > 1) {
-        QStringList each;
-        for (int version = 0; version < versions; ++version) {
-            const auto& cut = m_cuts[static_cast<std::size_t>(version)];
-            each << QStringLiteral("versione %1: %2")
-                        .arg(QChar(u'A' + version))
-                        .arg(cut.empty() ? QStringLiteral("nessuna") : numbers(cut));
+        // Each version's numbers, as few of them as the caption's room holds.
+        const auto fits = [this](const QString& caption) {
+            return Label4->fontMetrics()
+                       .boundingRect(Label4->contentsRect(), Qt::TextWordWrap, caption)
+                       .height() <= Label4->contentsRect().height();
+        };
+        QString caption;
+        for (std::size_t most = 12; most > 0; --most) {
+            QStringList each;
+            int cutVersions = 0;
+            for (int version = 0; version < versions; ++version) {
+                const auto& cut = m_cuts[static_cast<std::size_t>(version)];
+                cutVersions += cut.empty() ? 0 : 1;
+                each << QStringLiteral("versione %1: %2")
+                            .arg(QChar(u'A' + version))
+                            .arg(cut.empty() ? QStringLiteral("nessuna") : numbers(cut, most));
+            }
+            caption =
+                text + QStringLiteral(" Domande più lunghe della riga, che saranno tagliate: %1.")
+                           .arg(each.join(QStringLiteral("; ")));
+            if (fits(caption)) {
+                break;
+            }
+            if (most == 1) {
+                caption = text + QStringLiteral(" Alcune domande sono più lunghe della riga e "
+                                                "saranno tagliate, in %1 su %2.")
+                                     .arg(cutVersions == 1
+                                              ? QStringLiteral("1 versione")
+                                              : QStringLiteral("%1 versioni").arg(cutVersions))
+                                     .arg(versions);
+            }
         }
-        text += QStringLiteral(" Domande più lunghe della riga, che saranno tagliate: %1.")
-                    .arg(each.join(QStringLiteral("; ")));
+        text = caption;
     } else {
         const auto& cut = m_cuts.front();
         text += cut.size() == 1
                     ? QStringLiteral(" 1 domanda è più lunga della riga e sarà tagliata: %1.")
-                          .arg(numbers(cut))
+                          .arg(numbers(cut, 12))
                     : QStringLiteral(" %1 domande sono più lunghe della riga e saranno tagliate: "
                                      "%2.")
                           .arg(cut.size())
-                          .arg(numbers(cut));
+                          .arg(numbers(cut, 12));
     }
     Label4->setText(text);
 }

@@ -501,6 +501,16 @@ private Q_SLOTS:
                           u"tagliate: "_s +
                               each.join(u"; "_s) + u"."_s);
         QCOMPARE(dialog->cutQuestions(1).size(), std::size_t(each[1].count(u',') + 1));
+        // However many versions, the caption keeps to its room, fewer numbers to each.
+        for (const int versions : {5, 26}) {
+            dialog->Versioni->setValue(versions);
+            QVERIFY(QMetaObject::invokeMethod(dialog->rescanPause, "timeout"));
+            const QRect room = dialog->Label4->contentsRect();
+            QVERIFY2(dialog->Label4->fontMetrics()
+                             .boundingRect(room, Qt::TextWordWrap, dialog->Label4->text())
+                             .height() <= room.height(),
+                     qPrintable(dialog->Label4->text()));
+        }
     }
 
     void aLongTitleIsFittedToTheSheet_data() {
