@@ -106,13 +106,13 @@ editor)
         echo "FAIL: the editor left scratch files" >&2
         exit 1
     fi
-    # Without a runtime folder, the scratch folder is the user's own in the cache.
+    # Without a runtime folder it starts without a word and makes no scratch folder either.
     env -u XDG_RUNTIME_DIR BRIVO_QUIT_WHEN_SHOWN=1 timeout 60 "$root/usr/bin/brivo-editor" \
         "$data/domande.dom" 2>"$root/stderr"
     scratch="$XDG_CACHE_HOME/brivo/scratch"
-    if grep -v '^painted-at ' "$root/stderr" >&2 || [ "$(stat -c %a "$scratch")" != 700 ]; then
+    if grep -v '^painted-at ' "$root/stderr" >&2 || [ -e "$scratch" ]; then
         echo "FAIL: without XDG_RUNTIME_DIR the editor printed more than its first paint," \
-             "or $scratch is not its private scratch folder" >&2
+             "or made $scratch" >&2
         exit 1
     fi
     ;;
