@@ -196,6 +196,10 @@ void Form1::newGameCommand() {
     if (m_state.playerName.isEmpty()) {
         return;
     }
+    // The box runs a loop of its own: a verdict behind it may have won the top prize meanwhile.
+    if (respond(phase(), RoundCommand::NewGame) == Response::PaysFirst) {
+        payOwedTopPrize();
+    }
     for (FilledShape* bar : Shape1) {
         bar->setColours(esattaColour(), esattaColour());
     }
@@ -399,7 +403,13 @@ void Form1::loadNewListCommand() {
     if (chosen.isEmpty()) {
         return;
     }
-    if (response == Response::PaysFirst) {
+    // The dialog runs a loop of its own: the board behind it may have moved on meanwhile (a
+    // verdict ended, the top prize won, another game begun), so the table is asked again.
+    const Response now = respond(phase(), RoundCommand::LoadList);
+    if (now == Response::Refused) {
+        return;
+    }
+    if (now == Response::PaysFirst) {
         payOwedTopPrize();
     }
     m_state.lastListPath = chosen;
@@ -448,15 +458,22 @@ void Form1::loadNewListCommand() {
 }
 
 void Form1::drawBehindPanel(std::function<void(Draw)> then) {
-    // The draw belongs to the game it was started for: another list waits for its end.
-    m_drawing = true;
-    loadnewlist->setEnabled(false);
-    m_afterDraw = std::move(then);
-    // A final answer left open goes with the question the draw replaces.
+    // A final answer left open goes with the question the draw replaces, its lit answer too:
+    // after a draw that replaced nothing the player chooses again.
+    if (phase() == RoundPhase::Confirming) {
+        for (FilledShape* bar : Shape1) {
+            bar->hide();
+            bar->setColours(esattaColour(), esattaColour());
+        }
+    }
     for (QWidget* choice : {static_cast<QWidget*>(definitiva), static_cast<QWidget*>(Command1),
                             static_cast<QWidget*>(Command2)}) {
         choice->hide();
     }
+    // The draw belongs to the game it was started for: another list waits for its end.
+    m_drawing = true;
+    loadnewlist->setEnabled(false);
+    m_afterDraw = std::move(then);
     Picture1->show();
     startDraw();
 }

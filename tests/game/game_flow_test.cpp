@@ -486,6 +486,9 @@ private Q_SLOTS:
         QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
         QVERIFY(window->crono->isActive());
 
+        // The door is open while the final answer is asked, too.
+        QTest::mouseClick(window->posss[0], Qt::LeftButton);
+        QVERIFY(window->Command1->isVisibleTo(window.get()));
         sound.played.clear();
         prompts.boxes.clear();
         prompts.answers = {Prompts::Answer::Yes, Prompts::Answer::Ok, Prompts::Answer::No};
@@ -670,6 +673,30 @@ private Q_SLOTS:
         answer(right);
         QCOMPARE(window->state().levelIndex, 2);
         QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 3.0"));
+    }
+
+    // The final answer left open went with the panel: no answer stays lit as if chosen.
+    void anotherListThatCannotBeDrawnDuringAFinalAnswerLeavesNoAnswerLit() {
+        std::vector<int> levels = allLevels();
+        levels.erase(levels.begin() + 6);
+        writeList("senza7.dom", listPlain(levels));
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        answer(rightOption());
+        QTest::mouseClick(window->posss[0], Qt::LeftButton);
+        QVERIFY(window->Command1->isVisibleTo(window.get()));
+        prompts.files = {listPath("senza7.dom")}; // then the error's dialog is cancelled
+        window->loadnewlist->trigger();
+        settle();
+        QVERIFY(window->Picture1->isHidden());
+        for (FilledShape* bar : window->Shape1) {
+            QVERIFY(bar->isHidden());
+        }
+        QTest::mouseClick(window->posss[2], Qt::LeftButton);
+        QCOMPARE(window->state().indice, QStringLiteral("2"));
+        for (std::size_t k = 0; k < 4; ++k) {
+            QCOMPARE(window->Shape1[k]->isHidden(), k != 2);
+        }
     }
 
     void aCommandDuringAWaitLeavesOneBoardAndRecordsEachResultOnce_data() {
@@ -1104,6 +1131,36 @@ private Q_SLOTS:
         QVERIFY(!offered);
     }
 
+    // The question on screen during the draw of another list is about to go: a lifeline used on
+    // it would be lost with it.
+    void theLifelinesWaitForTheDrawOfAnotherList() {
+        writeList("altra.dom", listPlain(allLevels(), 1, "quesito"));
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        answer(rightOption());
+        const auto boxes = prompts.boxes.size();
+        connect(
+            window->ProgressBar1, &QProgressBar::valueChanged, window.get(),
+            [&] {
+                for (SvgPicture* lifeline :
+                     {window->cinquanta, window->telefonata, window->pubblico}) {
+                    prompts.answers = {Prompts::Answer::Yes};
+                    prompts.inputs = {QStringLiteral("Zia Pina")};
+                    lifeline->clicked();
+                }
+            },
+            Qt::SingleShotConnection);
+        prompts.files = {listPath("altra.dom")};
+        window->loadnewlist->trigger();
+        settle();
+        QCOMPARE(window->domanda->text(), QStringLiteral("Quesito 1.0"));
+        QCOMPARE(prompts.boxes.size(), boxes + 1); // the list dialog alone
+        for (SvgPicture* lifeline : {window->cinquanta, window->telefonata, window->pubblico}) {
+            QVERIFY(lifeline->isVisibleTo(window.get()) && lifeline->isEnabled());
+        }
+        QVERIFY(!window->pollWindow());
+    }
+
     void fiftyFiftyRemovesTwoWrongOptionsOnlyOnYes() {
         makeWindow(listPath("lista.dom"));
         startGame();
@@ -1286,6 +1343,56 @@ private Q_SLOTS:
                                                      "un altro database."));
         QVERIFY(window->state().gameStatus != u"in gioco");
         QVERIFY(!window->cinquanta->isEnabled());
+    }
+
+    // A box is a loop of its own: the wait behind it runs out while the player types a name or
+    // looks for a list. The top prize won meanwhile is Anna's, recorded once, and Carla's game
+    // is one that can be played.
+    void theTopPrizeWonBehindTheBoxOfACommandIsPaidToItsWinner_data() {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("new game") << Command::NewGame << QStringLiteral("Domanda 1.0");
+        QTest::newRow("another list") << Command::LoadList << QStringLiteral("Quesito 1.0");
+    }
+    void theTopPrizeWonBehindTheBoxOfACommandIsPaidToItsWinner() {
+        QFETCH(Command, command);
+        QFETCH(QString, question);
+        writeList("altra.dom", listPlain(allLevels(), 1, "quesito"));
+        makeWindow(listPath("lista.dom"));
+        window->crono->setInterval(24 * 3600 * 1000); // no clock seconds: the scores are exact
+        startGame();
+        for (int step = 1; step <= 14; ++step) {
+            answer(rightOption());
+        }
+        QTest::mouseClick(window->posss[static_cast<std::size_t>(rightOption())], Qt::LeftButton);
+        window->Command1->click(); // the suspense of the fifteenth answer
+        bool lingered = false;
+        prompts.onBox = [&](const ScriptedPrompts::Box& box) {
+            if (box.kind != ScriptedPrompts::Box::Kind::Message && !lingered) {
+                lingered = true;
+                while (!window->assegno->isActive()) { // the verdict goes on behind the box
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                }
+            }
+        };
+        prompts.inputs = {QStringLiteral("Carla")};
+        prompts.files = {listPath("altra.dom")};
+        if (command == Command::NewGame) {
+            window->starrt->trigger();
+        } else {
+            window->loadnewlist->trigger();
+        }
+        prompts.onBox = {};
+        settle();
+
+        const QStringList won = scoresOnDisk(QStringLiteral("Genera"));
+        QCOMPARE(won.size(), 1);
+        QVERIFY(won[0].startsWith(QStringLiteral("Anna ")));
+        QCOMPARE(window->nome->text(), QStringLiteral("Carla"));
+        QCOMPARE(window->domanda->text(), question);
+        answer(rightOption());
+        QCOMPARE(window->state().levelIndex, 1);
+        QCOMPARE(scoresOnDisk(QStringLiteral("Genera")), won);
     }
 
     void loadingAnotherListAtTheFirstQuestionAsksTheNameAgain() {
