@@ -45,7 +45,10 @@ const QString kNoQuestions =
 // Why a list could not be read, in the player's words first and then the library's own.
 QString unreadableCause(const QuestionDraw& draw) {
     QString why;
-    if (draw.empty) {
+    if (draw.notAList) {
+        why = QStringLiteral("Il file non è una lista di domande: probabilmente la lista è stata "
+                             "cifrata con un'altra chiave.");
+    } else if (draw.empty) {
         why = QStringLiteral("La lista è vuota.");
     } else {
         switch (draw.errorKind) {
@@ -339,13 +342,6 @@ void Form1::drawFinished(const QuestionDraw& draw) {
             QStringLiteral("Non esiste nel database selezionato una domanda per il livello ") +
                 QString::number(draw.missingLevel) +
                 QStringLiteral(". Provare a aprire un altro database."),
-            kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
-    } else if (draw.notAList) {
-        m_services.prompts.message(
-            QStringLiteral("Si è verificato un errore: l'ultima lista caricata non si può "
-                           "leggere, probabilmente la lista è stata cifrata con un'altra "
-                           "chiave. Selezionare un'altra lista.") +
-                QStringLiteral("\n(") + QString::fromStdString(draw.error) + QLatin1Char(')'),
             kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
     } else {
         m_services.prompts.message(

@@ -521,24 +521,25 @@ private Q_SLOTS:
 
     void aMissingOrEmptyListIsReportedAndAnotherCanBeChosen_data() {
         QTest::addColumn<QString>("broken");
-        QTest::addColumn<bool>("anotherKey"); // told as a list made under another key
         QTest::addColumn<QString>("cause");
-        QTest::newRow("missing") << QStringLiteral("assente.dom") << false
+        QTest::newRow("missing") << QStringLiteral("assente.dom")
                                  << QStringLiteral("Il file non esiste o non si può leggere.");
-        QTest::newRow("empty") << QStringLiteral("vuota.dom") << false
+        QTest::newRow("empty") << QStringLiteral("vuota.dom")
                                << QStringLiteral("La lista è vuota.");
         QTest::newRow("cut short")
-            << QStringLiteral("rotta.dom") << false
+            << QStringLiteral("rotta.dom")
             << QStringLiteral("La lista è danneggiata: un record è incompleto o mal scritto.");
-        QTest::newRow("noise") << QStringLiteral("rumore.dom") << true << QString();
-        QTest::newRow("another key") << QStringLiteral("altrachiave.dom") << true << QString();
-        QTest::newRow("a pipe, not a file") << QStringLiteral("tubo.dom") << false << QString();
+        const QString anotherKey = QStringLiteral("Il file non è una lista di domande: "
+                                                  "probabilmente la lista è stata cifrata con "
+                                                  "un'altra chiave.");
+        QTest::newRow("noise") << QStringLiteral("rumore.dom") << anotherKey;
+        QTest::newRow("another key") << QStringLiteral("altrachiave.dom") << anotherKey;
+        QTest::newRow("a pipe, not a file") << QStringLiteral("tubo.dom") << QString();
     }
-    // The sentence the game has always shown comes first, and the real cause after it; a list
-    // that reads as noise is told as made under another key.
+    // The sentence the game has always shown comes first, and the real cause after it, for every
+    // unreadable list; one that reads as noise is told as made under another key.
     void aMissingOrEmptyListIsReportedAndAnotherCanBeChosen() {
         QFETCH(QString, broken);
-        QFETCH(bool, anotherKey);
         QFETCH(QString, cause);
         writeList("vuota.dom", "");
         writeList("rotta.dom", listPlain(allLevels()) + "\"unterminated");
@@ -558,13 +559,9 @@ private Q_SLOTS:
         prompts.files = {listPath("lista.dom")};
         startGame();
         const QString told = messages().value(0);
-        const QString opening =
-            anotherKey ? QStringLiteral("Si è verificato un errore: l'ultima lista caricata non si "
-                                        "può leggere, probabilmente la lista è stata cifrata con "
-                                        "un'altra chiave. Selezionare un'altra lista.")
-                       : QStringLiteral("Si è verificato un errore, l'ultima lista caricata ora "
-                                        "non esiste più o è stata spostata. Selezionare un'altra "
-                                        "lista.\n\n");
+        const QString opening = QStringLiteral("Si è verificato un errore, l'ultima lista caricata "
+                                               "ora non esiste più o è stata spostata. Selezionare "
+                                               "un'altra lista.\n\n");
         QVERIFY2(told.startsWith(opening), qPrintable(told));
         QVERIFY2(told.contains(cause), qPrintable(told));
         QCOMPARE(prompts.boxes[1].title, QStringLiteral("Errore"));
