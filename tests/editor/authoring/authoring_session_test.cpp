@@ -325,6 +325,26 @@ private Q_SLOTS:
         QCOMPARE(f->plainOf(QStringLiteral("da_csv.dom")), three());
     }
 
+    // The removal's worker rewrites the list in memory: a filter run meanwhile would read it
+    // as it moves, so the filter and the chart rest with the list box.
+    void theFilterAndTheChartRestWhileDuplicatesAreRemoved() {
+        f->makeList(QStringLiteral("l.dom"), three() + EditorFixture::line("Due", 2, 7));
+        f->load(QStringLiteral("l.dom"));
+        f->prompts.answers = {Prompts::Answer::Yes};
+        f->window->dopp->trigger();
+        QVERIFY(f->window->removalRunning());
+        QTest::keyClicks(f->window->filtro, QStringLiteral("Due"));
+        editor::LevelChart* chart = f->window->Image1;
+        QTest::mouseClick(chart, Qt::LeftButton, {},
+                          QPoint(chart->width() / 2, chart->height() / 2));
+        QCOMPARE(f->window->filtro->text(), QString());
+        QCOMPARE(chart->shownLevel(), 0);
+        f->window->finishRemoval();
+        QCOMPARE(f->entries(), (QStringList{"Uno", "Due", "Tre"}));
+        QVERIFY(f->window->filtro->isEnabled());
+        QVERIFY(chart->isEnabled());
+    }
+
     void aPastedLineBreakBecomesABlank() {
         openThree();
         f->window->Text2->setText(QStringLiteral("Prima riga\r\nseconda\nterza"));
