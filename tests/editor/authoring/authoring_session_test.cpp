@@ -315,6 +315,14 @@ private Q_SLOTS:
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll(),
                  header + "Uno,a,b,c,d,1,1\r\nDue,a,b,c,d,1,2\r\nTre,a,b,c,d,1,3\r\n");
+        // Exported onto the open list itself, the CSV would put it on disk in plain text and
+        // leave the window over a file that is no list: refused, the list as it was.
+        const QByteArray list = f->bytesOf(QStringLiteral("l.dom"));
+        f->prompts.files = {f->path(QStringLiteral("l.dom"))};
+        f->window->esporta->trigger();
+        QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), list);
+        QVERIFY2(f->lastBox().text.contains(QStringLiteral("lista aperta")),
+                 qPrintable(f->lastBox().text));
 
         // Carica lista on a CSV offers the import into a new list.
         f->prompts.files = {f->path(QStringLiteral("uscita.csv")),
