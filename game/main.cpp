@@ -1,5 +1,5 @@
 #include "game/core/form1.h"
-#include "game/core/question_draw.h"
+#include "game/core/leftover_working_copies.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
@@ -43,17 +43,14 @@ int main(int argc, char** argv) {
     const auto random = makeTimeSeededRandom();
     const SystemClock clock;
 
-    Form1 window({prompts,
-                  settings,
-                  *sound,
-                  *random,
-                  clock,
-                  makeLottieAnimationArea(),
-                  programFolder(),
-                  std::move(key),
-                  1,
-                  {},
-                  {}});
+    Form1 window({.prompts = prompts,
+                  .settings = settings,
+                  .sound = *sound,
+                  .random = *random,
+                  .clock = clock,
+                  .film = makeLottieAnimationArea(),
+                  .programFolder = programFolder(),
+                  .listKey = std::move(key)});
     prompts.setParent(&window);
     window.startUp();
     window.drawPicturesAhead();

@@ -22,6 +22,7 @@ struct ListSource {
 struct Registry {
     QSet<const QObject*> notifications;
     QHash<const QObject*, ListSource> lists;
+    QHash<const QObject*, QString> windows;
 };
 
 Registry& registry() {
@@ -38,6 +39,18 @@ public:
         const auto* label = qobject_cast<const QLabel*>(widget());
         if (kind == QAccessible::Name && label && widget()->accessibleName().isEmpty()) {
             return label->text().simplified();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+class WindowAccessible final : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return registry().windows.value(widget());
         }
         return QAccessibleWidget::text(kind);
     }
@@ -169,6 +182,9 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     if (registry().lists.contains(widget)) {
         return new ListAccessible(widget);
     }
+    if (registry().windows.contains(widget)) {
+        return new WindowAccessible(widget);
+    }
     return nullptr;
 }
 
@@ -181,6 +197,7 @@ void enrol(QWidget* widget) {
     QObject::connect(widget, &QObject::destroyed, [widget] {
         registry().notifications.remove(widget);
         registry().lists.remove(widget);
+        registry().windows.remove(widget);
     });
     // Whatever looked at it before (a change of name already does) saw a plain control:
     // forget that view, so the next look sees it as registered.
@@ -200,6 +217,16 @@ void describeAsList(QWidget* widget, std::function<QStringList()> items,
                     std::function<int()> current) {
     registry().lists.insert(widget, {std::move(items), std::move(current)});
     enrol(widget);
+}
+
+void describeAsWindow(QWidget* widget, const QString& name) {
+    registry().windows.insert(widget, name);
+    enrol(widget);
+}
+
+void announceNow(QWidget* widget) {
+    QAccessibleEvent news(widget, QAccessible::Alert);
+    QAccessible::updateAccessibility(&news);
 }
 
 } // namespace accessibility

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <functional>
@@ -20,5 +21,12 @@ void announceWhenShown(QWidget* widget);
 // returns -1.
 void describeAsList(QWidget* widget, std::function<QStringList()> items,
                     std::function<int()> current);
+
+// A screen reader sees the top-level `widget` as a window named `name` (its caption when the
+// caption is empty by design), not as an unnamed filler.
+void describeAsWindow(QWidget* widget, const QString& name);
+
+// A screen reader announces `widget`'s text now, as news, whether or not it was just shown.
+void announceNow(QWidget* widget);
 
 } // namespace accessibility

@@ -16,3 +16,12 @@ inline void setColours(QWidget& widget,
     }
     widget.setPalette(palette);
 }
+
+// The same for one role, with another colour while the widget is disabled.
+inline void setColours(QWidget& widget, QPalette::ColorRole role, const QColor& colour,
+                       const QColor& disabled) {
+    QPalette palette = widget.palette();
+    palette.setColor(role, colour);
+    palette.setColor(QPalette::Disabled, role, disabled);
+    widget.setPalette(palette);
+}

@@ -1,13 +1,18 @@
 #include "game/core/form1.h"
 
+#include "game/core/clock_text.h"
+#include "game/core/draw_task.h"
+#include "game/core/frame_origin.h"
 #include "game/core/prize_ladder.h"
 #include "game/lifelines/waits.h"
 #include "game/settings/game_settings.h"
 #include "platform/accessibility.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
+#include "platform/colours.h"
 #include "platform/fitted_label.h"
 #include "platform/fonts.h"
+#include "platform/palette.h"
 #include "platform/program_start.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
@@ -47,11 +52,11 @@ constexpr int kFrameHeight = 6960;
 constexpr int kDecorationWidth = 120;
 constexpr int kDecorationHeight = 630;
 
-const QColor kWhite(255, 255, 255);
-const QColor kCyan(0, 255, 255);
-const QColor kGreen(0, 255, 0);
-const QColor kRed(255, 0, 0);
-const QColor kGold(255, 204, 51);
+using colours::cyan;
+using colours::gold;
+using colours::green;
+using colours::red;
+using colours::white;
 
 // How far a text may shrink to fit its banner before it is cut short.
 constexpr qreal kSmallestQuestionPoints = 7;
@@ -64,11 +69,7 @@ QFont boardFont(qreal points, bool bold) {
 
 // A disabled label (an option removed by 50:50) is drawn greyed whatever its own colour.
 void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Active, QPalette::WindowText, colour);
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(96, 100, 140));
-    label->setPalette(palette);
+    setColours(*label, QPalette::WindowText, colour, QColor(96, 100, 140));
 }
 
 QFont callFont() {
@@ -85,7 +86,7 @@ Label* makeLabel(QWidget* parent, const QString& name, const QString& text, int 
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TranslucentBackground);
-    setTextColour(label, kWhite);
+    setTextColour(label, white);
     label->setFont(boardFont(8.25, false));
     if (width > 0) {
         label->setGeometry(twips::rect(left, top, width, height));
@@ -139,9 +140,7 @@ void Form1::buildBoard() {
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(twips::px(kClientWidth), twips::px(kClientHeight));
     client->setAutoFillBackground(true);
-    QPalette clientPalette = client->palette();
-    clientPalette.setColor(QPalette::Window, QColor(8, 10, 40));
-    client->setPalette(clientPalette);
+    setColours(*client, {{QPalette::Window, QColor(8, 10, 40)}});
     setCentralWidget(client);
 
     Frame1 = new QFrame(client);
@@ -164,9 +163,7 @@ void Form1::buildBoard() {
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twips::rect(740, 960, 6190, 3240));
     Picture1->setAutoFillBackground(true);
-    QPalette panel = Picture1->palette();
-    panel.setColor(QPalette::Window, QColor(4, 6, 30));
-    Picture1->setPalette(panel);
+    setColours(*Picture1, {{QPalette::Window, QColor(4, 6, 30)}});
     Picture1->hide();
 
     Label3 = makeLabel(Picture1, QStringLiteral("Label3"),
@@ -200,13 +197,13 @@ void Form1::buildBoard() {
         Picture1, QStringLiteral("definitiva"),
         QStringLiteral("E' la tua risposta    definitiva?   La accendiamo?"), 0, 0, 1, 1);
     finalQuestion->setSentencesOnOwnLines(true);
-    definitiva = bigLabel(finalQuestion, twips::rect(300, 360, 5595, 1935), kCyan);
+    definitiva = bigLabel(finalQuestion, twips::rect(300, 360, 5595, 1935), cyan);
     risposta = bigLabel(panelLabel(QStringLiteral("risposta"), QStringLiteral("La risposta è...")),
-                        twips::rect(120, 840, 5895, 615), kCyan);
+                        twips::rect(120, 840, 5895, 615), cyan);
     esatta = bigLabel(panelLabel(QStringLiteral("esatta"), QStringLiteral("ESATTA!!!")),
-                      twips::rect(120, 1440, 5895, 615), kGreen);
+                      twips::rect(120, 1440, 5895, 615), green);
     sbagliata = bigLabel(panelLabel(QStringLiteral("sbagliata"), QStringLiteral("SBAGLIATA.")),
-                         twips::rect(120, 1440, 5895, 615), kRed);
+                         twips::rect(120, 1440, 5895, 615), red);
     // The final question, the suspense and the verdict are news a screen reader tells at once.
     for (QLabel* news : {definitiva, risposta, esatta, sbagliata}) {
         accessibility::announceWhenShown(news);
@@ -238,6 +235,9 @@ void Form1::buildBoard() {
         button(QStringLiteral("Command1"), QStringLiteral("SI"), twips::rect(360, 2400, 2175, 495));
     Command2 = button(QStringLiteral("Command2"), QStringLiteral("NO"),
                       twips::rect(3720, 2400, 2175, 495));
+    // Under the loading notice: stops a draw that takes too long.
+    Annulla = button(QStringLiteral("Annulla"), QStringLiteral("Annulla"),
+                     twips::rect(2400, 2520, 1455, 435));
 
     constexpr int barLefts[4] = {880, 4120, 880, 4120};
     constexpr int barTops[4] = {5760, 5760, 6285, 6285};
@@ -245,7 +245,7 @@ void Form1::buildBoard() {
         Shape1[k] = new FilledShape(Frame1);
         Shape1[k]->setObjectName(QStringLiteral("Shape1(%1)").arg(k));
         Shape1[k]->setGeometry(twips::rect(barLefts[k], barTops[k], 2775, 255));
-        Shape1[k]->setColours(kGreen, kGreen);
+        Shape1[k]->setColours(green, green);
         Shape1[k]->hide();
         connect(Shape1[k], &FilledShape::changed, this, [this, k] { followBar(k); });
     }
@@ -270,7 +270,7 @@ void Form1::buildBoard() {
         Label1[k] = makeLabel(Frame1, QStringLiteral("Label1(%1)").arg(k), letters[k],
                               letterLefts[k], letterTops[k], 285, 255);
         Label1[k]->setFont(boardFont(9, true));
-        setTextColour(Label1[k], kGold);
+        setTextColour(Label1[k], gold);
         Label1[k]->hide();
         Label1[k]->setEnabled(false);
         auto* option = makeLabel<FittedLabel>(Frame1, QStringLiteral("posss(%1)").arg(k), QString(),
@@ -299,12 +299,74 @@ void Form1::buildBoard() {
         followOption(k);
     }
 
-    lire = makePicture(Frame1, QStringLiteral("lire"), QStringLiteral("lire.svg"), 7395, 1710, 2355,
-                       3840);
-    euro = makePicture(Frame1, QStringLiteral("euro"), QStringLiteral("euro.svg"), 7395, 1710, 2355,
-                       3840);
-    lire->setAccessibleName(QStringLiteral("Montepremi in lire"));
-    euro->setAccessibleName(QStringLiteral("Montepremi in euro"));
+    // The pictures of the right-hand column, in stacking order: where each lies in twips, what a
+    // screen reader calls it, and whether it is pressed like a button (then with its name as a
+    // tool tip, off until a game starts). The ladder's fifteen lights lie between the ladders
+    // and the lifelines' frame.
+    struct Placement {
+        SvgPicture* Form1::*control;
+        const char* name;
+        const char* picture;
+        QRect twips; // left, top, width, height
+        const char* spoken;
+        bool pressable;
+    };
+    static const Placement column[] = {
+        {&Form1::lire, "lire", "lire.svg", {7395, 1710, 2355, 3840}, "Montepremi in lire", false},
+        {&Form1::euro, "euro", "euro.svg", {7395, 1710, 2355, 3840}, "Montepremi in euro", false},
+        {nullptr, "lucina", "lucina.svg", {7815, 0, 240, 135}, nullptr, false},
+        {&Form1::Image2,
+         "Image2",
+         "aiuti_usati.svg",
+         {7230, 1110, 2685, 615},
+         "Aiuti usati",
+         false},
+        {&Form1::cinquanta,
+         "cinquanta",
+         "cinquanta.svg",
+         {7320, 1170, 780, 480},
+         "Aiuto 50:50",
+         true},
+        {&Form1::telefonata,
+         "telefonata",
+         "telefonata.svg",
+         {8175, 1170, 780, 480},
+         "Aiuto telefonata a casa",
+         true},
+        {&Form1::pubblico,
+         "pubblico",
+         "pubblico.svg",
+         {9045, 1170, 780, 480},
+         "Aiuto del pubblico",
+         true},
+        {&Form1::esci, "esci", "esci.svg", {8160, 5550, 780, 465}, "Ritirati", true},
+    };
+    constexpr int lightTops[15] = {5295, 5055, 4800, 4545, 4290, 4050, 3810, 3570,
+                                   3315, 3075, 2820, 2580, 2325, 2085, 1830};
+    for (const Placement& place : column) {
+        const QRect& at = place.twips;
+        if (!place.control) {
+            for (std::size_t k = 0; k < 15; ++k) {
+                lucina[k] = makePicture(Frame1, QStringLiteral("%1(%2)").arg(place.name).arg(k),
+                                        QLatin1String(place.picture), at.x(), lightTops[k],
+                                        at.width(), at.height());
+                lucina[k]->hide();
+            }
+            continue;
+        }
+        SvgPicture* picture =
+            makePicture(Frame1, QLatin1String(place.name), QLatin1String(place.picture), at.x(),
+                        at.y(), at.width(), at.height());
+        this->*place.control = picture;
+        const QString spoken = QString::fromUtf8(place.spoken);
+        picture->setAccessibleName(spoken);
+        if (place.pressable) {
+            picture->setPressable(true);
+            picture->setEnabled(false);
+            picture->setToolTip(spoken);
+            picture->setCursor(Qt::PointingHandCursor);
+        }
+    }
     // A screen reader reads the ladder step by step with its prize, the question in play marked.
     const auto stepInPlay = [this] {
         return m_state.gameStatus == u"in gioco" ? 14 - m_state.levelIndex : -1;
@@ -313,45 +375,11 @@ void Form1::buildBoard() {
         lire, [this] { return ladderSteps(false); }, stepInPlay);
     accessibility::describeAsList(
         euro, [this] { return ladderSteps(true); }, stepInPlay);
-    constexpr int lightTops[15] = {5295, 5055, 4800, 4545, 4290, 4050, 3810, 3570,
-                                   3315, 3075, 2820, 2580, 2325, 2085, 1830};
-    for (std::size_t k = 0; k < 15; ++k) {
-        lucina[k] = makePicture(Frame1, QStringLiteral("lucina(%1)").arg(k),
-                                QStringLiteral("lucina.svg"), 7815, lightTops[k], 240, 135);
-        lucina[k]->hide();
-    }
-
-    Image2 = makePicture(Frame1, QStringLiteral("Image2"), QStringLiteral("aiuti_usati.svg"), 7230,
-                         1110, 2685, 615);
-    Image2->setAccessibleName(QStringLiteral("Aiuti usati"));
-    const auto lifeline = [&](const QString& name, const QString& svg, int left,
-                              const QString& spoken) {
-        SvgPicture* picture = makePicture(Frame1, name, svg, left, 1170, 780, 480);
-        picture->setPressable(true);
-        picture->setEnabled(false);
-        picture->setAccessibleName(spoken);
-        picture->setToolTip(spoken);
-        picture->setCursor(Qt::PointingHandCursor);
-        return picture;
-    };
-    cinquanta = lifeline(QStringLiteral("cinquanta"), QStringLiteral("cinquanta.svg"), 7320,
-                         QStringLiteral("Aiuto 50:50"));
-    telefonata = lifeline(QStringLiteral("telefonata"), QStringLiteral("telefonata.svg"), 8175,
-                          QStringLiteral("Aiuto telefonata a casa"));
-    pubblico = lifeline(QStringLiteral("pubblico"), QStringLiteral("pubblico.svg"), 9045,
-                        QStringLiteral("Aiuto del pubblico"));
-    esci = makePicture(Frame1, QStringLiteral("esci"), QStringLiteral("esci.svg"), 8160, 5550, 780,
-                       465);
-    esci->setPressable(true);
-    esci->setEnabled(false);
-    esci->setAccessibleName(QStringLiteral("Ritirati"));
-    esci->setToolTip(QStringLiteral("Ritirati"));
-    esci->setCursor(Qt::PointingHandCursor);
 
     nome = makeLabel<FittedLabel>(Frame1, QStringLiteral("nome"), QString(), 8550, 435, 0, 0);
     nome->setFont(boardFont(14.25, false));
     nome->setAlignment(Qt::AlignCenter);
-    setTextColour(nome, kGold);
+    setTextColour(nome, gold);
 
     cronos = makeLabel(Frame1, QStringLiteral("cronos"), QStringLiteral("00.00.00"), 7575, 6195,
                        1995, 330);
@@ -375,8 +403,8 @@ void Form1::buildBoard() {
     // Labels, pictures and bars are drawn on their container, beneath the controls that are
     // windows of their own (the studio area, its panel, the panel's buttons and bar), whatever
     // order they were made in: the phone call's text never covers SI and NO.
-    for (QWidget* windowed :
-         std::initializer_list<QWidget*>{film, Picture1, ProgressBar1, Command1, Command2}) {
+    for (QWidget* windowed : std::initializer_list<QWidget*>{film, Picture1, ProgressBar1, Command1,
+                                                             Command2, Annulla}) {
         windowed->raise();
     }
 }
@@ -429,7 +457,8 @@ void Form1::buildMenus() {
 QTimer* Form1::makeTimer(const QString& name, int intervalMs) {
     auto* timer = new QTimer(this);
     timer->setObjectName(name);
-    timer->setInterval(std::max(1, intervalMs / std::max(1, m_services.timerScale)));
+    // Scaled down, an interval under a millisecond runs as soon as events allow.
+    timer->setInterval(m_services.timerScale > 1 ? intervalMs / m_services.timerScale : intervalMs);
     return timer;
 }
 
@@ -449,6 +478,11 @@ void Form1::buildTimers() {
     }
     connect(Command1, &QPushButton::clicked, this, &Form1::judgeAnswer);
     connect(Command2, &QPushButton::clicked, this, &Form1::withdrawAnswer);
+    connect(Annulla, &QPushButton::clicked, this, [this] {
+        if (m_drawTask) {
+            m_drawTask->cancel();
+        }
+    });
     connect(esci, &SvgPicture::clicked, this, &Form1::walkAway);
     connect(cinquanta, &SvgPicture::clicked, this, &Form1::useFiftyFifty);
     connect(telefonata, &SvgPicture::clicked, this, &Form1::startPhoneCall);
@@ -486,6 +520,8 @@ void Form1::followOption(std::size_t k) {
     const QString place = QStringLiteral("Risposta ") + QChar(u'A' + static_cast<char16_t>(k));
     const QString text = posss[k]->text();
     banner[k]->setAccessibleName(text.isEmpty() ? place : place + QStringLiteral(": ") + text);
+    // Each option is about the question: a reader that lands on it can tell that too.
+    banner[k]->setAccessibleDescription(domanda->text());
 }
 
 void Form1::pressOption(std::size_t k) {
@@ -534,8 +570,8 @@ void Form1::followBar(std::size_t k) {
     const QColor fill = bar->fillColour();
     const double luminance = 0.299 * fill.red() + 0.587 * fill.green() + 0.114 * fill.blue();
     const bool lit = !bar->isHidden() && luminance > 128;
-    setTextColour(posss[k], lit ? QColor(10, 10, 40) : kWhite);
-    setTextColour(Label1[k], lit ? QColor(10, 10, 40) : kGold);
+    setTextColour(posss[k], lit ? QColor(10, 10, 40) : white);
+    setTextColour(Label1[k], lit ? QColor(10, 10, 40) : gold);
 }
 
 void Form1::fitCallText() {
@@ -545,6 +581,10 @@ void Form1::fitCallText() {
     telefonf->setText(m_state.callText);
     telefonf->setFont(static_cast<FittedLabel*>(telefonf)->drawnFont());
     telefonf->setText(QString());
+}
+
+QColor Form1::yellow() {
+    return colours::yellow;
 }
 
 QColor Form1::esattaColour() const {
@@ -666,6 +706,8 @@ void Form1::soundOff() {
 void Form1::exitProgram() {
     payOwedTopPrizeOnExit();
     m_ending = true;
+    m_afterWait = {};
+    stopDraw(); // a draw under way puts up no game after the end
     for (QTimer* timer : {Timer2, Timer3, assegno, crono, telefon}) {
         timer->stop();
     }
@@ -689,20 +731,12 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool Form1::waitForPassa() {
-    // A new board ends the wait of the old one; its handler then finds its game gone.
-    const int generation = m_generation;
-    while (m_state.passa != u"si" && !m_ending && generation == m_generation) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return !m_ending;
-}
-
 void Form1::timer2Tick() {
     const auto tick = waits::suspenseTick(m_state.attendi, m_state.casuale);
     if (tick.finished) {
         m_state.passa = QStringLiteral("si");
         Timer2->stop();
+        waitEnded();
     } else {
         m_state.attendi = tick.attendi;
     }
@@ -719,6 +753,7 @@ void Form1::timer3Tick() {
     if (tick.finished) {
         m_state.passa = QStringLiteral("si");
         Timer3->stop();
+        waitEnded();
         return;
     }
     const int index = m_state.levelIndex - 1;
@@ -734,14 +769,14 @@ void Form1::timer3Tick() {
 
 void Form1::cronoTick() {
     ++m_state.cronoTicks;
-    cronos->setText(waits::clockText(m_state.gameStartTime, m_services.clock.timeOfDay()));
+    cronos->setText(clockText(m_state.gameStartTime, m_services.clock.timeOfDay()));
 }
 
 void Form1::layoutFrame() {
     const QSize client = centralWidget()->size();
     const QSize outer(client.width() * 15 + kDecorationWidth,
                       client.height() * 15 + kDecorationHeight);
-    const QPoint origin = waits::frameOrigin(outer, kFrameWidth);
+    const QPoint origin = frameOrigin(outer, kFrameWidth);
     Frame1->move(twips::px(origin.x()), twips::px(origin.y()));
 }
 

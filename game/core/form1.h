@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/core/question_draw.h"
+#include "game/core/round_phase.h"
 #include "game/lifelines/poll_window.h"
 #include "game/settings/help_window.h"
 #include "game/settings/info_window.h"
@@ -18,6 +20,9 @@
 class AnimationArea;
 class Clock;
 class FilledShape;
+namespace tessaro {
+class DrawTask;
+}
 class Prompts;
 class QAction;
 class QDialog;
@@ -41,15 +46,15 @@ struct GameServices {
     SoundPlayer& sound;
     RandomSource& random;
     const Clock& clock;
-    std::unique_ptr<AnimationArea> film;
-    QString programFolder; // media files and pictures lie here
-    std::string listKey;   // Windows-1252 bytes of ListCipherKey
+    std::unique_ptr<AnimationArea> film{};
+    QString programFolder{}; // media files and pictures lie here
+    std::string listKey{};   // Windows-1252 bytes of ListCipherKey
     // Divides every timer interval; tests only, so a whole game runs in about a second.
     int timerScale = 1;
     // Ends the program; the default quits the application's event loop.
-    std::function<void()> quit;
+    std::function<void()> quit{};
     // Shows a modal window and returns when it is closed; the default runs its own loop.
-    std::function<void(QDialog&)> showModal;
+    std::function<void(QDialog&)> showModal{};
 };
 
 // The state of the game window. Texts are compared as text, as the game always has; the hidden
@@ -106,9 +111,8 @@ public:
     void timer3Tick();
     void cronoTick();
 
-    // The wait handshake: lets window events run until `passa` reads "si". Returns false when
-    // the program is ending, and the caller then stops.
-    bool waitForPassa();
+    // True while the suspense, a blink or a draw runs, with what comes after it to happen.
+    bool waiting() const { return static_cast<bool>(m_afterWait) || m_drawing; }
 
     void playSound(const QString& path);
     QString soundPath(const QString& name) const;
@@ -128,10 +132,10 @@ public:
     void newGameCommand();
     void startNewGame();
     void clearGameQuestions();
-    // True when the fifteen questions were drawn and the first is on screen.
-    bool loadGameQuestions();
     void loadNewListCommand();
-    void showQuestion();
+    // A question after the first comes when the blink of the answer before it ends; `then`
+    // runs once it is on the board.
+    void showQuestion(std::function<void()> then = {});
     void chooseOption(int k);
     void withdrawAnswer();
     void judgeAnswer();
@@ -140,6 +144,9 @@ public:
     void endGame();
     void recordResult();
     void showHighScores();
+
+    // Where the round stands, as the command table reads it.
+    RoundPhase phase() const;
 
     // The lifelines.
     void useFiftyFifty();
@@ -154,7 +161,7 @@ public:
     void layoutFrame();
 
     // Colours of the hidden colour sources.
-    static QColor yellow() { return {255, 255, 0}; }
+    static QColor yellow();
     QColor esattaColour() const;
     QColor sbagliataColour() const;
 
@@ -178,6 +185,16 @@ private:
     void setNome(const QString& text);
     void startSuspense();
     void startBlink();
+    // The wait handshake without a nested event loop: the suspense and blink timers count
+    // `attendi` and set `passa` as the game always has, and the tick that ends a wait runs what
+    // comes after it. A new board drops the continuation of the old one.
+    void afterWait(std::function<void()> next);
+    void waitEnded();
+    void presentQuestion();
+    // The verdict's continuations: the next question, the top prize, a wrong answer.
+    void rightAnswer(int step);
+    void topPrize();
+    void wrongAnswer(int failed);
     // After a wait: false when the program is ending or another game has started meanwhile,
     // and the waiting handler then stops instead of acting on a board that is no longer its.
     bool resumeAfterWait(int generation);
@@ -186,8 +203,17 @@ private:
     int beginNewBoard();
     // Shows the loading panel over the studio while the questions are drawn. Stopped: another
     // game or list took over meanwhile, or the program is ending.
-    enum class Draw { Shown, Failed, Stopped };
-    Draw drawBehindPanel(int generation);
+    // Draws the questions aside, behind the loading panel, and then tells `then` how it went:
+    // the first question is on screen, the list could not be drawn, or the player pressed
+    // Annulla. A draw that another board replaced tells nothing.
+    enum class Draw { Shown, Failed, Cancelled };
+    void drawBehindPanel(std::function<void(Draw)> then);
+    void startDraw();
+    void drawFinished(const QuestionDraw& draw);
+    void endDraw(Draw drawn);
+    void stopDraw();
+    // The board of a game whose questions were drawn.
+    void beginGame();
     // The top prize is owed from its verdict until it is recorded. A command that cuts the
     // victory short records it first, so that it is recorded once and for its winner.
     void payOwedTopPrize();
@@ -201,6 +227,10 @@ private:
     void playStudio();
     void playTier(const QString& name);
     bool lifelineAvailable() const;
+    bool accepts(RoundCommand command) const {
+        return respond(phase(), command) != Response::Refused;
+    }
+    void giveKeyboardToOptions(bool fromKeyboard);
     // Keyboard play: the banners follow their options, a press from the keyboard moves the
     // focus on to where the player goes next.
     void buildKeyboard();
@@ -211,13 +241,18 @@ private:
 
     GameServices m_services;
     GameState m_state;
+    RecentQuestions m_recent; // the questions of the run's last games, which a draw avoids
     bool m_ending = false;
     bool m_judging = false;
     bool m_drawing = false;
     bool m_listOffered = false; // "Carica Lista Domande" is offered once a game has started
     bool m_topPrizeOwed = false;
-    bool m_keyboardPlay = false; // the last press on the board came from the keyboard
-    int m_generation = 0;        // counts the boards put up, so a wait knows when its board is gone
+    bool m_keyboardPlay = false;       // the last press on the board came from the keyboard
+    std::function<void()> m_afterWait; // what the running wait leads to
+    std::unique_ptr<DrawTask> m_drawTask;
+    std::function<void(Draw)> m_afterDraw;
+    bool m_waitHeld = false; // a wait ran out during a draw, and goes on after it
+    int m_generation = 0;    // counts the boards put up, so a wait knows when its board is gone
     SingleWindow<HelpWindow> m_help;
     SingleWindow<InfoWindow> m_info;
     PollWindowSlot m_poll;
@@ -231,6 +266,7 @@ public:
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* Annulla = nullptr; // stops a draw under way
     QLabel* definitiva = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;

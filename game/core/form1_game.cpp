@@ -2,6 +2,7 @@
 // verdict, the walk-away and the end of a game.
 #include "game/core/form1.h"
 
+#include "game/core/draw_task.h"
 #include "game/core/prize_ladder.h"
 #include "game/core/question_draw.h"
 #include "game/lifelines/walk_away.h"
@@ -9,6 +10,7 @@
 #include "game/settings/high_scores.h"
 #include "game/settings/high_window.h"
 #include "lists/shipped_list.h"
+#include "platform/accessibility.h"
 #include "platform/animation_area.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
@@ -23,6 +25,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <utility>
@@ -39,36 +42,37 @@ const QString kNoQuestions =
     QStringLiteral("Senza domande non si gioca! La partita non è cominciata: clicca su \"Nuova "
                    "Partita\" e scegli un'altra lista.");
 
+// Why a list could not be read, in the player's words first and then the library's own.
+QString unreadableCause(const QuestionDraw& draw) {
+    QString why;
+    if (draw.empty) {
+        why = QStringLiteral("La lista è vuota.");
+    } else {
+        switch (draw.errorKind) {
+        case lists::ErrorKind::Damaged:
+        case lists::ErrorKind::FieldTooLong:
+            why = QStringLiteral("La lista è danneggiata: un record è incompleto o mal scritto.");
+            break;
+        case lists::ErrorKind::TooLarge:
+            why = QStringLiteral("Il file è troppo grande per essere una lista di domande.");
+            break;
+        case lists::ErrorKind::Io:
+            why = QStringLiteral("Il file non esiste o non si può leggere.");
+            break;
+        default:
+            break;
+        }
+    }
+    const QString detail = QString::fromStdString(draw.error);
+    return why.isEmpty() ? detail : why + QStringLiteral("\n(") + detail + QLatin1Char(')');
+}
+
 QString firstLetterUp(const QString& text) {
     if (text.isEmpty()) {
         return text;
     }
     return text.left(1).toUpper() + text.mid(1);
 }
-
-// Runs its action when it goes out of scope, on every path.
-template <class Action> class ScopeExit {
-public:
-    explicit ScopeExit(Action action) : m_action(std::move(action)) {}
-    ~ScopeExit() { m_action(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    Action m_action;
-};
-
-// Marks a handler that is judging an answer, also when it leaves early.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 } // namespace
 
@@ -107,9 +111,29 @@ bool Form1::resumeAfterWait(int generation) {
 }
 
 int Form1::beginNewBoard() {
+    stopDraw();
     Timer2->stop();
     Timer3->stop();
+    // The old board's wait never goes on, and no verdict is under way on the new one.
+    m_afterWait = {};
+    m_judging = false;
     return ++m_generation;
+}
+
+void Form1::afterWait(std::function<void()> next) {
+    // Runs once, on the tick that ends the wait; a new board drops it.
+    m_afterWait = std::move(next);
+}
+
+void Form1::waitEnded() {
+    // A draw under way holds the board: what follows the wait comes after it, if at all.
+    if (m_drawing) {
+        m_waitHeld = true;
+        return;
+    }
+    if (auto next = std::exchange(m_afterWait, {})) {
+        next();
+    }
 }
 
 QString Form1::askName() {
@@ -133,8 +157,39 @@ void Form1::setNome(const QString& text) {
     nome->move(left, nome->y());
 }
 
+RoundPhase Form1::phase() const {
+    // A draw is checked first: one begun during a verdict belongs to the game that replaces it.
+    if (m_ending) {
+        return RoundPhase::Closing;
+    }
+    if (m_drawing) {
+        return RoundPhase::Drawing;
+    }
+    if (m_topPrizeOwed) {
+        return RoundPhase::Victory;
+    }
+    if (m_judging) {
+        return RoundPhase::Verdict;
+    }
+    if (m_state.gameStatus != u"in gioco") {
+        return RoundPhase::Idle;
+    }
+    if (Picture1->isHidden()) {
+        return RoundPhase::Question;
+    }
+    // The panel up with SI and NO asks for the final answer; up without them, it is the news of
+    // a verdict.
+    return Command1->isHidden() ? RoundPhase::Verdict : RoundPhase::Confirming;
+}
+
 void Form1::newGameCommand() {
-    payOwedTopPrize();
+    const Response response = respond(phase(), RoundCommand::NewGame);
+    if (response == Response::Refused) {
+        return;
+    }
+    if (response == Response::PaysFirst) {
+        payOwedTopPrize();
+    }
     // The board is cleared for a game that starts: a cancelled name prompt leaves a verdict or
     // a draw under way with its panel up, so options stay out of it.
     m_state.playerName = askName();
@@ -169,31 +224,31 @@ void Form1::startNewGame() {
     if (m_state.playerName.isEmpty()) {
         return;
     }
-    const int generation = beginNewBoard();
+    beginNewBoard();
     hangUpCall();
     film->rewind();
     film->stop();
     clearGameQuestions();
-    const Draw drawn = drawBehindPanel(generation);
-    if (drawn == Draw::Stopped) {
-        return;
-    }
-    if (drawn == Draw::Failed) {
+    drawBehindPanel([this](Draw drawn) {
+        if (drawn == Draw::Shown) {
+            beginGame();
+            return;
+        }
         // No game starts on an empty board: a game that was running is over, and the player
-        // is told why nothing began.
+        // is told why nothing began, unless they stopped the draw themselves.
         if (m_state.gameStatus == u"in gioco") {
             hideAnswerPanel();
             clearBoard();
         }
         film->play();
-        m_services.prompts.message(kNoQuestions, kGameTitle, Prompts::Icon::Warning,
-                                   Prompts::Buttons::Ok);
-        return;
-    }
-    showQuestion();
-    if (!resumeAfterWait(generation)) {
-        return;
-    }
+        if (drawn == Draw::Failed) {
+            m_services.prompts.message(kNoQuestions, kGameTitle, Prompts::Icon::Warning,
+                                       Prompts::Buttons::Ok);
+        }
+    });
+}
+
+void Form1::beginGame() {
     setNome(m_state.playerName);
     m_state.levelIndex = 0;
     for (SvgPicture* light : lucina) {
@@ -225,80 +280,136 @@ void Form1::startNewGame() {
     loadnewlist->setEnabled(!m_drawing);
 }
 
-bool Form1::loadGameQuestions() {
-    const int generation = m_generation;
-    for (;;) {
-        ProgressBar1->setValue(0);
-        ProgressBar1->show();
+void Form1::startDraw() {
+    // The loading notice, also where a final answer asked before had put it away.
+    Label3->show();
+    Label4->show();
+    ProgressBar1->show();
+    Annulla->show();
+    // Deciphered and read a piece at a time in memory, aside: no plain copy reaches the disk, and
+    // the window paints and takes commands throughout.
+    // The default list under the key it was shipped with, whatever brivo.ini holds now.
+    const std::string list = m_state.lastListPath.toStdString();
+    m_drawTask = std::make_unique<DrawTask>(list, lists::keyForList(list, m_services.listKey),
+                                            m_services.random, m_recent);
+    connect(m_drawTask.get(), &DrawTask::progressed, this,
+            [this](double share) { ProgressBar1->setValue(static_cast<int>(share * 15)); });
+    connect(m_drawTask.get(), &DrawTask::finished, this, &Form1::drawFinished);
+    ProgressBar1->setValue(0); // last: the bar's watchers see a draw under way
+}
 
-        // Deciphered and read a piece at a time in memory: no plain copy reaches the disk.
-        // The default list under the key it was shipped with, whatever brivo.ini holds now.
-        const std::string list = m_state.lastListPath.toStdString();
-        const QuestionDraw draw =
-            drawQuestionsFromList(list, lists::keyForList(list, m_services.listKey),
-                                  m_services.random, [this](double share) {
-                                      ProgressBar1->setValue(static_cast<int>(share * 15));
-                                      QCoreApplication::processEvents();
-                                  });
-        if (!resumeAfterWait(generation)) {
-            return false;
-        }
-        // Only a whole draw replaces the questions: after a failed one the question on screen
-        // is still judged by its own answer.
-        if (draw.outcome == QuestionDraw::Outcome::Drawn) {
-            for (std::size_t i = 0; i < 15; ++i) {
-                if (const auto& question = draw.levels[i]) {
-                    m_state.questionTexts[i] = question->questionText;
-                    for (std::size_t k = 0; k < 4; ++k) {
-                        m_state.optionTexts[k][i] = question->optionTexts[k];
-                    }
-                    m_state.correctOptions[i] = question->correctOption;
+void Form1::drawFinished(const QuestionDraw& draw) {
+    const bool cancelled = m_drawTask->cancelled();
+    m_drawTask.release()->deleteLater(); // its thread has ended; it goes once this signal is over
+    Annulla->hide();
+    if (cancelled) {
+        endDraw(Draw::Cancelled);
+        return;
+    }
+    // Only a whole draw replaces the questions: after a failed one the question on screen
+    // is still judged by its own answer.
+    if (draw.outcome == QuestionDraw::Outcome::Drawn) {
+        m_recent.remember(draw.levels);
+        for (std::size_t i = 0; i < 15; ++i) {
+            if (const auto& question = draw.levels[i]) {
+                m_state.questionTexts[i] = question->questionText;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    m_state.optionTexts[k][i] = question->optionTexts[k];
                 }
+                m_state.correctOptions[i] = question->correctOption;
             }
-            ProgressBar1->hide();
-            m_state.levelIndex = 0;
-            showQuestion();
-            return true;
         }
-        if (draw.outcome == QuestionDraw::Outcome::MissingLevel) {
-            m_services.prompts.message(
-                QStringLiteral("Non esiste nel database selezionato una domanda per il livello ") +
-                    QString::number(draw.missingLevel) +
-                    QStringLiteral(". Provare a aprire un altro database."),
-                kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
-        } else if (draw.notAList) {
-            m_services.prompts.message(
-                QStringLiteral("Si è verificato un errore: l'ultima lista caricata non si può "
-                               "leggere, probabilmente la lista è stata cifrata con un'altra "
-                               "chiave. Selezionare un'altra lista."),
-                kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
-        } else {
-            m_services.prompts.message(
-                QStringLiteral("Si è verificato un errore, l'ultima lista caricata ora non esiste "
-                               "più o è stata spostata. Selezionare un'altra lista."),
-                kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
-        }
-        const QString chosen = openListDialog();
-        if (chosen.isEmpty()) {
-            return false;
-        }
-        m_state.lastListPath = chosen;
-        gamesettings::saveLastList(m_services.settings, chosen);
-        if (draw.outcome == QuestionDraw::Outcome::MissingLevel) {
-            exitProgram(); // the new list is used at the next start
-            return false;
-        }
+        ProgressBar1->hide();
+        m_state.levelIndex = 0;
+        showQuestion();
+        endDraw(Draw::Shown);
+        return;
+    }
+    if (draw.outcome == QuestionDraw::Outcome::Cancelled) {
+        endDraw(Draw::Cancelled);
+        return;
+    }
+    const int generation = m_generation;
+    if (draw.outcome == QuestionDraw::Outcome::MissingLevel) {
+        m_services.prompts.message(
+            QStringLiteral("Non esiste nel database selezionato una domanda per il livello ") +
+                QString::number(draw.missingLevel) +
+                QStringLiteral(". Provare a aprire un altro database."),
+            kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
+    } else if (draw.notAList) {
+        m_services.prompts.message(
+            QStringLiteral("Si è verificato un errore: l'ultima lista caricata non si può "
+                           "leggere, probabilmente la lista è stata cifrata con un'altra "
+                           "chiave. Selezionare un'altra lista.") +
+                QStringLiteral("\n(") + QString::fromStdString(draw.error) + QLatin1Char(')'),
+            kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
+    } else {
+        m_services.prompts.message(
+            QStringLiteral("Si è verificato un errore, l'ultima lista caricata ora non esiste "
+                           "più o è stata spostata. Selezionare un'altra lista.") +
+                QStringLiteral("\n\n") + unreadableCause(draw),
+            kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
+    }
+    // Either way the questions are drawn again, from the list chosen; unless a command given
+    // meanwhile put up another board.
+    const QString chosen = resumeAfterWait(generation) ? openListDialog() : QString();
+    if (!resumeAfterWait(generation)) {
+        return;
+    }
+    if (chosen.isEmpty()) {
+        endDraw(Draw::Failed);
+        return;
+    }
+    m_state.lastListPath = chosen;
+    gamesettings::saveLastList(m_services.settings, chosen);
+    startDraw();
+}
+
+void Form1::stopDraw() {
+    // Stopped here, and deleted once whatever it is signalling now is over.
+    if (m_drawTask) {
+        m_drawTask->stop();
+        m_drawTask.release()->deleteLater();
+    }
+    m_afterDraw = {};
+    m_drawing = false;
+    m_waitHeld = false;
+    Annulla->hide();
+}
+
+void Form1::endDraw(Draw drawn) {
+    m_drawing = false;
+    loadnewlist->setEnabled(m_listOffered);
+    Picture1->hide();
+    if (auto then = std::exchange(m_afterDraw, {})) {
+        then(drawn);
+    }
+    // A wait that ran out during a draw that replaced nothing goes on now.
+    if (std::exchange(m_waitHeld, false) && drawn != Draw::Shown) {
+        waitEnded();
     }
 }
 
 void Form1::loadNewListCommand() {
+    const Response response = respond(phase(), RoundCommand::LoadList);
+    if (response == Response::Refused) {
+        return;
+    }
     const QString chosen = openListDialog();
     if (chosen.isEmpty()) {
         return;
     }
-    payOwedTopPrize();
+    if (response == Response::PaysFirst) {
+        payOwedTopPrize();
+    }
     m_state.lastListPath = chosen;
     gamesettings::saveLastList(m_services.settings, chosen);
+    // On the idle board of a game that is over there is no question to replace: the list
+    // starts a real game, as "Nuova Partita" does, rather than a board with no game on it.
+    if (respond(phase(), RoundCommand::LoadList) == Response::StartsAGame) {
+        newGameCommand();
+        return;
+    }
     // The board is replaced only once the new questions are drawn: after a failed draw the
     // interrupted wait goes on, over the question that is still on screen.
     const auto replaced = [this](Draw drawn) {
@@ -306,56 +417,48 @@ void Form1::loadNewListCommand() {
             beginNewBoard();
             hangUpCall();
         }
-        return drawn != Draw::Stopped;
+        return drawn == Draw::Shown;
     };
     if (m_state.levelIndex == 0) {
         m_state.playerName = askName();
         m_state.firstNamePrompt = false;
         setNome(QStringLiteral("...") + m_state.playerName + QStringLiteral("..."));
         film->rewind();
-        if (!replaced(drawBehindPanel(m_generation))) {
-            return;
-        }
-        for (std::size_t k = 0; k < 4; ++k) {
-            posss[k]->setEnabled(true);
-            Label1[k]->setEnabled(true);
-        }
-        for (SvgPicture* picture : {telefonata, cinquanta, esci}) {
-            picture->setEnabled(true);
-        }
-        playTier(QStringLiteral("domfa"));
-        playStudio();
-        pubblico->setEnabled(true);
+        drawBehindPanel([this, replaced](Draw drawn) {
+            replaced(drawn);
+            for (std::size_t k = 0; k < 4; ++k) {
+                posss[k]->setEnabled(true);
+                Label1[k]->setEnabled(true);
+            }
+            for (SvgPicture* picture : {telefonata, cinquanta, esci}) {
+                picture->setEnabled(true);
+            }
+            playTier(QStringLiteral("domfa"));
+            playStudio();
+            pubblico->setEnabled(true);
+        });
         return;
     }
     film->rewind();
     film->rewind();
-    if (replaced(drawBehindPanel(m_generation))) {
+    drawBehindPanel([this, replaced](Draw drawn) {
+        replaced(drawn);
         playStudio();
-    }
+    });
 }
 
-Form1::Draw Form1::drawBehindPanel(int generation) {
-    // The draw belongs to the game it was started for: another list waits for its end, and a
-    // draw begun inside this one leaves this one marked when it ends.
-    const bool outerDraw = std::exchange(m_drawing, true);
+void Form1::drawBehindPanel(std::function<void(Draw)> then) {
+    // The draw belongs to the game it was started for: another list waits for its end.
+    m_drawing = true;
     loadnewlist->setEnabled(false);
-    const ScopeExit endDraw([this, outerDraw] {
-        m_drawing = outerDraw;
-        loadnewlist->setEnabled(m_listOffered && !m_drawing);
-    });
+    m_afterDraw = std::move(then);
     // A final answer left open goes with the question the draw replaces.
     for (QWidget* choice : {static_cast<QWidget*>(definitiva), static_cast<QWidget*>(Command1),
                             static_cast<QWidget*>(Command2)}) {
         choice->hide();
     }
     Picture1->show();
-    const bool drawn = loadGameQuestions();
-    if (!resumeAfterWait(generation)) {
-        return Draw::Stopped;
-    }
-    Picture1->hide();
-    return drawn ? Draw::Shown : Draw::Failed;
+    startDraw();
 }
 
 void Form1::playStudio() {
@@ -378,18 +481,30 @@ void Form1::startSuspense() {
     Timer2->start();
 }
 
-void Form1::showQuestion() {
+void Form1::showQuestion(std::function<void()> then) {
     const int level = m_state.levelIndex;
     if (level < 0 || level > 14) {
         return;
     }
+    // After a right answer the bar blinks first, and the question comes when the blink ends.
     if (level >= 1) {
-        const int generation = m_generation;
         startBlink();
-        if (!waitForPassa() || !resumeAfterWait(generation)) {
-            return;
-        }
+        afterWait([this, then = std::move(then)] {
+            presentQuestion();
+            if (then) {
+                then();
+            }
+        });
+        return;
     }
+    presentQuestion();
+    if (then) {
+        then();
+    }
+}
+
+void Form1::presentQuestion() {
+    const int level = m_state.levelIndex;
     for (FilledShape* bar : Shape1) {
         bar->hide();
     }
@@ -421,6 +536,8 @@ void Form1::showQuestion() {
     if (m_state.startupComplete == 1) {
         playTier(prizes::questionSound(level));
     }
+    // The focus goes to answer A, which a reader speaks: the question is told first.
+    accessibility::announceNow(domanda);
     if (m_keyboardPlay) {
         banner[0]->setFocus(Qt::OtherFocusReason); // a new question starts at its first option
     }
@@ -429,7 +546,7 @@ void Form1::showQuestion() {
 void Form1::chooseOption(int k) {
     // The panel keeps choices out of a wait; the victory's blink runs with the panel down, and
     // the answer it celebrates is already judged.
-    if (!Picture1->isHidden() || m_judging || m_drawing || k < 0 || k > 3) {
+    if (!accepts(RoundCommand::ChooseOption) || k < 0 || k > 3) {
         return;
     }
     m_state.indice = QString::number(k);
@@ -446,6 +563,9 @@ void Form1::chooseOption(int k) {
 }
 
 void Form1::withdrawAnswer() {
+    if (!accepts(RoundCommand::Withdraw)) {
+        return;
+    }
     definitiva->hide();
     Command1->hide();
     Command2->hide();
@@ -458,6 +578,9 @@ void Form1::withdrawAnswer() {
 }
 
 void Form1::judgeAnswer() {
+    if (!accepts(RoundCommand::Confirm)) {
+        return;
+    }
     definitiva->hide();
     Command1->hide();
     Command2->hide();
@@ -468,11 +591,9 @@ void Form1::judgeAnswer() {
     if (m_state.gameStatus == u"finita" || m_state.levelIndex < 0 || m_state.levelIndex > 14) {
         return; // nothing waits for this suspense
     }
-    const FlagScope judging(m_judging);
-    const int generation = m_generation;
+    m_judging = true;
     const auto question = static_cast<std::size_t>(m_state.levelIndex);
     const bool right = m_state.correctOptions[question] - 1 == m_state.indice.toInt();
-
     if (right) {
         const int step = ++m_state.levelIndex;
         for (std::size_t k = 0; k < 4; ++k) {
@@ -481,48 +602,7 @@ void Form1::judgeAnswer() {
             Label1[k]->setEnabled(true);
             Label1[k]->show();
         }
-        if (!waitForPassa() || !resumeAfterWait(generation)) {
-            return;
-        }
-        if (step < 15) {
-            playTier(prizes::rightAnswerSound(step));
-            esatta->show();
-            showQuestion();
-            if (!resumeAfterWait(generation)) {
-                return;
-            }
-            telefonf->hide();
-            film->show();
-            film->play();
-            return;
-        }
-        // The top prize: the victory animation, and the payout fifteen seconds later.
-        playTier(QStringLiteral("cordi"));
-        esatta->show();
-        cronos->hide();
-        crono->stop();
-        domanda->hide();
-        lucina[14]->show();
-        Picture1->hide();
-        film->load(QDir(m_services.programFolder).filePath(QStringLiteral("vittoria.json")));
-        film->play();
-        m_state.gameStatus = QStringLiteral("finita");
-        m_topPrizeOwed = true;
-        startBlink();
-        if (!waitForPassa() || !resumeAfterWait(generation)) {
-            return;
-        }
-        for (std::size_t k = 0; k < 4; ++k) {
-            posss[k]->hide();
-            Label1[k]->hide();
-        }
-        crono->stop();
-        Timer2->stop();
-        Timer3->stop();
-        m_state.attendi = QStringLiteral("0");
-        m_state.passa = QStringLiteral("no");
-        m_state.casuale = QStringLiteral("10");
-        assegno->start();
+        afterWait([this, step] { step < 15 ? rightAnswer(step) : topPrize(); });
         return;
     }
 
@@ -535,9 +615,51 @@ void Form1::judgeAnswer() {
     Picture1->show();
     risposta->show();
     startSuspense();
-    if (!waitForPassa() || !resumeAfterWait(generation)) {
-        return;
-    }
+    afterWait([this, failed] { wrongAnswer(failed); });
+}
+
+void Form1::rightAnswer(int step) {
+    playTier(prizes::rightAnswerSound(step));
+    esatta->show();
+    showQuestion([this] {
+        telefonf->hide();
+        film->show();
+        film->play();
+        m_judging = false;
+    });
+}
+
+void Form1::topPrize() {
+    // The victory animation, and the payout fifteen seconds later.
+    playTier(QStringLiteral("cordi"));
+    esatta->show();
+    cronos->hide();
+    crono->stop();
+    domanda->hide();
+    lucina[14]->show();
+    Picture1->hide();
+    film->load(QDir(m_services.programFolder).filePath(QStringLiteral("vittoria.json")));
+    film->play();
+    m_state.gameStatus = QStringLiteral("finita");
+    m_topPrizeOwed = true;
+    startBlink();
+    afterWait([this] {
+        for (std::size_t k = 0; k < 4; ++k) {
+            posss[k]->hide();
+            Label1[k]->hide();
+        }
+        crono->stop();
+        Timer2->stop();
+        Timer3->stop();
+        m_state.attendi = QStringLiteral("0");
+        m_state.passa = QStringLiteral("no");
+        m_state.casuale = QStringLiteral("10");
+        m_judging = false;
+        assegno->start();
+    });
+}
+
+void Form1::wrongAnswer(int failed) {
     sbagliata->show();
     const int chosen = m_state.indice.toInt();
     if (chosen >= 0 && chosen < 4) {
@@ -546,29 +668,37 @@ void Form1::judgeAnswer() {
         bar->show();
     }
     startBlink();
-    if (!waitForPassa() || !resumeAfterWait(generation)) {
-        return;
-    }
-    m_services.prompts.message(prizes::wrongAnswerMessage(failed, !euro->isHidden()), kGameTitle,
-                               Prompts::Icon::Information, Prompts::Buttons::Ok);
-    if (!resumeAfterWait(generation)) {
-        return;
-    }
-    recordResult();
-    endGame();
+    afterWait([this, failed] {
+        const int generation = m_generation;
+        m_services.prompts.message(prizes::wrongAnswerMessage(failed, !euro->isHidden()),
+                                   kGameTitle, Prompts::Icon::Information, Prompts::Buttons::Ok);
+        if (!resumeAfterWait(generation)) {
+            return;
+        }
+        // The verdict is over once its result is recorded and the player has said whether to
+        // play again; a new game then starts with none under way.
+        const auto verdictOver = qScopeGuard([this, generation] {
+            if (generation == m_generation) {
+                m_judging = false;
+            }
+        });
+        recordResult();
+        endGame();
+    });
 }
 
 void Form1::walkAway() {
     // Refused while an answer is being judged and during the payout after the top prize:
     // the verdict or the payout records this game's result, and a result is recorded once.
     // Refused during a draw too, which is about to replace the game on the board.
-    if (m_judging || m_drawing || m_state.levelIndex > 14) {
+    if (!accepts(RoundCommand::WalkAway) || m_state.levelIndex > 14) {
         return;
     }
+    // Leaving ends the game: a hurried Enter keeps playing.
     if (m_services.prompts.message(
             QStringLiteral("Sei proprio sicuro di volerci lasciare a questo punto?"),
-            QStringLiteral("Attenzione"), Prompts::Icon::Question,
-            Prompts::Buttons::YesNo) != Prompts::Answer::Yes) {
+            QStringLiteral("Attenzione"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+            Prompts::Answer::No) != Prompts::Answer::Yes) {
         return;
     }
     if (m_state.levelIndex == 0) {

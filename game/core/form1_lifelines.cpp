@@ -15,10 +15,10 @@ namespace tessaro {
 
 // A lifeline acts on the question on screen. While an answer is being judged, and during the
 // payout after the top prize, the question its tables point at is not the one on screen; during
-// a draw that question is about to go; and a record may name no option 1..4 as right. A
-// lifeline then does nothing and stays unused.
+// a draw that question is about to go; on the idle board there is no question; and a record may
+// name no option 1..4 as right. A lifeline then does nothing and stays unused.
 bool Form1::lifelineAvailable() const {
-    if (m_judging || m_drawing || m_ending || m_state.levelIndex < 0 || m_state.levelIndex > 14) {
+    if (!accepts(RoundCommand::Lifeline) || m_state.levelIndex < 0 || m_state.levelIndex > 14) {
         return false;
     }
     const int correct = m_state.correctOptions[static_cast<std::size_t>(m_state.levelIndex)];
@@ -35,7 +35,22 @@ bool confirmed(Prompts& prompts) {
 
 } // namespace
 
+void Form1::giveKeyboardToOptions(bool fromKeyboard) {
+    // The lifeline pressed goes from the board; the keyboard goes back to the answers, not on
+    // to the door, where two more keys would end the game.
+    if (!fromKeyboard) {
+        return;
+    }
+    for (SvgPicture* option : banner) {
+        if (option->isEnabled() && !option->isHidden()) {
+            option->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 void Form1::useFiftyFifty() {
+    const bool fromKeyboard = cinquanta->hasFocus();
     if (!lifelineAvailable() || !confirmed(m_services.prompts)) {
         return;
     }
@@ -48,12 +63,14 @@ void Form1::useFiftyFifty() {
         }
     }
     cinquanta->hide();
+    giveKeyboardToOptions(fromKeyboard);
     if (m_state.startupComplete == 1) {
         playTier(lifelines::fiftyFiftySound(m_state.levelIndex));
     }
 }
 
 void Form1::startPhoneCall() {
+    const bool fromKeyboard = telefonata->hasFocus();
     if (!lifelineAvailable() || !confirmed(m_services.prompts)) {
         return;
     }
@@ -74,6 +91,7 @@ void Form1::startPhoneCall() {
 
     telefon->start();
     telefonata->hide();
+    giveKeyboardToOptions(fromKeyboard);
     telefonf->show();
     telefonf->setEnabled(true);
 }
@@ -91,11 +109,14 @@ void Form1::telefonTick() {
 }
 
 void Form1::askAudience() {
+    const bool fromKeyboard = pubblico->hasFocus();
     if (!lifelineAvailable() || !confirmed(m_services.prompts)) {
         return;
     }
     const lifelines::Poll poll = lifelines::audiencePoll(m_state.difficoltaw.toInt(),
                                                          m_state.giusta.toInt(), m_services.random);
+    // Before the poll takes the keyboard: closed, it gives it back to where it was.
+    giveKeyboardToOptions(fromKeyboard);
     m_poll.open(m_services.programFolder, poll, disattivo->isChecked(), this);
     if (m_state.startupComplete == 1) {
         playTier(lifelines::pollSound(m_state.levelIndex));

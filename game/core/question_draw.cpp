@@ -3,11 +3,9 @@
 #include "lists/file_source.h"
 #include "lists/record.h"
 #include "lists/windows1252.h"
-#include "lists/working_copy.h"
 #include "platform/random_source.h"
 
-#include <QDir>
-#include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -17,65 +15,83 @@ QString text(std::string_view windows1252) {
 
 DrawnQuestion decode(const lists::RawRecord& record) {
     DrawnQuestion question;
+    question.key = std::string(record.items[lists::QuestionText].text);
     question.questionText = text(record.items[lists::QuestionText].text);
     for (std::size_t k = 0; k < 4; ++k) {
         question.optionTexts[k] = text(record.items[lists::Answer1 + k].text);
     }
-    const auto correct = record.items[lists::CorrectAnswer].wholeNumber();
-    question.correctOption =
-        correct && *correct >= 1 && *correct <= 4 ? static_cast<int>(*correct) : 0;
+    question.correctOption = static_cast<int>(*record.items[lists::CorrectAnswer].wholeNumber());
     return question;
 }
 
+bool askable(const lists::RawRecord& record) {
+    const auto correct = record.items[lists::CorrectAnswer].wholeNumber();
+    return correct && *correct >= 1 && *correct <= 4;
+}
+
 // One kept record per level: the n-th record of a level replaces the kept one with chance
-// 1/n. A kept record is decoded at once, so the text it came from may go.
+// 1/n. A kept record is decoded at once, so the text it came from may go. The questions of the
+// run's last games are kept apart, in a reservoir of their own, and one of them is drawn only
+// for a level that holds nothing else.
 class Reservoir {
 public:
-    explicit Reservoir(RandomSource& random) : m_random(random) {}
+    Reservoir(RandomSource& random, const RecentQuestions& recent)
+        : m_random(random), m_recent(recent) {}
 
     void offer(const lists::RawRecord& record) {
         // A level that is not a whole number from 1 to 15 is never drawn.
         const auto level = record.items[lists::Level].wholeNumber();
-        if (!level || *level < 1 || *level > 15) {
+        if (!level || *level < 1 || *level > 15 || !askable(record)) {
             return;
         }
         const auto slot = static_cast<std::size_t>(*level - 1);
-        ++m_seen[slot];
-        if (m_seen[slot] == 1 || m_random.next() * static_cast<double>(m_seen[slot]) < 1.0) {
-            m_kept[slot] = decode(record);
+        const bool recent =
+            !m_recent.empty() && m_recent.contains(record.items[lists::QuestionText].text);
+        Pool& pool = recent ? m_old[slot] : m_fresh[slot];
+        ++pool.seen;
+        if (pool.seen == 1 || m_random.next() * static_cast<double>(pool.seen) < 1.0) {
+            pool.kept = decode(record);
         }
     }
 
     QuestionDraw finish() {
         QuestionDraw draw;
         for (std::size_t slot = 0; slot < 15; ++slot) {
-            if (m_seen[slot] == 0) {
+            const Pool& pool = m_fresh[slot].seen > 0 ? m_fresh[slot] : m_old[slot];
+            if (pool.seen == 0) {
                 draw.outcome = QuestionDraw::Outcome::MissingLevel;
                 draw.missingLevel = static_cast<int>(slot) + 1;
                 return draw;
             }
-            draw.levels[slot] = m_kept[slot];
+            draw.levels[slot] = pool.kept;
         }
         return draw;
     }
 
 private:
+    struct Pool {
+        long long seen = 0;
+        DrawnQuestion kept;
+    };
     RandomSource& m_random;
-    std::array<long long, 15> m_seen{};
-    std::array<DrawnQuestion, 15> m_kept{};
+    const RecentQuestions& m_recent;
+    std::array<Pool, 15> m_fresh{};
+    std::array<Pool, 15> m_old{};
 };
 
-QuestionDraw unreadable(std::string error) {
+QuestionDraw unreadable(const lists::Error& error) {
     QuestionDraw draw;
     draw.outcome = QuestionDraw::Outcome::Unreadable;
-    draw.error = std::move(error);
+    draw.error = error.message;
+    draw.errorKind = error.kind;
+    draw.notAList = error.kind == lists::ErrorKind::NotAList;
     return draw;
 }
 
 // Reads every record of the stream into the reservoir.
-QuestionDraw draw(lists::RecordStream& stream, RandomSource& random,
-                  const std::function<void(double)>& progress) {
-    Reservoir reservoir(random);
+QuestionDraw draw(lists::RecordStream& stream, RandomSource& random, const RecentQuestions& recent,
+                  const DrawProgress& progress) {
+    Reservoir reservoir(random, recent);
     lists::RawRecord record;
     const double total = stream.sourceSize() > 0 ? double(stream.sourceSize()) : 1.0;
     constexpr std::uint64_t kProgressStep = std::uint64_t{1} << 20;
@@ -83,9 +99,7 @@ QuestionDraw draw(lists::RecordStream& stream, RandomSource& random,
     for (;;) {
         auto more = stream.next(record);
         if (!more) {
-            QuestionDraw failed = unreadable(more.error().message);
-            failed.notAList = more.error().kind == lists::ErrorKind::NotAList;
-            return failed;
+            return unreadable(more.error());
         }
         if (!*more) {
             break;
@@ -93,42 +107,61 @@ QuestionDraw draw(lists::RecordStream& stream, RandomSource& random,
         reservoir.offer(record);
         if (progress && stream.bytesRead() >= told + kProgressStep) {
             told = stream.bytesRead();
-            progress(std::min(1.0, double(told) / total));
+            if (!progress(std::min(1.0, double(told) / total))) {
+                QuestionDraw stopped;
+                stopped.outcome = QuestionDraw::Outcome::Cancelled;
+                return stopped;
+            }
         }
     }
-    // Told at the end too, so that a window lets its events run at least once in every draw,
-    // however short the list.
-    if (progress) {
-        progress(1.0);
+    // Told at the end too, so that a window's bar fills in every draw, however short the list.
+    if (progress && !progress(1.0)) {
+        QuestionDraw stopped;
+        stopped.outcome = QuestionDraw::Outcome::Cancelled;
+        return stopped;
     }
     return reservoir.finish();
 }
 
 } // namespace
 
-QuestionDraw drawQuestions(std::string_view plain, RandomSource& random) {
+void RecentQuestions::remember(const std::array<std::optional<DrawnQuestion>, 15>& game) {
+    std::set<std::string, std::less<>> keys;
+    for (const auto& question : game) {
+        if (question) {
+            keys.insert(question->key);
+        }
+    }
+    m_games.push_back(std::move(keys));
+    if (m_games.size() > kGames) {
+        m_games.pop_front();
+    }
+}
+
+bool RecentQuestions::contains(std::string_view key) const {
+    return std::any_of(m_games.begin(), m_games.end(),
+                       [key](const auto& game) { return game.find(key) != game.end(); });
+}
+
+QuestionDraw drawQuestions(std::string_view plain, RandomSource& random,
+                           const RecentQuestions& recent) {
     lists::RecordStream stream(plain);
-    return draw(stream, random, {});
+    return draw(stream, random, recent, {});
 }
 
 QuestionDraw drawQuestionsFromList(const std::string& listPath, std::string_view keyBytes,
-                                   RandomSource& random,
-                                   const std::function<void(double)>& progress,
-                                   std::size_t pieceSize) {
+                                   RandomSource& random, const DrawProgress& progress,
+                                   std::size_t pieceSize, const RecentQuestions& recent) {
     auto source = lists::FileSource::openList(listPath, keyBytes);
     if (!source) {
-        return unreadable(source.error().message);
+        return unreadable(source.error());
     }
     if (source->size() == 0) {
-        return unreadable(listPath + " is empty");
+        QuestionDraw empty = unreadable(lists::Error(listPath + " is empty"));
+        empty.empty = true;
+        return empty;
     }
     lists::RecordStream stream(*source, pieceSize);
     stream.refuseNoise();
-    return draw(stream, random, progress);
-}
-
-void removeLeftoverWorkingCopies(const QStringList& folders) {
-    for (const QString& folder : folders) {
-        QFile::remove(QDir(folder).filePath(QString::fromUtf8(lists::scratch::kGameWorkingCopy)));
-    }
+    return draw(stream, random, recent, progress);
 }

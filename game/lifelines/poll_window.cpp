@@ -1,5 +1,6 @@
 #include "game/lifelines/poll_window.h"
 
+#include "platform/accessibility.h"
 #include "platform/fonts.h"
 #include "platform/palette.h"
 #include "platform/svg_picture.h"
@@ -68,6 +69,7 @@ PollWindow::PollWindow(const QString& programFolder, const lifelines::Poll& poll
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
+    accessibility::describeAsWindow(this, caption());
     setFixedSize(twips::px(2520), twips::px(4680));
     setColours(*this, {{QPalette::Window, Qt::black}});
     setAutoFillBackground(true);
@@ -153,7 +155,11 @@ void PollWindow::revealTick() {
 }
 
 void PollWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
+    // Return and Enter press the focused "Chiudi" too, as they do a dialog's buttons.
+    const bool closing =
+        event->key() == Qt::Key_Escape ||
+        ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Command1->hasFocus());
+    if (closing) {
         close();
         return;
     }

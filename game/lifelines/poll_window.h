@@ -50,7 +50,7 @@ public:
     QTimer* Timer1 = nullptr;
 
 protected:
-    // Escape closes the window, as "Chiudi" does.
+    // Escape closes the window, as "Chiudi" does; Return and Enter press a focused "Chiudi".
     void keyPressEvent(QKeyEvent* event) override;
 };
 

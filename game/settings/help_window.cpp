@@ -1,5 +1,6 @@
 #include "game/settings/help_window.h"
 
+#include "platform/accessibility.h"
 #include "platform/palette.h"
 #include "platform/single_window.h"
 #include "platform/twips.h"
@@ -86,6 +87,7 @@ QString HelpWindow::helpText() {
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Help:"));
+    accessibility::describeAsWindow(this, windowTitle());
     // A tool window: caption and close button only, and no taskbar entry.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);

@@ -107,11 +107,14 @@ QString HighScores::tableText(const ScoreTable& table) {
     for (int rank = 1; rank <= 10; ++rank) {
         const ScoreEntry& entry = table[static_cast<std::size_t>(rank - 1)];
         const QString lead = QString::number(rank) + QStringLiteral(". ");
-        const qsizetype spaces = 20 - (lead.size() + entry.score.size() + entry.name.size());
+        QString name = entry.name;
+        qsizetype spaces = 20 - (lead.size() + entry.score.size() + name.size());
         if (spaces < 0) {
-            continue;
+            // Cut short rather than left out: the player's own place must show.
+            name = name.left(std::max<qsizetype>(0, name.size() + spaces - 2)) + QChar(0x2026);
+            spaces = std::max<qsizetype>(0, 20 - (lead.size() + entry.score.size() + name.size()));
         }
-        text += QStringLiteral("\r\n") + lead + entry.name + QString(spaces, u' ') + entry.score;
+        text += QStringLiteral("\r\n") + lead + name + QString(spaces, u' ') + entry.score;
     }
     return text;
 }

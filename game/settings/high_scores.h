@@ -60,7 +60,8 @@ public:
     static QString dateText(const QDate& date);
 
     // The table as the window shows it: before each row a CR LF, each row 20 characters with
-    // the score at the right; a row that cannot fit in 20 is left out, line break and all.
+    // the score at the right; a name too long for its row is cut short and ends in an ellipsis,
+    // a space before the score.
     static QString tableText(const ScoreTable& table);
 
     HighScores(SettingsStore& store, const Clock& clock);

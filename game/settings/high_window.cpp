@@ -1,6 +1,8 @@
 #include "game/settings/high_window.h"
 
 #include "game/settings/high_scores.h"
+#include "platform/accessibility.h"
+#include "platform/colours.h"
 #include "platform/palette.h"
 #include "platform/prompts.h"
 #include "platform/single_window.h"
@@ -19,8 +21,8 @@ namespace tessaro {
 
 namespace {
 
-const QColor kGrey(128, 128, 128);
-const QColor kWhite(255, 255, 255);
+using colours::grey;
+using colours::white;
 const QColor kLightGrey(224, 224, 224);
 
 QFont headingFont(qreal points, bool bold) {
@@ -51,7 +53,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
     label->setText(text);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(font);
-    setColours(*label, {{QPalette::WindowText, kWhite}});
+    setColours(*label, {{QPalette::WindowText, white}});
     label->setAutoFillBackground(false);
     const int needed = qCeil(QFontMetricsF(font).horizontalAdvance(text));
     if (!text.isEmpty() && needed > place.width()) {
@@ -77,12 +79,14 @@ HighWindow::HighWindow(HighScores& scores, Prompts& prompts, QWidget* parent)
     : QDialog(parent), m_scores(scores), m_prompts(prompts) {
     setObjectName(QStringLiteral("High"));
     setWindowTitle(QString());
+    // The caption is empty; a screen reader names the window after the command that opens it.
+    accessibility::describeAsWindow(this, QStringLiteral("High Scores"));
     // A tool window: caption and close button only. Like any window newly shown, it opens on
     // top of the others, where it was placed.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(twips::px(5550), twips::px(4860));
-    setColours(*this, {{QPalette::Window, kGrey}, {QPalette::WindowText, kWhite}});
+    setColours(*this, {{QPalette::Window, grey}, {QPalette::WindowText, white}});
     setAutoFillBackground(true);
 
     Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral(".:: HIGH SCORES ::."),
@@ -105,9 +109,7 @@ HighWindow::HighWindow(HighScores& scores, Prompts& prompts, QWidget* parent)
     Line1->setFrameShape(QFrame::NoFrame);
     Line1->setGeometry(
         QRect(QPoint(twips::px(2730), twips::px(1155)), QPoint(twips::px(2730), twips::px(4020))));
-    QPalette line = Line1->palette();
-    line.setColor(QPalette::Window, kWhite);
-    Line1->setPalette(line);
+    setColours(*Line1, {{QPalette::Window, white}});
     Line1->setAutoFillBackground(true);
 
     Command1 =

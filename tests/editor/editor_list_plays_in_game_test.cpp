@@ -49,6 +49,9 @@ private Q_SLOTS:
         game.startUp();
         prompts.inputs = {QStringLiteral("Autrice")};
         game.starrt->trigger();
+        while (game.waiting()) { // the draw
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
         for (int level = 1; level <= 15; ++level) {
             QCOMPARE(game.domanda->text(),
                      QStringLiteral("Livello %1: perché ''così'', dopo l'altra?").arg(level));
@@ -58,6 +61,9 @@ private Q_SLOTS:
             const int right = level % 4;
             QTest::mouseClick(game.posss[static_cast<std::size_t>(right)], Qt::LeftButton);
             game.Command1->click();
+            while (game.waiting()) { // the verdict and the next question's blink
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
         }
         QCOMPARE(game.state().gameStatus, QStringLiteral("finita"));
         game.assegnoTick();

@@ -71,6 +71,7 @@ class BoardLookTest : public QObject {
     // Puts a question on the board as showQuestion does for the first question of a game.
     void show(const QString& question, const std::array<QString, 4>& options) {
         GameState& state = window->state();
+        state.gameStatus = QStringLiteral("in gioco"); // a question on the board is in a game
         state.levelIndex = 0;
         state.questionTexts[0] = question;
         for (std::size_t k = 0; k < 4; ++k) {
@@ -80,12 +81,28 @@ class BoardLookTest : public QObject {
         window->showQuestion();
     }
 
+    // "Nuova Partita", and the draw run to its end.
+    void startGame() {
+        window->newGameCommand();
+        while (window->waiting()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+
     // A start of the game on the test's folder and settings.
     void openWindow() {
         window.reset();
-        window = std::make_unique<Form1>(GameServices{
-            prompts, *store, sound, random, clock, std::make_unique<RecordingAnimationArea>(),
-            folder->path(), kKey, 1, [] {}, [](QDialog&) {}});
+        window =
+            std::make_unique<Form1>(GameServices{.prompts = prompts,
+                                                 .settings = *store,
+                                                 .sound = sound,
+                                                 .random = random,
+                                                 .clock = clock,
+                                                 .film = std::make_unique<RecordingAnimationArea>(),
+                                                 .programFolder = folder->path(),
+                                                 .listKey = kKey,
+                                                 .quit = [] {},
+                                                 .showModal = [](QDialog&) {}});
         window->startUp();
     }
 
@@ -230,7 +247,7 @@ private Q_SLOTS:
         QFETCH(bool, moved);
         QFETCH(bool, whole);
         prompts.inputs = {name};
-        window->newGameCommand();
+        startGame();
         QLabel* nome = window->nome;
         QCOMPARE(nome->text(), name);
         const QRect column(490, 0, 160, 463); // inside the column's gold border
@@ -259,7 +276,7 @@ private Q_SLOTS:
         QFETCH(int, nameLength);
         QFETCH(bool, shrunk);
         prompts.inputs = {QStringLiteral("Anna")};
-        window->newGameCommand();
+        startGame();
         QString name;
         while (name.size() < nameLength) {
             name += QStringLiteral("Zia Pina ");
@@ -295,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(idle.red(), idle.green());
         QCOMPARE(idle.green(), idle.blue());
         prompts.inputs = {QStringLiteral("Anna")};
-        window->newGameCommand();
+        startGame();
         QVERIFY(window->cinquanta->isEnabled());
         QCOMPARE(centre(), QColor(255, 0, 0));
     }
@@ -308,7 +325,7 @@ private Q_SLOTS:
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
         const auto lifeline = [&] {
             prompts.inputs = {QStringLiteral("Anna")};
-            window->newGameCommand(); // the lifelines lit, in their own colours
+            startGame(); // the lifelines lit, in their own colours
             return window->cinquanta->grab().toImage();
         };
         window->drawPicturesAhead();

@@ -62,17 +62,15 @@ class GameWindowTest : public QObject {
     std::unique_ptr<Form1> makeWindow() {
         auto area = std::make_unique<RecordingAnimationArea>();
         film = area.get();
-        return std::make_unique<Form1>(GameServices{prompts,
-                                                    *store,
-                                                    sound,
-                                                    random,
-                                                    clock,
-                                                    std::move(area),
-                                                    program(),
-                                                    "QuizGateKey93MRT8bn",
-                                                    1,
-                                                    [this] { ++quits; },
-                                                    {}});
+        return std::make_unique<Form1>(GameServices{.prompts = prompts,
+                                                    .settings = *store,
+                                                    .sound = sound,
+                                                    .random = random,
+                                                    .clock = clock,
+                                                    .film = std::move(area),
+                                                    .programFolder = program(),
+                                                    .listKey = "QuizGateKey93MRT8bn",
+                                                    .quit = [this] { ++quits; }});
     }
 
 private Q_SLOTS:
@@ -351,14 +349,18 @@ private Q_SLOTS:
     void exitEndsAWaitAtOnce() {
         auto window = makeWindow();
         GameState& state = window->state();
-        state.passa = QStringLiteral("no");
-        state.casuale = QStringLiteral("7");
-        state.attendi = QStringLiteral("0");
-        window->Timer2->start();
-        QTimer::singleShot(0, window->exit, &QAction::trigger);
-        QVERIFY(!window->waitForPassa());
+        state.levelIndex = 1;
+        state.questionTexts[1] = QStringLiteral("la seconda");
+        window->showQuestion(); // the blink before the second question
+        QVERIFY(window->waiting() && window->Timer3->isActive());
+        window->exit->trigger();
         QCOMPARE(quits, 1);
-        QVERIFY(!window->Timer2->isActive());
+        QVERIFY(!window->waiting());
+        QVERIFY(!window->Timer3->isActive());
+        for (int tick = 0; tick < 100 && state.passa != u"si"; ++tick) {
+            window->timer3Tick(); // ticks already queued lead nowhere
+        }
+        QVERIFY(window->domanda->text() != u"La seconda");
     }
 };
 

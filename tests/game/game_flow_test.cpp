@@ -154,12 +154,21 @@ class GameFlowTest : public QObject {
         auto area = std::make_unique<RecordingAnimationArea>();
         film = area.get();
         window = std::make_unique<Form1>(GameServices{
-            prompts, *store, sound, *random, clock, std::move(area), program(), kKey, 1000,
-            [this] { ++quits; },
-            [this](QDialog& dialog) {
-                const auto* table = dialog.findChild<QLabel*>(QStringLiteral("generali"));
-                highScoreWindows << (table ? table->text() : QString());
-            }});
+            .prompts = prompts,
+            .settings = *store,
+            .sound = sound,
+            .random = *random,
+            .clock = clock,
+            .film = std::move(area),
+            .programFolder = program(),
+            .listKey = kKey,
+            .timerScale = 1000,
+            .quit = [this] { ++quits; },
+            .showModal =
+                [this](QDialog& dialog) {
+                    const auto* table = dialog.findChild<QLabel*>(QStringLiteral("generali"));
+                    highScoreWindows << (table ? table->text() : QString());
+                }});
         window->startUp();
         sound.played.clear();
     }
@@ -168,6 +177,7 @@ class GameFlowTest : public QObject {
     void startGame(const QString& name = QStringLiteral("Anna")) {
         prompts.inputs.push_back(name);
         window->starrt->trigger();
+        settle();
     }
 
     int rightOption() const {
@@ -176,11 +186,19 @@ class GameFlowTest : public QObject {
                1;
     }
 
+    // Lets the waits under way run their course, as the player's window does.
+    void settle() {
+        while (window->waiting()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+
     // Clicks option k and confirms it with "SI"; returns when the verdict has run its course.
     void answer(int k) {
         QTest::mouseClick(window->posss[static_cast<std::size_t>(k)], Qt::LeftButton);
         QVERIFY(!window->Picture1->isHidden());
         window->Command1->click();
+        settle();
     }
 
     // A player can click only what is on the board and live.
@@ -395,6 +413,43 @@ private Q_SLOTS:
         Q_UNUSED(right);
     }
 
+    // After "No" to another game the board is idle: another list starts a real game, or none.
+    void anotherListOnTheIdleBoardStartsAGameOrNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a name given") << QStringLiteral("Bruno");
+        QTest::newRow("the name cancelled") << QString();
+    }
+    void anotherListOnTheIdleBoardStartsAGameOrNothing() {
+        QFETCH(QString, name);
+        writeList("altra.dom", listPlain(allLevels(), 1, "quesito"));
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        answer((rightOption() + 1) % 4); // lost; "Desideri giocare ancora?" answered No
+        QCOMPARE(window->state().gameStatus, QStringLiteral("finita"));
+        prompts.boxes.clear();
+        prompts.files = {listPath("altra.dom")};
+        prompts.inputs = {name};
+        window->loadnewlist->trigger();
+        settle();
+        QCOMPARE(prompts.boxes.back().text, QStringLiteral("Digita il tuo nome:"));
+        QCOMPARE(window->state().lastListPath, listPath("altra.dom"));
+        if (name.isEmpty()) {
+            QCOMPARE(window->state().gameStatus, QStringLiteral("finita"));
+            QVERIFY(window->posss[0]->isHidden() && window->Label1[0]->isHidden());
+            QVERIFY(!window->cinquanta->isEnabled() && !window->esci->isEnabled());
+            prompts.answers = {Prompts::Answer::Yes};
+            window->cinquanta->clicked();
+            QVERIFY(!window->cinquanta->isHidden()); // not used up
+            return;
+        }
+        QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
+        QCOMPARE(window->domanda->text(), QStringLiteral("Quesito 1.0"));
+        QCOMPARE(window->nome->text(), QStringLiteral("Bruno"));
+        QVERIFY(window->cinquanta->isEnabled() && !window->domanda->isHidden());
+        answer(rightOption());
+        QCOMPARE(window->state().levelIndex, 1);
+    }
+
     void aWithdrawnAnswerLetsThePlayerChooseAgain() {
         makeWindow(listPath("lista.dom"));
         startGame();
@@ -420,6 +475,7 @@ private Q_SLOTS:
         startGame();
         prompts.answers = {Prompts::Answer::Yes};
         window->esci->clicked();
+        QCOMPARE(prompts.boxes[1].defaultAnswer, Prompts::Answer::No); // Enter keeps playing
         QCOMPARE(messages().value(1), QStringLiteral("Ma non scherzare! Gioca, gioca..."));
         QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
 
@@ -462,22 +518,52 @@ private Q_SLOTS:
 
     void aMissingOrEmptyListIsReportedAndAnotherCanBeChosen_data() {
         QTest::addColumn<QString>("broken");
-        QTest::newRow("missing") << QStringLiteral("assente.dom");
-        QTest::newRow("empty") << QStringLiteral("vuota.dom");
-        QTest::newRow("cut short") << QStringLiteral("rotta.dom");
-        QTest::newRow("a pipe, not a file") << QStringLiteral("tubo.dom");
+        QTest::addColumn<bool>("anotherKey"); // told as a list made under another key
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing") << QStringLiteral("assente.dom") << false
+                                 << QStringLiteral("Il file non esiste o non si può leggere.");
+        QTest::newRow("empty") << QStringLiteral("vuota.dom") << false
+                               << QStringLiteral("La lista è vuota.");
+        QTest::newRow("cut short")
+            << QStringLiteral("rotta.dom") << false
+            << QStringLiteral("La lista è danneggiata: un record è incompleto o mal scritto.");
+        QTest::newRow("noise") << QStringLiteral("rumore.dom") << true << QString();
+        QTest::newRow("another key") << QStringLiteral("altrachiave.dom") << true << QString();
+        QTest::newRow("a pipe, not a file") << QStringLiteral("tubo.dom") << false << QString();
     }
+    // The sentence the game has always shown comes first, and the real cause after it; a list
+    // that reads as noise is told as made under another key.
     void aMissingOrEmptyListIsReportedAndAnotherCanBeChosen() {
         QFETCH(QString, broken);
+        QFETCH(bool, anotherKey);
+        QFETCH(QString, cause);
         writeList("vuota.dom", "");
         writeList("rotta.dom", listPlain(allLevels()) + "\"unterminated");
+        QVERIFY(lists::storePlainBytesAsList(listPlain(allLevels()),
+                                             listPath("altrachiave.dom").toStdString(),
+                                             "UnaChiaveDiversa")
+                    .ok());
+        {
+            QFile noise(listPath("rumore.dom"));
+            QVERIFY(noise.open(QIODevice::WriteOnly));
+            for (int k = 0; k < 4096; ++k) {
+                noise.putChar(static_cast<char>((k * 7919 + 13) % 251));
+            }
+        }
         QCOMPARE(::mkfifo(QFile::encodeName(listPath("tubo.dom")).constData(), 0600), 0);
         makeWindow(folder->filePath(broken));
         prompts.files = {listPath("lista.dom")};
         startGame();
-        QCOMPARE(messages().value(0), QStringLiteral("Si è verificato un errore, l'ultima lista "
-                                                     "caricata ora non esiste più o è stata "
-                                                     "spostata. Selezionare un'altra lista."));
+        const QString told = messages().value(0);
+        const QString opening =
+            anotherKey ? QStringLiteral("Si è verificato un errore: l'ultima lista caricata non si "
+                                        "può leggere, probabilmente la lista è stata cifrata con "
+                                        "un'altra chiave. Selezionare un'altra lista.")
+                       : QStringLiteral("Si è verificato un errore, l'ultima lista caricata ora "
+                                        "non esiste più o è stata spostata. Selezionare un'altra "
+                                        "lista.\n\n");
+        QVERIFY2(told.startsWith(opening), qPrintable(told));
+        QVERIFY2(told.contains(cause), qPrintable(told));
         QCOMPARE(prompts.boxes[1].title, QStringLiteral("Errore"));
         QCOMPARE(prompts.boxes[1].icon, Prompts::Icon::Critical);
         QCOMPARE(prompts.boxes[2].kind, ScriptedPrompts::Box::Kind::OpenFile);
@@ -490,7 +576,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(program() + QStringLiteral("/78978.tmp")));
     }
 
-    void aListWithoutLevelSevenIsNamedAndEndsTheProgramWhenAnotherIsChosen() {
+    void aListWithoutLevelSevenIsNamedAndTheGameIsDrawnFromTheOneChosenInstead() {
         std::vector<int> levels = allLevels();
         levels.erase(levels.begin() + 6);
         writeList("senza7.dom", listPlain(levels, 3));
@@ -506,7 +592,10 @@ private Q_SLOTS:
 
         prompts.files = {listPath("lista.dom")};
         startGame();
-        QCOMPARE(quits, 1);
+        QCOMPARE(quits, 0);
+        QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
+        QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 1.0"));
+        QVERIFY(window->loadnewlist->isEnabled());
         QCOMPARE(store->read(QStringLiteral("Brivo1.0"), QStringLiteral("Brivo"),
                              QStringLiteral("Ultima_lista_aperta")),
                  listPath("lista.dom"));
@@ -574,6 +663,7 @@ private Q_SLOTS:
         const int right = rightOption();
         prompts.files = {listPath("senza7.dom")}; // then the error's dialog is cancelled
         window->loadnewlist->trigger();
+        settle();
         QVERIFY(messages().value(0).startsWith(QStringLiteral("Non esiste")));
         QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 2.0"));
         QCOMPARE(rightOption(), right);
@@ -700,6 +790,7 @@ private Q_SLOTS:
             GameState& state = window->state();
             state.levelIndex = 14; // straight to the last question, lights and all
             window->showQuestion();
+            settle();
             QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 15.0"));
         };
         std::size_t firstBox = 0; // the boxes shown from the command on
@@ -735,7 +826,8 @@ private Q_SLOTS:
             break;
         case Wait::Draw:
             reachQuestion(3);
-            QTimer::singleShot(0, window.get(), giveOnce);
+            connect(window->ProgressBar1, &QProgressBar::valueChanged, window.get(), giveOnce,
+                    Qt::SingleShotConnection);
             firstBox = prompts.boxes.size();
             startGame(QStringLiteral("Bruno"));
             QVERIFY(loadingShown);
@@ -750,6 +842,7 @@ private Q_SLOTS:
             break;
         }
         QVERIFY(given);
+        settle();
         // The payout runs out, if nothing stopped it.
         if (window->assegno->isActive()) {
             window->assegnoTick();
@@ -767,10 +860,12 @@ private Q_SLOTS:
         QCOMPARE(highScoreWindows.size(), command == Command::Exit ? 0 : scores.size());
         QVERIFY(!window->pollWindow());
         QVERIFY(!window->Timer2->isActive() && !window->Timer3->isActive());
+        QVERIFY(!window->waiting()); // nothing is left to follow a wait of the board replaced
         QVERIFY(!window->assegno->isActive());
         QVERIFY(!QFile::exists(program() + QStringLiteral("/78978.tmp")));
         QCOMPARE(quits, board == Board::Closed ? 1 : 0);
         if (board == Board::Closed) {
+            QVERIFY(!window->crono->isActive()); // no game went on after the end
             return;
         }
         QCOMPARE(window->lire->isHidden(), command != Command::Currency);
@@ -844,6 +939,7 @@ private Q_SLOTS:
         if (wait == Wait::VictoryBlink) {
             window->state().levelIndex = 14;
             window->showQuestion();
+            settle();
         } else {
             answer(rightOption());
             answer(rightOption());
@@ -890,8 +986,9 @@ private Q_SLOTS:
                 Qt::SingleShotConnection);
             answer(right);
             break;
-        default:
-            QTimer::singleShot(0, window.get(), giveOnce);
+        default: // during the draw, as it reports its progress
+            connect(window->ProgressBar1, &QProgressBar::valueChanged, window.get(), giveOnce,
+                    Qt::SingleShotConnection);
             startGame(QStringLiteral("Bruno"));
             break;
         }
@@ -923,6 +1020,53 @@ private Q_SLOTS:
 
     // The panel shows the loading display while questions are drawn, never a confirmation
     // left from the question the draw replaces.
+    // Annulla on the loading panel stops the draw: a new game does not start, and says nothing
+    // of it; another list leaves the question on screen as a failed draw does.
+    void annullaStopsTheDraw_data() {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<bool>("playing"); // a game was under way
+        QTest::newRow("the first game") << Command::NewGame << false;
+        QTest::newRow("a new game over a game") << Command::NewGame << true;
+        QTest::newRow("another list") << Command::LoadList << true;
+    }
+    void annullaStopsTheDraw() {
+        QFETCH(Command, command);
+        QFETCH(bool, playing);
+        writeList("altra.dom", listPlain(allLevels(), 1, "quesito"));
+        makeWindow(listPath("lista.dom"));
+        if (playing) {
+            startGame();
+            answer(rightOption());
+        }
+        prompts.boxes.clear();
+        bool shown = false;
+        connect(
+            window->ProgressBar1, &QProgressBar::valueChanged, window.get(),
+            [&] {
+                shown = window->Annulla->isVisibleTo(window.get());
+                window->Annulla->click();
+            },
+            Qt::SingleShotConnection);
+        give(command);
+        settle();
+        QVERIFY(shown);
+        QVERIFY(window->Annulla->isHidden());
+        QVERIFY(window->Picture1->isHidden());
+        QVERIFY(messages().isEmpty()); // the player stopped it: nothing to explain
+        if (command == Command::LoadList) {
+            QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 2.0"));
+            QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
+            answer(rightOption());
+            QCOMPARE(window->state().levelIndex, 2);
+            return;
+        }
+        QVERIFY(window->state().gameStatus != u"in gioco");
+        QVERIFY(window->posss[0]->isHidden() || !window->posss[0]->isEnabled()); // no answer
+        QVERIFY(!window->cinquanta->isEnabled());
+        startGame(QStringLiteral("Bruno")); // and the next draw runs to its end
+        QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 1.0"));
+    }
+
     void theLoadingPanelOffersNoFinalAnswer_data() {
         QTest::addColumn<Command>("command");
         QTest::newRow("new game") << Command::NewGame;
@@ -937,19 +1081,25 @@ private Q_SLOTS:
         QTest::mouseClick(window->posss[0], Qt::LeftButton);
         QVERIFY(window->Command1->isVisibleTo(window.get()));
         bool offered = true;
-        QTimer::singleShot(0, window.get(), [&] {
+        // Looked at while the draw reports its progress.
+        const auto duringTheDraw = [&](auto look) {
+            connect(window->ProgressBar1, &QProgressBar::valueChanged, window.get(), look,
+                    Qt::SingleShotConnection);
+        };
+        duringTheDraw([&] {
             QVERIFY(!window->ProgressBar1->isHidden());
+            QVERIFY(!window->Label3->isHidden() && !window->Label4->isHidden());
             offered = window->Command1->isVisibleTo(window.get()) ||
                       window->Command2->isVisibleTo(window.get()) ||
                       window->definitiva->isVisibleTo(window.get());
         });
         give(command);
+        settle();
         QVERIFY(!offered);
         QCOMPARE(window->state().levelIndex, 0);
         QVERIFY(highScoreWindows.isEmpty());
         // The next load shows no SI or NO either.
-        QTimer::singleShot(0, window.get(),
-                           [&] { offered = window->Command1->isVisibleTo(window.get()); });
+        duringTheDraw([&] { offered = window->Command1->isVisibleTo(window.get()); });
         startGame(QStringLiteral("Bruno"));
         QVERIFY(!offered);
     }
@@ -1052,6 +1202,7 @@ private Q_SLOTS:
         QVERIFY(window->Picture1->isHidden());
         clickInTheMiddleOf(window->posss[static_cast<std::size_t>(rightOption())]);
         clickInTheMiddleOf(window->Command1);
+        settle();
         QCOMPARE(window->state().levelIndex, 1);
         QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 2.0"));
     }
@@ -1123,19 +1274,18 @@ private Q_SLOTS:
         QVERIFY(!window->pollWindow());
     }
 
-    void lifelinesDoNothingWhenTheQuestionNamesNoRightOption() {
+    // Every answer to it would be wrong and no lifeline could help: the level counts as empty.
+    void aQuestionThatNamesNoRightOptionIsNeverAsked() {
         std::string plain = listPlain(allLevels());
         plain.replace(plain.find(",2,1\r\n"), 6, ",9,1\r\n"); // level 1's right option
         writeList("nove.dom", plain);
         makeWindow(listPath("nove.dom"));
         startGame();
-        QVERIFY(window->cinquanta->isEnabled());
-        const auto boxes = prompts.boxes.size();
-        for (SvgPicture* lifeline : {window->cinquanta, window->telefonata, window->pubblico}) {
-            lifeline->clicked();
-            QVERIFY(!lifeline->isHidden());
-        }
-        QCOMPARE(prompts.boxes.size(), boxes);
+        QCOMPARE(messages().value(0), QStringLiteral("Non esiste nel database selezionato una "
+                                                     "domanda per il livello 1. Provare a aprire "
+                                                     "un altro database."));
+        QVERIFY(window->state().gameStatus != u"in gioco");
+        QVERIFY(!window->cinquanta->isEnabled());
     }
 
     void loadingAnotherListAtTheFirstQuestionAsksTheNameAgain() {
@@ -1145,6 +1295,7 @@ private Q_SLOTS:
         prompts.files = {listPath("altra.dom")};
         prompts.inputs = {QStringLiteral("Carla")};
         window->loadnewlist->trigger();
+        settle();
         const auto& prompt = prompts.boxes.back();
         QCOMPARE(prompt.text, QStringLiteral("Digita il tuo nome:"));
         QCOMPARE(prompt.defaultText, QStringLiteral("Anna"));
@@ -1155,6 +1306,7 @@ private Q_SLOTS:
         const auto boxes = prompts.boxes.size();
         prompts.files = {listPath("lista.dom")};
         window->loadnewlist->trigger(); // at a later question nothing is asked
+        settle();
         QCOMPARE(prompts.boxes.size(), boxes + 1);
         QCOMPARE(window->state().levelIndex, 0);
         QVERIFY(!window->lucina[0]->isHidden()); // lights already lit stay lit

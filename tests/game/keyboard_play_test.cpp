@@ -1,6 +1,8 @@
 #include "game/core/form1.h"
 
 #include "game/lifelines/poll_window.h"
+#include "game/settings/high_scores.h"
+#include "game/settings/high_window.h"
 #include "lists/working_copy.h"
 #include "platform/fonts.h"
 #include "platform/settings_store.h"
@@ -89,6 +91,14 @@ class KeyboardPlayTest : public QObject {
         key(Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(focused(), window->Command1);
         key(Qt::Key_Return);
+        settle();
+    }
+
+    // Lets the waits under way run their course, as the player's window does.
+    void settle() {
+        while (window->waiting()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
     }
 
     void startFromTheMenu(const QString& name) {
@@ -96,6 +106,7 @@ class KeyboardPlayTest : public QObject {
         key(Qt::Key_B, Qt::AltModifier); // "&Brivo"
         QVERIFY(QApplication::activePopupWidget());
         key(Qt::Key_N); // "&Nuova Partita"
+        settle();
         QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
     }
 
@@ -114,9 +125,18 @@ private Q_SLOTS:
         prompts = ScriptedPrompts();
         random = makeSeededRandom(3);
         highScoreWindows = 0;
-        window = std::make_unique<Form1>(GameServices{
-            prompts, *store, sound, *random, clock, std::make_unique<RecordingAnimationArea>(), bin,
-            kKey, 1000, [] {}, [this](QDialog&) { ++highScoreWindows; }});
+        window = std::make_unique<Form1>(
+            GameServices{.prompts = prompts,
+                         .settings = *store,
+                         .sound = sound,
+                         .random = *random,
+                         .clock = clock,
+                         .film = std::make_unique<RecordingAnimationArea>(),
+                         .programFolder = bin,
+                         .listKey = kKey,
+                         .timerScale = 1000,
+                         .quit = [] {},
+                         .showModal = [this](QDialog&) { ++highScoreWindows; }});
         window->startUp();
         window->show();
         window->activateWindow();
@@ -156,6 +176,9 @@ private Q_SLOTS:
         QVERIFY(tabTo(window->cinquanta));
         key(Qt::Key_Space);
         QVERIFY(window->cinquanta->isHidden());
+        // The keyboard is back on the first option left, never on the door.
+        QVERIFY(focused() == window->banner[0] || focused() == window->banner[1]);
+        QVERIFY(qobject_cast<QWidget*>(focused())->isEnabled());
         QSet<QWidget*> reached;
         for (int press = 0; press < 8; ++press) {
             key(Qt::Key_Tab);
@@ -178,6 +201,7 @@ private Q_SLOTS:
         QVERIFY(tabTo(window->telefonata));
         key(Qt::Key_Return);
         QVERIFY(!window->telefonf->isHidden());
+        QCOMPARE(focused(), window->banner[0]);
         key(static_cast<Qt::Key>(Qt::Key_A + rightOption()));
         confirmFromTheKeyboard();
         QCOMPARE(window->state().levelIndex, 3);
@@ -188,14 +212,17 @@ private Q_SLOTS:
         key(Qt::Key_Space);
         PollWindow* poll = window->pollWindow();
         QVERIFY(poll);
+        QCOMPARE(seen(poll)->role(), QAccessible::Window);
+        QCOMPARE(seen(poll)->text(QAccessible::Name), QStringLiteral("Il pubblico..."));
         poll->revealTick();
         QVERIFY(QTest::qWaitForWindowActive(poll));
         QCOMPARE(focused(), poll->Command1);
-        QTest::keyClick(poll->windowHandle(), Qt::Key_Space);
+        QTest::keyClick(poll->windowHandle(), Qt::Key_Return);
         QVERIFY(!window->pollWindow());
-        // The window manager gives the focus back to the game window.
+        // The window manager gives the focus back to the game window, on the answers.
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(focused(), window->banner[0]);
         key(static_cast<Qt::Key>(Qt::Key_A + rightOption()));
         confirmFromTheKeyboard();
         QCOMPARE(window->state().levelIndex, 4);
@@ -273,6 +300,11 @@ private Q_SLOTS:
             QVERIFY(!seen(lifeline)->state().disabled);
         }
 
+        // Each option tells the question it answers.
+        for (SvgPicture* option : window->banner) {
+            QCOMPARE(seen(option)->text(QAccessible::Description), QStringLiteral("Domanda 1"));
+        }
+
         // The ladder: fifteen steps, top first, with their prizes and the question in play.
         QAccessibleInterface* ladder = seen(window->euro);
         QCOMPARE(ladder->role(), QAccessible::List);
@@ -301,9 +333,28 @@ private Q_SLOTS:
                  QStringLiteral("E' la tua risposta definitiva? La accendiamo?"));
         QCOMPARE(seen(window->esatta)->text(QAccessible::Name), QStringLiteral("ESATTA!!!"));
         window->Command1->click();
+        settle();
         QCOMPARE(window->state().levelIndex, 1);
+        QCOMPARE(seen(window->banner[0])->text(QAccessible::Description),
+                 QStringLiteral("Domanda 2"));
         QVERIFY(ladder->child(13)->state().selected);
         QVERIFY(!ladder->child(14)->state().selected);
+
+        // The windows the game opens are windows to a reader, each with a name.
+        HighScores scores(*store, clock);
+        HighWindow high(scores, prompts);
+        QCOMPARE(seen(&high)->role(), QAccessible::Window);
+        QCOMPARE(seen(&high)->text(QAccessible::Name), QStringLiteral("High Scores"));
+        window->help->trigger();
+        QWidget* helpWindow = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == u"Form3" && top->isVisible()) {
+                helpWindow = top;
+            }
+        }
+        QVERIFY(helpWindow);
+        QCOMPARE(seen(helpWindow)->role(), QAccessible::Window);
+        QCOMPARE(seen(helpWindow)->text(QAccessible::Name), QStringLiteral("Help:"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "game/core/leftover_working_copies.h"
 #include "game/core/prize_ladder.h"
 #include "game/core/question_draw.h"
 #include "game/lifelines/walk_away.h"
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -66,6 +68,89 @@ private Q_SLOTS:
         }
     }
 
+    // A record whose right answer is not 1..4 could never be won: it is not of its level.
+    void aRecordThatNamesNoRightOptionIsNeverDrawn() {
+        std::string plain = unevenList(std::vector<int>(15, 1));
+        for (const char* right : {"0", "5", "x", ""}) {
+            plain += "\"bad " + std::string(right) + "\",a,b,c,d," + right + ",3\r\n";
+        }
+        auto random = makeSeededRandom(5);
+        for (int round = 0; round < 200; ++round) {
+            const auto draw = drawQuestions(plain, *random);
+            QCOMPARE(draw.outcome, QuestionDraw::Outcome::Drawn);
+            QCOMPARE(draw.levels[2]->questionText, QStringLiteral("3.0"));
+        }
+        std::vector<int> sizes(15, 1);
+        sizes[2] = 0;
+        const auto alone = drawQuestions(unevenList(sizes) + "\"bad\",a,b,c,d,9,3\r\n", *random);
+        QCOMPARE(alone.outcome, QuestionDraw::Outcome::MissingLevel);
+        QCOMPARE(alone.missingLevel, 3);
+    }
+
+    // A run of games meets a question again only where its level holds nothing else, and the
+    // other questions of a level stay equally likely.
+    void aRunAvoidsTheQuestionsOfItsLastGamesAndDrawsTheRestUniformly() {
+        const std::vector<int> sizes = {1, 2, 3, 6, 12, 4, 4, 4, 4, 4, 4, 4, 4, 4, 40};
+        const std::string plain = unevenList(sizes);
+        auto random = makeSeededRandom(20270101);
+        RecentQuestions recent;
+        std::vector<std::map<QString, int>> counts(15);
+        QStringList sixth; // level 6 holds four questions: exactly one is not of the last 3 games
+        constexpr int games = 12000;
+        for (int game = 0; game < games; ++game) {
+            const auto draw = drawQuestions(plain, *random, recent);
+            QCOMPARE(draw.outcome, QuestionDraw::Outcome::Drawn);
+            for (std::size_t level = 0; level < 15; ++level) {
+                ++counts[level][draw.levels[level]->questionText];
+            }
+            sixth << draw.levels[5]->questionText;
+            recent.remember(draw.levels);
+        }
+        // Levels 1 and 2 hold fewer questions than three games take: theirs come back.
+        QCOMPARE(counts[0][QStringLiteral("1.0")], games);
+        QCOMPARE(int(counts[1].size()), 2);
+        for (int game = 3; game < games; ++game) {
+            const QStringList window = sixth.mid(game - 3, 4);
+            QCOMPARE(std::set<QString>(window.begin(), window.end()).size(), std::size_t{4});
+        }
+        // Where a level has more than three games' worth, the long-run share of each question is
+        // still the same (chi-square, far past the 99.99th percentile of up to 39 degrees).
+        for (const std::size_t level : {std::size_t{4}, std::size_t{14}}) {
+            const int n = sizes[level];
+            QCOMPARE(int(counts[level].size()), n);
+            const double expected = double(games) / n;
+            double chi = 0;
+            for (const auto& [name, count] : counts[level]) {
+                chi += (count - expected) * (count - expected) / expected;
+            }
+            QVERIFY2(chi < 3.0 * n + 40,
+                     qPrintable(QStringLiteral("level %1: chi-square %2").arg(level + 1).arg(chi)));
+        }
+    }
+
+    // Among the questions not met lately, the draw is uniform: the first draw after a game that
+    // took one of level 15's questions spreads evenly over the others.
+    void theQuestionsNotMetLatelyAreEquallyLikely() {
+        const std::vector<int> sizes(15, 5);
+        const std::string plain = unevenList(sizes);
+        auto random = makeSeededRandom(77);
+        RecentQuestions recent;
+        const auto first = drawQuestions(plain, *random);
+        recent.remember(first.levels);
+        std::map<QString, int> counts;
+        constexpr int draws = 20000;
+        for (int round = 0; round < draws; ++round) {
+            ++counts[drawQuestions(plain, *random, recent).levels[14]->questionText];
+        }
+        QCOMPARE(int(counts.size()), 4);
+        QVERIFY(!counts.count(first.levels[14]->questionText));
+        double chi = 0;
+        for (const auto& [name, count] : counts) {
+            chi += (count - draws / 4.0) * (count - draws / 4.0) / (draws / 4.0);
+        }
+        QVERIFY2(chi < 25, qPrintable(QString::number(chi))); // 3 degrees: 99.99th is about 21
+    }
+
     void aMissingLevelIsReportedAfterTheLevelsBeforeIt() {
         std::vector<int> sizes(15, 2);
         sizes[6] = 0;
@@ -97,7 +182,12 @@ private Q_SLOTS:
             const auto whole = drawQuestions(plain, *first);
             double lastShare = 0;
             const auto pieces = drawQuestionsFromList(
-                path, kKey, *second, [&](double share) { lastShare = share; }, piece);
+                path, kKey, *second,
+                [&](double share) {
+                    lastShare = share;
+                    return true;
+                },
+                piece);
             QCOMPARE(pieces.outcome, QuestionDraw::Outcome::Drawn);
             for (std::size_t level = 0; level < 15; ++level) {
                 QCOMPARE(pieces.levels[level]->questionText, whole.levels[level]->questionText);
@@ -126,6 +216,26 @@ private Q_SLOTS:
         QVERIFY2(QString::fromStdString(noise.error).contains(QStringLiteral("record 1")),
                  noise.error.c_str());
         QVERIFY(!drawQuestionsFromList(path + ".assente", kKey, *random).notAList);
+    }
+
+    // The progress report can stop the draw: it is asked no more, and nothing is drawn.
+    void aDrawStopsWhenItsProgressSaysSo() {
+        std::string plain;
+        while (plain.size() < (std::size_t{3} << 20)) {
+            plain += unevenList(std::vector<int>(15, 40));
+        }
+        QTemporaryDir folder;
+        const std::string path = folder.filePath(QStringLiteral("grande.dom")).toStdString();
+        QVERIFY(lists::storePlainBytesAsList(plain, path, kKey).ok());
+        auto random = makeSeededRandom(3);
+        int asked = 0;
+        const auto draw = drawQuestionsFromList(path, kKey, *random, [&](double) {
+            ++asked;
+            return false;
+        });
+        QCOMPARE(draw.outcome, QuestionDraw::Outcome::Cancelled);
+        QCOMPARE(asked, 1);
+        QVERIFY(!draw.levels[0].has_value());
     }
 
     void startUpDeletesThePlainCopyAnEarlierVersionLeftBehind() {

@@ -36,20 +36,22 @@ class ShippedListGameTest : public QObject {
         store->write(QStringLiteral("Brivo1.0"), QStringLiteral("Brivo"),
                      QStringLiteral("Ultima_lista_aperta"), list);
         auto window =
-            std::make_unique<Form1>(GameServices{prompts,
-                                                 *store,
-                                                 sound,
-                                                 *random,
-                                                 clock,
-                                                 std::make_unique<RecordingAnimationArea>(),
-                                                 folder.path(),
-                                                 "UnaChiaveNuova",
-                                                 1000,
-                                                 [] {},
-                                                 {}});
+            std::make_unique<Form1>(GameServices{.prompts = prompts,
+                                                 .settings = *store,
+                                                 .sound = sound,
+                                                 .random = *random,
+                                                 .clock = clock,
+                                                 .film = std::make_unique<RecordingAnimationArea>(),
+                                                 .programFolder = folder.path(),
+                                                 .listKey = "UnaChiaveNuova",
+                                                 .timerScale = 1000,
+                                                 .quit = [] {}});
         window->startUp();
         prompts.inputs.push_back(QStringLiteral("Anna"));
         window->starrt->trigger();
+        while (window->waiting()) { // the draw
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
         return window;
     }
 

@@ -1,4 +1,5 @@
-#include "game/lifelines/waits.h"
+#include "game/core/clock_text.h"
+#include "game/core/frame_origin.h"
 
 #include <QTest>
 
@@ -20,7 +21,7 @@ private Q_SLOTS:
         QFETCH(QTime, start);
         QFETCH(QTime, now);
         QFETCH(QString, shown);
-        QCOMPARE(waits::clockText(start, now), shown);
+        QCOMPARE(clockText(start, now), shown);
     }
 
     void thePlayAreaIsCentredFromTheOuterSize_data() {
@@ -33,7 +34,7 @@ private Q_SLOTS:
     void thePlayAreaIsCentredFromTheOuterSize() {
         QFETCH(QSize, outer);
         QFETCH(QPoint, origin);
-        QCOMPARE(waits::frameOrigin(outer, 9915), origin);
+        QCOMPARE(frameOrigin(outer, 9915), origin);
     }
 };
 

@@ -47,13 +47,28 @@ int main(int argc, char** argv) {
     FixedClock clock;
     clock.time = QTime(21, 30, 0);
     Form1* shown = nullptr;
-    Form1 window({prompts, settings, sound, *random, clock, makeLottieAnimationArea(), bin,
-                  loadListCipherKeyOrExplain(QStringLiteral("Brivo")), 4, [] {},
-                  [&](QDialog& dialog) {
-                      dialog.adjustSize();
-                      save(dialog, "high-scores.png");
-                  }});
+    Form1 window({.prompts = prompts,
+                  .settings = settings,
+                  .sound = sound,
+                  .random = *random,
+                  .clock = clock,
+                  .film = makeLottieAnimationArea(),
+                  .programFolder = bin,
+                  .listKey = loadListCipherKeyOrExplain(QStringLiteral("Brivo")),
+                  .timerScale = 4,
+                  .quit = [] {},
+                  .showModal =
+                      [&](QDialog& dialog) {
+                          dialog.adjustSize();
+                          save(dialog, "high-scores.png");
+                      }});
     shown = &window;
+    // The waits run their course before the next picture, as they do for a player.
+    const auto settle = [&] {
+        while (window.waiting()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    };
     window.startUp();
     window.show();
     // Let the title animation run a little before the first picture.
@@ -61,6 +76,7 @@ int main(int argc, char** argv) {
         save(window, "start.png");
         prompts.inputs = {QStringLiteral("Giulia")};
         window.newGameCommand();
+        settle();
         clock.time = QTime(21, 31, 12);
         window.cronoTick();
         for (int step = 0; step < 6; ++step) {
@@ -68,6 +84,7 @@ int main(int argc, char** argv) {
                 window.state().correctOptions[std::size_t(window.state().levelIndex)] - 1;
             window.chooseOption(right);
             window.judgeAnswer();
+            settle();
         }
         save(window, "question.png");
         // The gold ring where the keyboard is, as Tab puts it there.
@@ -79,6 +96,7 @@ int main(int argc, char** argv) {
             window.chooseOption(
                 window.state().correctOptions[std::size_t(window.state().levelIndex)] - 1);
             window.judgeAnswer();
+            settle();
         };
         prompts.answers = {Prompts::Answer::Yes};
         window.useFiftyFifty();
@@ -112,6 +130,7 @@ int main(int argc, char** argv) {
         window.Command2->click();
         window.chooseOption((right + 1) % 4);
         window.judgeAnswer();
+        settle();
         QApplication::quit();
     });
     return QApplication::exec();

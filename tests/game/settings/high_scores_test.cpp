@@ -311,9 +311,10 @@ private Q_SLOTS:
 
         const QStringList names = {entry(u"Pierpaolo Neri"_s, 482),
                                    entry(u"Bartolomeo Colleoni"_s, 300), entry(u"C"_s, 100)};
-        QTest::newRow("a row longer than twenty is left out and the rows below move up")
+        QTest::newRow("a name too long for its row is cut short, never left out")
             << kToday << QStringList() << names << shown(kEmptyRows)
-            << shown(QStringList{u"1. Pierpaolo Neri482"_s, u"3. C             100"_s} +
+            << shown(QStringList{u"1. Pierpaolo Neri482"_s, u"2. Bartolomeo C\u2026 300"_s,
+                                 u"3. C             100"_s} +
                      kEmptyRows.mid(3))
             << sorted(QStringList{u"Score/Data="_s + kToday} +
                       storedLines(u"Score/Genera"_s, names));
