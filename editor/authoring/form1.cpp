@@ -42,6 +42,8 @@ namespace {
 
 constexpr int kClientWidth = 10740;
 constexpr int kClientHeight = 7380;
+// Why a command waits for the removal, said on the status line until the removal ends.
+constexpr int kRefusalShownMs = 5000;
 
 const QColor kWhite(255, 255, 255);
 const QColor kYellow(255, 255, 0);
@@ -536,8 +538,9 @@ bool Form1::refuseDuringRemoval() {
     if (!m_removing) {
         return false;
     }
-    tell(QStringLiteral("Attendere la fine dell'eliminazione dei doppioni, oppure annullarla."),
-         QStringLiteral("Attenzione:"), Prompts::Icon::Information);
+    // On the status line, beside the removal's panel: a box would run the rest of the removal
+    // inside its own loop, and stand on after the removal ended.
+    statusBar()->showMessage(kWaitForRemoval, kRefusalShownMs);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -326,6 +327,9 @@ void Form1::reviewDuplicates(DuplicateGroups found) {
 void Form1::endRemoval() {
     m_removing = false;
     restEverything(false);
+    if (statusBar()->currentMessage() == kWaitForRemoval) {
+        statusBar()->clearMessage(); // no longer true
+    }
 }
 
 void Form1::cancelRemoval() {
