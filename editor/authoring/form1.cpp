@@ -557,10 +557,10 @@ bool Form1::listChangedBehindOurBack() {
             : std::nullopt;
     const int wasRow = m_shownRow;
     // A list removed or damaged meanwhile is not made afresh: the author loads one again.
+    const QString path = m_session->path(); // the session forgets it when the read fails
     if (const auto read = m_session->reload(); !read) {
         m_state.currentListPath.clear();
-        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(m_session->path()),
-                      read.error());
+        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(path), read.error());
         rememberFields(-1);
         return true;
     }
@@ -599,10 +599,10 @@ void Form1::listFileChanged() {
         was >= 0 && static_cast<std::size_t>(was) < count()
             ? std::optional<std::string>(m_session->list()->line(static_cast<std::size_t>(was)))
             : std::nullopt;
+    const QString path = m_session->path(); // the session forgets it when the read fails
     if (const auto read = m_session->reload(); !read) {
         m_state.currentListPath.clear();
-        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(m_session->path()),
-                      read.error());
+        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(path), read.error());
         rememberFields(-1);
         return;
     }

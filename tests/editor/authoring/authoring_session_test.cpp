@@ -206,6 +206,29 @@ private Q_SLOTS:
         QCOMPARE(f->entries().size(), 4); // the edit of "Due", not a copy of it
     }
 
+    // A list that another program turned into noise is named when the window says it is lost,
+    // whether the folder's watcher or a command found it.
+    void aListThatBecameNoiseBehindTheWindowIsNamed() {
+        for (const bool byCommand : {false, true}) {
+            openThree();
+            f->click(1);
+            QFile noise(f->path(QStringLiteral("l.dom")));
+            QVERIFY(noise.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            noise.write(QByteArray(3000, '\x7f'));
+            noise.close();
+            if (byCommand) {
+                QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+            } else {
+                f->window->listFileChanged();
+            }
+            QVERIFY2(f->lastBox().text.startsWith(QStringLiteral("Impossibile leggere la lista ") +
+                                                  f->path(QStringLiteral("l.dom")) +
+                                                  QStringLiteral(".")),
+                     qPrintable(f->lastBox().text));
+            QVERIFY(f->window->state().currentListPath.isEmpty());
+        }
+    }
+
     void aWaitForAnotherWritersLockIsShownThenCleared() {
         f->makeList(QStringLiteral("l.dom"), three());
         editor::Form1 window(editor::EditorServices{
