@@ -34,6 +34,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
 #include <limits>
 
 namespace editor {
@@ -892,6 +893,18 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         if (key == Qt::Key_Down || key == Qt::Key_Up) {
             domandevecchie->selectionModel()->setCurrentIndex(m_model->index(0),
                                                               QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+        // A field claims Ctrl+Z even with no typing of its own to undo, and the cursor is in
+        // Domanda after every Salva: then the list's history has it.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto all = fields();
+        if (const auto at = std::find(all.begin(), all.end(), watched);
+            at != all.end() && ((key->matches(QKeySequence::Undo) && !(*at)->isUndoAvailable()) ||
+                                (key->matches(QKeySequence::Redo) && !(*at)->isRedoAvailable()))) {
+            event->ignore();
             return true;
         }
     }

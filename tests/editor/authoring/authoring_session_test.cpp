@@ -376,6 +376,30 @@ private Q_SLOTS:
         QVERIFY(chart->isEnabled());
     }
 
+    // After Salva the cursor is in Domanda: Ctrl+Z there takes the save back once the field
+    // has no typing of its own to undo (a field's typing is undone first, as in any editor).
+    void ctrlZInAFieldUndoesTheListOnceItsTypingIsUndone() {
+        openThree();
+        QApplication::setActiveWindow(f->window.get());
+        f->click(0);
+        f->window->Text2->setFocus();
+        f->window->Text2->end(false);
+        QTest::keyClicks(f->window->Text2, QStringLiteral(" bis"));
+        QTest::keyClick(f->window->Text2, Qt::Key_Return);
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), EditorFixture::line("Due", 1, 2) +
+                                                          EditorFixture::line("Tre", 1, 3) +
+                                                          EditorFixture::line("Uno bis", 1, 1));
+        QCOMPARE(QApplication::focusWidget(), f->window->Text2);
+        QTest::keyClicks(f->window->Text2, QStringLiteral("x"));
+        QTest::keyClick(f->window->Text2, Qt::Key_Z, Qt::ControlModifier); // the "x"
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Uno bis"));
+        QCOMPARE(f->entries().size(), 3);
+        QTest::keyClick(f->window->Text2, Qt::Key_Z, Qt::ControlModifier); // the save
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), three());
+        QTest::keyClick(f->window->Text2, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f->entries().last(), QStringLiteral("Uno bis"));
+    }
+
     void aPastedLineBreakBecomesABlank() {
         openThree();
         f->window->Text2->setText(QStringLiteral("Prima riga\r\nseconda\nterza"));
