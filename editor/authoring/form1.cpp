@@ -898,12 +898,14 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::ShortcutOverride) {
         // A field claims Ctrl+Z even with no typing of its own to undo, and the cursor is in
-        // Domanda after every Salva: then the list's history has it.
+        // Domanda after every Salva: then the list's history has it. Ctrl+U, which a field
+        // takes to erase itself, is always "Unisci liste".
         const auto* key = static_cast<QKeyEvent*>(event);
         const auto all = fields();
-        if (const auto at = std::find(all.begin(), all.end(), watched);
-            at != all.end() && ((key->matches(QKeySequence::Undo) && !(*at)->isUndoAvailable()) ||
-                                (key->matches(QKeySequence::Redo) && !(*at)->isRedoAvailable()))) {
+        const auto at = std::find(all.begin(), all.end(), watched);
+        if (at != all.end() && ((key->matches(QKeySequence::Undo) && !(*at)->isUndoAvailable()) ||
+                                (key->matches(QKeySequence::Redo) && !(*at)->isRedoAvailable()) ||
+                                QKeySequence(key->keyCombination()) == unisci->shortcut())) {
             event->ignore();
             return true;
         }
