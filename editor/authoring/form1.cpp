@@ -898,14 +898,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::ShortcutOverride) {
         // A field claims Ctrl+Z even with no typing of its own to undo, and the cursor is in
-        // Domanda after every Salva: then the list's history has it. Ctrl+U, which a field
-        // takes to erase itself, is always "Unisci liste".
+        // Domanda after every Salva: then the list's history has it. Ctrl+U and Ctrl+E, which
+        // a field takes to erase itself and to go to its end, are "Unisci liste" and "Esporta".
         const auto* key = static_cast<QKeyEvent*>(event);
         const auto all = fields();
         const auto at = std::find(all.begin(), all.end(), watched);
         if (at != all.end() && ((key->matches(QKeySequence::Undo) && !(*at)->isUndoAvailable()) ||
                                 (key->matches(QKeySequence::Redo) && !(*at)->isRedoAvailable()) ||
-                                QKeySequence(key->keyCombination()) == unisci->shortcut())) {
+                                QKeySequence(key->keyCombination()) == unisci->shortcut() ||
+                                QKeySequence(key->keyCombination()) == esporta->shortcut())) {
             event->ignore();
             return true;
         }
