@@ -37,10 +37,11 @@ int main(int argc, char** argv) {
     if (key.empty()) {
         return 1;
     }
-    const QString scratch = privateScratchFolder();
-    // A run that was killed may have left plain scratch files behind.
-    for (const std::string_view name : lists::scratch::kEditorNames) {
-        QFile::remove(QDir(scratch).filePath(QString::fromLatin1(name.data(), name.size())));
+    // A run of an earlier version that was killed may have left plain scratch files behind.
+    for (const QString& scratch : leftoverScratchFolders()) {
+        for (const std::string_view name : lists::scratch::kEditorNames) {
+            QFile::remove(QDir(scratch).filePath(QString::fromLatin1(name.data(), name.size())));
+        }
     }
 
     QtPrompts prompts;

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     if (key.empty()) {
         return 1;
     }
-    removeLeftoverWorkingCopies({programFolder(), privateScratchFolder()});
+    removeLeftoverWorkingCopies(QStringList{programFolder()} + leftoverScratchFolders());
     QtPrompts prompts;
     SettingsStore settings(SettingsStore::userFolder());
     const auto sound = makeQtSoundPlayer();

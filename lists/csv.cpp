@@ -9,8 +9,9 @@ namespace lists {
 namespace {
 
 constexpr std::size_t kPieceSize = std::size_t{64} << 10;
-// No record has more than seven fields; a row far beyond that is noise, not questions.
-constexpr std::size_t kMaxFields = 1024;
+// No record has more than seven fields; a row far beyond that is noise, not questions. With
+// the bound on a field, this bounds the memory a row takes (16 MiB at most).
+constexpr std::size_t kMaxFields = 64;
 
 Error csvError(std::size_t line, std::string what, ErrorKind kind) {
     Error error(std::move(what), kind);
@@ -74,7 +75,8 @@ Result<bool> CsvReader::next(CsvRow& row) {
             std::size_t characters = 0;
             const auto add = [&](int c) {
                 field.push_back(static_cast<char>(c));
-                characters += (c & 0xC0) != 0x80;
+                // In Windows-1252 every byte is a character (and becomes up to three in UTF-8).
+                characters += m_encoding == CsvEncoding::Windows1252 || (c & 0xC0) != 0x80;
             };
             // Bytes are bounded too: continuation bytes alone count as no character.
             const auto within = [&] {

@@ -79,30 +79,68 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
 
 } // namespace
 
+namespace {
+
+// The kernel's rule for shared folders, whatever the system sets: a link another user put in a
+// folder everyone may write to could point a write at any file or folder of ours. `named` is
+// what the user named, for the message.
+Result<void> refuseForeignLink(const std::filesystem::path& path, const struct stat& link,
+                               const std::filesystem::path& named) {
+    struct stat folder {};
+    if (S_ISLNK(link.st_mode) && link.st_uid != ::geteuid() &&
+        ::stat(folderOf(path).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+        (folder.st_mode & S_IWOTH) != 0 && link.st_uid != folder.st_uid) {
+        return Error("cannot write " + named.string() + ": " + path.string() +
+                         " is a symbolic link of another user in a folder that every user may "
+                         "write to, and it is not followed",
+                     ErrorKind::Io)
+            .withPath(named);
+    }
+    return {};
+}
+
+// The same rule for each folder on the way to `path`, as the kernel applies it.
+Result<void> refuseForeignLinksOnTheWay(const std::filesystem::path& path,
+                                        const std::filesystem::path& named) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folderOf(path), error);
+    if (error) {
+        return {};
+    }
+    std::filesystem::path prefix;
+    for (const auto& part : absolute) {
+        prefix /= part;
+        struct stat link {};
+        if (prefix != prefix.root_path() && ::lstat(prefix.c_str(), &link) == 0) {
+            if (auto refused = refuseForeignLink(prefix, link, named); !refused) {
+                return refused;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 Result<std::filesystem::path> fileBehindLinks(std::filesystem::path path) {
+    const std::filesystem::path named = path;
     for (int depth = 0; depth < 40; ++depth) {
+        if (auto refused = refuseForeignLinksOnTheWay(path, named); !refused) {
+            return refused.error();
+        }
         struct stat link {};
         if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
             return path;
         }
-        // The kernel's rule for shared folders, whatever the system sets: a link another user
-        // put in a folder everyone may write to could point a write at any file of ours.
-        struct stat folder {};
-        if (link.st_uid != ::geteuid() && ::stat(folderOf(path).c_str(), &folder) == 0 &&
-            (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0 &&
-            link.st_uid != folder.st_uid) {
-            return Error("cannot write " + path.string() +
-                             ": it is a symbolic link of another user in a folder that every "
-                             "user may write to, and it is not followed",
-                         ErrorKind::Io)
-                .withPath(path);
+        if (auto refused = refuseForeignLink(path, link, named); !refused) {
+            return refused.error();
         }
         std::error_code error;
-        const std::filesystem::path named = std::filesystem::read_symlink(path, error);
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
         if (error) {
             return path;
         }
-        path = named.is_absolute() ? named : folderOf(path) / named;
+        path = target.is_absolute() ? target : folderOf(path) / target;
     }
     return path;
 }
@@ -394,6 +432,13 @@ Result<void> AtomicFile::commit() {
     if (::fstat(m_fd, &st) != 0) {
         return abandon("write", errno);
     }
+    // The temporary stays locked through the check and the rename (the lock belongs to the
+    // open file, which this second descriptor keeps open), so that no cleaner takes it for a
+    // dead writer's meanwhile.
+    const FileDescriptor heldLocked(::fcntl(m_fd, F_DUPFD_CLOEXEC, 0));
+    if (heldLocked.get() < 0) {
+        return abandon("write", errno);
+    }
     if (fails(AtomicStep::Close)) {
         return abandon("write", EIO);
     }
@@ -402,18 +447,60 @@ Result<void> AtomicFile::commit() {
     }
     // Last thing before the rename: the path must still name what was there when the
     // replacement began, or an old read would be put over a newer list.
-    if (fails(AtomicStep::Check) || !stillAsBegun()) {
+    const auto changedMeanwhile = [this] {
         Error changed = abandon("write", 0);
         changed.kind = ErrorKind::ChangedOnDisk;
         changed.message = "cannot write " + m_target.string() +
                           ": another program changed it meanwhile; nothing was written";
         return changed;
+    };
+    if (fails(AtomicStep::Check) || !stillAsBegun()) {
+        return changedMeanwhile();
     }
     if (fails(AtomicStep::Rename)) {
         return abandon("replace", EXDEV);
     }
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        return abandon("replace", errno);
+    // The check and the rename are two steps, and a program that takes no lock may replace the
+    // list between them. Where the filesystem can, the new list goes in place by swapping the
+    // two names, and the list swapped out must be the one begun on, or it is swapped back.
+    const int placed = ::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(),
+                                   m_base.existed ? RENAME_EXCHANGE : RENAME_NOREPLACE);
+    if (placed == 0 && m_base.existed) {
+        struct stat displaced {};
+        if (::stat(m_temporary.c_str(), &displaced) != 0 || stampFrom(displaced) != m_base.stamp) {
+            if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(),
+                            RENAME_EXCHANGE) == 0) {
+                return changedMeanwhile(); // theirs back in place, ours removed
+            }
+            // Ours stays in place, so it is told as written; theirs is kept under the
+            // temporary's name, never removed.
+            Error kept(m_target.string() + " was written, but another program had replaced it " +
+                           "a moment before; its list is kept as " + m_temporary,
+                       ErrorKind::NotDurable);
+            kept.path = m_target;
+            m_temporary.clear();
+            m_stamp = stampFrom(st);
+            return kept;
+        }
+        ::unlink(m_temporary.c_str()); // the list replaced
+    } else if (placed != 0 && errno == EEXIST) {
+        return changedMeanwhile(); // a list appeared where there was none
+    } else if (placed != 0 && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        // A filesystem that cannot swap names (or a list removed meanwhile): a plain rename,
+        // whose error is the one told.
+        const int err = errno;
+        struct stat temporary {};
+        if (err == ENOENT && ::lstat(m_temporary.c_str(), &temporary) != 0 && errno == ENOENT) {
+            // Our temporary was removed under us: where locks exclude no one, another writer
+            // took it for a dead writer's leftover while it wrote the list too.
+            Error gone = abandon("replace", err);
+            gone.kind = ErrorKind::ChangedOnDisk;
+            gone.message = "cannot write " + m_target.string() +
+                           ": another program is writing it at the same time and removed this "
+                           "write's temporary file; nothing was written";
+            return gone;
+        }
+        return abandon("replace", err);
     }
     m_temporary.clear();
     m_stamp = stampFrom(st);

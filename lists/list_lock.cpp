@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -43,40 +44,80 @@ std::string ownerIn(int fd) {
     return owner;
 }
 
-// Opens the lock file, making it when it is missing. It is made with the rights of the list, so
-// that everyone who may write the list may lock it, and it is never followed through a link.
+// Opens the lock file, making it when it is missing. It has the rights of the list, so that
+// everyone who may write the list may lock it, and it is never followed through a link.
 Result<int> openLockFile(const std::filesystem::path& lockFile, const std::filesystem::path& list) {
     for (int tries = 0; tries < 8; ++tries) {
+        struct stat listStat {};
+        const bool listExists = ::stat(list.c_str(), &listStat) == 0;
         int fd = ::open(lockFile.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {
-            struct stat listStat {};
-            const bool listExists = ::stat(list.c_str(), &listStat) == 0;
             const mode_t mode = listExists ? (listStat.st_mode & 0666) | 0600 : 0666;
             fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             if (fd < 0 && errno == EEXIST) {
                 continue; // another writer made it first
             }
-            if (fd >= 0 && listExists) {
-                // Best effort: a lock file of another group still locks.
-                if (::fchown(fd, static_cast<uid_t>(-1), listStat.st_gid) != 0) {
-                }
-                (void)::fchmod(fd, (listStat.st_mode & 0666) | 0600);
+            if (fd < 0) {
+                return Error("cannot write " + list.string() + ": cannot make its lock file " +
+                                 lockFile.string() + ": " + std::strerror(errno) +
+                                 "; nothing was written",
+                             ErrorKind::Io)
+                    .withPath(list);
             }
         }
-        if (fd < 0) {
-            return systemError(list, "lock", errno);
+        if (fd < 0 && errno != ELOOP) {
+            const int err = errno;
+            std::string whose;
+            struct stat lockStat {};
+            if (err == EACCES && ::lstat(lockFile.c_str(), &lockStat) == 0) {
+                char rights[16];
+                std::snprintf(rights, sizeof rights, "%04o",
+                              static_cast<unsigned>(lockStat.st_mode & 07777));
+                const passwd* entry = ::getpwuid(lockStat.st_uid);
+                whose = " (of " +
+                        (entry ? std::string(entry->pw_name) : std::to_string(lockStat.st_uid)) +
+                        ", mode " + rights +
+                        ", which gets the list's rights at its owner's next write)";
+            }
+            return Error("cannot lock " + list.string() + ": cannot open its lock file " +
+                             lockFile.string() + whose + ": " + std::strerror(err),
+                         ErrorKind::Io)
+                .withPath(list);
         }
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-            ::close(fd);
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
             return Error("cannot lock " + list.string() + ": " + lockFile.string() +
                              " is not a lock file of ours (not a regular file with one name)",
                          ErrorKind::Io)
                 .withPath(list);
         }
+        // The lock file follows the list's rights, as its owner finds them: a list made 0644 and
+        // then shared with its group (chmod g+w) may be locked by the group from then on.
+        const mode_t rights = (listStat.st_mode & 0666) | 0600;
+        if (listExists && st.st_uid == ::geteuid()) {
+            if (st.st_gid != listStat.st_gid) {
+                // Best effort: one who is not in the list's group keeps their own.
+                const bool grouped = ::fchown(fd, static_cast<uid_t>(-1), listStat.st_gid) == 0;
+                (void)grouped;
+            }
+            if ((st.st_mode & 07777) != rights) {
+                (void)::fchmod(fd, rights);
+            }
+        }
         return fd;
     }
     return systemError(list, "lock", EEXIST);
+}
+
+// Whether `path` still names the file open as `fd`.
+bool namesOpenFile(const std::filesystem::path& path, int fd) {
+    struct stat named {};
+    struct stat open {};
+    return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 } // namespace
@@ -99,18 +140,32 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
         return Error("cannot write " + list.string() + ": not a regular file", ErrorKind::Io)
             .withPath(list);
     }
-    auto opened = openLockFile(lockFileOf(*file), list);
+    const std::filesystem::path lockFile = lockFileOf(*file);
+    auto opened = openLockFile(lockFile, list);
     if (!opened) {
         return opened.error();
     }
     ListLock held(*opened);
+    int lockFileChanges = 0;
     for (;;) {
         auto locked = tryLockExclusively(held.m_fd, list);
         if (!locked) {
             return locked.error();
         }
-        if (*locked) {
+        // (Bounded, for a filesystem whose inode numbers are not stable from one look to the
+        // next: there the lock taken is the best to be had.)
+        if (*locked && (namesOpenFile(lockFile, held.m_fd) || ++lockFileChanges > 8)) {
             break;
+        }
+        if (*locked) {
+            // The lock file was removed or replaced while we waited: the lock taken is on a
+            // file no other writer opens any more. The one beside the list now is the lock.
+            auto reopened = openLockFile(lockFile, list);
+            if (!reopened) {
+                return reopened.error();
+            }
+            ::close(std::exchange(held.m_fd, *reopened));
+            continue;
         }
         if (Clock::now() >= deadline) {
             const auto seconds =
@@ -135,9 +190,8 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
     // Who holds the list, for those who wait; the lock holds without it.
     const std::string owner = thisOwner() + "\n";
     if (::ftruncate(held.m_fd, 0) == 0) {
-        if (::pwrite(held.m_fd, owner.data(), owner.size(), 0) < 0) {
-            // the lock holds without its owner's name
-        }
+        const bool told = ::pwrite(held.m_fd, owner.data(), owner.size(), 0) >= 0;
+        (void)told; // a full disk: those who wait then name no holder
     }
     return held;
 }

@@ -11,8 +11,6 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,23 +27,12 @@ bool isOwnFolder(const QByteArray& name) {
     return ::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-// Makes `path` a folder that only this user may enter. Refuses a link or a folder of another
-// user, who could read what is put there, or swap it while it is used: an existing name is
-// checked, never followed, and so is the folder that holds it.
-bool makePrivateFolder(const QString& path) {
-    QDir().mkpath(QFileInfo(path).path());
-    const QByteArray name = QFile::encodeName(path);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
-        return false;
-    }
-    if (!isOwnFolder(name) || !isOwnFolder(QFile::encodeName(QFileInfo(path).path()))) {
-        return false;
-    }
-    struct stat st {};
-    if (::lstat(name.constData(), &st) != 0) {
-        return false;
-    }
-    return (st.st_mode & 07777) == 0700 || ::chmod(name.constData(), 0700) == 0;
+// Whether `path` is a folder of this user's own, not a link, in a folder of this user's own:
+// only there may plain leftovers be looked for and removed, since another user could swap a
+// folder of theirs, or a link, for something the cleaning must not touch.
+bool isOwnPrivateFolder(const QString& path) {
+    return isOwnFolder(QFile::encodeName(path)) &&
+           isOwnFolder(QFile::encodeName(QFileInfo(path).path()));
 }
 
 } // namespace
@@ -54,7 +41,7 @@ QString programFolder() {
     return fromPath(lists::InstallLayout::ofThisProgram().assets);
 }
 
-QString privateScratchFolder() {
+QStringList leftoverScratchFolders() {
     // Asked without XDG_RUNTIME_DIR (su, ssh), Qt warns and makes a folder in /tmp of its own.
     const QString runtime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
                                 ? QString()
@@ -63,33 +50,19 @@ QString privateScratchFolder() {
     if (user.isEmpty()) {
         user = QString::number(::geteuid());
     }
+    QStringList candidates;
     if (!runtime.isEmpty()) {
-        const QString folder = QDir(runtime).filePath(QStringLiteral("brivo-") + user);
-        if (makePrivateFolder(folder)) {
-            return folder;
+        candidates << QDir(runtime).filePath(QStringLiteral("brivo-") + user);
+    }
+    candidates << QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+                      .filePath(QStringLiteral("brivo/scratch"));
+    QStringList folders;
+    for (const QString& folder : candidates) {
+        if (isOwnPrivateFolder(folder)) {
+            folders << folder;
         }
     }
-    // Without a runtime folder of the user's own, or with that name taken by another user: a
-    // folder in the user's own cache, never one in a folder that every user may write to.
-    const QString folder =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
-            .filePath(QStringLiteral("brivo/scratch"));
-    if (makePrivateFolder(folder)) {
-        return folder;
-    }
-    // That name too is a link or another user's: a fresh folder that mkdtemp makes ours alone.
-    QByteArray fresh = QFile::encodeName(
-        QDir(QDir::tempPath())
-            .filePath(QStringLiteral("brivo-") + user + QStringLiteral("-XXXXXX")));
-    if (::mkdtemp(fresh.data()) != nullptr) {
-        return QFile::decodeName(fresh);
-    }
-    QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
-                          QStringLiteral("Impossibile creare una cartella privata per i file "
-                                         "temporanei: né %1 né la cartella temporanea si possono "
-                                         "usare.")
-                              .arg(folder));
-    std::exit(EXIT_FAILURE); // an empty name would put plain scratch files in the current folder
+    return folders;
 }
 
 void installItalianTranslations() {

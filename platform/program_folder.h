@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -9,10 +10,11 @@
 // folder (lists::InstallLayout says which).
 QString programFolder();
 
-// A folder of this user's own (mode 0700, not a link) for scratch files that need one, checked
-// at every call: the runtime folder's, else the cache's, else a fresh one from mkdtemp; with
-// none of them the program says so and ends.
-QString privateScratchFolder();
+// The folders where earlier versions of the programs kept plain scratch copies of lists (the
+// runtime folder's `brivo-USER`, the cache's `brivo/scratch`), those that exist and are this
+// user's own, not links, so that a copy a killed run left there can be removed. Nothing makes
+// them any more: lists are deciphered in memory only.
+QStringList leftoverScratchFolders();
 
 // Loads Qt's Italian translations, so standard buttons read "Sì", "No", "Annulla" whatever the
 // system language.

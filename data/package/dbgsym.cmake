@@ -22,7 +22,9 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         string(APPEND sums "${sum}  ${file}\n")
     endforeach()
     file(WRITE ${root}/DEBIAN/md5sums "${sums}")
-    # Every entry bears the package's time, the new ones too; gzip, as CPack compresses.
+    # Every entry bears the package's time and is the group's and others' to read only, the new
+    # ones too, whatever the umask; gzip, as CPack compresses.
+    execute_process(COMMAND chmod -R go-w ${root} COMMAND_ERROR_IS_FATAL ANY)
     execute_process(COMMAND find ${root} -exec touch -h -d @$ENV{SOURCE_DATE_EPOCH} {} +
                     COMMAND_ERROR_IS_FATAL ANY)
     execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip -b ${root} ${package}

@@ -1,5 +1,7 @@
 #include "editor/authoring/list_session.h"
 
+#include "lists/shipped_list.h"
+
 #include <QThread>
 #include <QUndoCommand>
 
@@ -53,10 +55,17 @@ lists::Result<void> ListSession::write(const std::function<lists::Result<void>()
     return written;
 }
 
+// The default list under the key it was shipped with, as the game reads it, and so its saves;
+// every other list under the configured key.
+std::string ListSession::keyFor(const std::filesystem::path& list) const {
+    return lists::keyForList(list, m_key);
+}
+
 lists::Result<void> ListSession::create(const QString& path) {
     std::optional<lists::Result<lists::QuestionList>> made;
     const auto written = write([&]() -> lists::Result<void> {
-        made = lists::QuestionList::create(path.toStdString(), m_key, writeOptions());
+        made = lists::QuestionList::create(path.toStdString(), keyFor(path.toStdString()),
+                                           writeOptions());
         return *made ? lists::Result<void>{} : lists::Result<void>{made->error()};
     });
     if (!written) {
@@ -75,7 +84,7 @@ lists::Result<void> ListSession::open(const QString& path, bool createMissing) {
     if (createMissing && !std::filesystem::exists(file, error)) {
         return create(path);
     }
-    auto read = lists::QuestionList::load(file, m_key);
+    auto read = lists::QuestionList::load(file, keyFor(file));
     if (!read) {
         return read.error();
     }
@@ -94,7 +103,7 @@ void ListSession::close() {
 }
 
 lists::Result<void> ListSession::reload() {
-    auto read = lists::QuestionList::load(m_path.toStdString(), m_key);
+    auto read = lists::QuestionList::load(m_path.toStdString(), keyFor(m_path.toStdString()));
     if (!read) {
         close();
         return read.error();

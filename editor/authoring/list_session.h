@@ -7,6 +7,7 @@
 #include <QUndoStack>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -85,6 +86,7 @@ Q_SIGNALS:
 
 private:
     class Edit;
+    std::string keyFor(const std::filesystem::path& list) const;
     // The change an edit makes: records taken out (ascending, as numbered before) and lines
     // put in (ascending, as numbered after). Its undo is the same with both swapped.
     struct Change {

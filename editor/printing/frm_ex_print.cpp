@@ -350,8 +350,9 @@ void frmExPrint::describeSheet() {
     }
     m_cut.assign(m_cutOfAll->begin(),
                  std::upper_bound(m_cutOfAll->begin(), m_cutOfAll->end(), sheet.printCount));
-    QString text =
-        QStringLiteral("Si stampano %1 pagine.").arg(printoutPages(*m_sheetPrinter, sheet));
+    const long long pages = printoutPages(*m_sheetPrinter, sheet);
+    QString text = pages == 1 ? QStringLiteral("Si stampa 1 pagina.")
+                              : QStringLiteral("Si stampano %1 pagine.").arg(pages);
     if (!levelsFromText(Text4->text())) {
         text = QStringLiteral("Livelli non validi: scrivere per esempio 1-5, 8.");
     } else if (m_cut.empty()) {

@@ -320,7 +320,7 @@ void QuizSheetPrintout::printQuestion(const Question& question, long long number
     m_y = m_y + m_lineStep;
 }
 
-void QuizSheetPrintout::printKey() {
+void QuizSheetPrintout::startKey() {
     m_printer.NewPage();
     m_printer.setFontItalic(false);
     m_printer.setFontBold(true);
@@ -331,21 +331,29 @@ void QuizSheetPrintout::printKey() {
     }
     heading += QStringLiteral(": ") + oneLine(m_sheet.title);
     m_printer.PrintLeft(kQuestionX, 20, heading, 0, static_cast<int>(m_printWidth - 17));
-    const float lineStep = setBodyFont(m_printer);
-    const long long rows = keyRowsPerPage(lineStep);
-    for (std::size_t k = 0; k < m_key.size(); ++k) {
+    m_keyLineStep = setBodyFont(m_printer);
+    m_keyNext = 0;
+}
+
+std::size_t QuizSheetPrintout::printKeyEntries(std::size_t most) {
+    const long long rows = keyRowsPerPage(m_keyLineStep);
+    const std::size_t end = std::min(m_key.size(), m_keyNext + most);
+    const std::size_t first = m_keyNext;
+    for (; m_keyNext < end; ++m_keyNext) {
+        const std::size_t k = m_keyNext;
         const auto onPage = static_cast<long long>(k) % (rows * kKeyColumns);
         if (k > 0 && onPage == 0) {
             m_printer.NewPage();
             setBodyFont(m_printer);
         }
         const float x = kQuestionX + static_cast<float>(onPage / rows) * kKeyColumn;
-        const float y = kKeyTop + static_cast<float>(onPage % rows) * lineStep;
+        const float y = kKeyTop + static_cast<float>(onPage % rows) * m_keyLineStep;
         const int right = m_key[k];
         QString entry = QStringLiteral("%1. %2").arg(k + 1).arg(
             right > 0 ? QString(QChar(u'A' + right - 1)) : QStringLiteral("-"));
         m_printer.PrintLeft(x, y, entry, 0, static_cast<int>(kKeyColumn) - 1);
     }
+    return m_keyNext - first;
 }
 
 bool QuizSheetPrintout::printSome(long long questions) {
@@ -366,11 +374,21 @@ bool QuizSheetPrintout::printSome(long long questions) {
                 --questions;
                 continue;
             }
-            printPageNumber();
-            if (m_sheet.options.answerKey) {
-                printKey();
-                questions -= static_cast<long long>(m_key.size()) / 8;
+            if (!m_sheetEnded) {
+                printPageNumber();
+                m_sheetEnded = true;
+                if (m_sheet.options.answerKey) {
+                    startKey();
+                }
             }
+            // The key a few entries at a time too (eight to a question), so that a long one
+            // does not hold up a slice.
+            if (m_sheet.options.answerKey && m_keyNext < m_key.size()) {
+                const auto most = static_cast<std::size_t>(std::min(questions, 1LL << 40)) * 8;
+                questions -= static_cast<long long>((printKeyEntries(most) + 7) / 8);
+                continue;
+            }
+            m_sheetEnded = false;
             m_versionStarted = false;
             if (++m_version >= versions) {
                 m_printer.EndDoc();

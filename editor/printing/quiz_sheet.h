@@ -90,7 +90,9 @@ private:
     Question questionAt(std::size_t position) const;
     void startVersion();
     void printQuestion(const Question& question, long long number);
-    void printKey();
+    // The key's page and heading; its entries follow, up to `most` at each call.
+    void startKey();
+    std::size_t printKeyEntries(std::size_t most);
     void printPageNumber();
     void newPage();
 
@@ -107,7 +109,10 @@ private:
     std::size_t m_next = 0;           // the position of the next question in this version
     std::vector<std::size_t> m_order; // this version's order of m_records positions
     std::vector<std::array<int, 4>> m_answerOrders;
-    std::vector<int> m_key; // the right letter (0..3) of each question printed, in order
+    std::vector<int> m_key;    // the right letter (0..3) of each question printed, in order
+    bool m_sheetEnded = false; // this version's questions are all printed
+    std::size_t m_keyNext = 0; // the next entry of the key to print
+    float m_keyLineStep = 0;
     long long m_sheetPage = 0;
     long long m_sheetPages = 0;
     bool m_done = false;

@@ -58,24 +58,53 @@ QByteArray pdfString(const QString& text) {
 
 namespace {
 
-// Whether the print service answers at all: a queue it does not name is then truly gone.
-bool serviceAnswers() {
+// A connection of its own to the print service, on which every request gives up after
+// printServiceWait (libcups's shared one waits minutes); null when it cannot be made.
+http_t* connectToService() {
+    const auto wait = static_cast<int>(printServiceWait.count());
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                5000, nullptr);
-    if (!http) {
-        return false;
+                                wait, nullptr);
+    if (http) {
+        httpSetTimeout(http, wait / 1000.0, nullptr, nullptr);
     }
-    httpClose(http);
-    return true;
+    return http;
 }
+
+struct Connection {
+    http_t* http = connectToService();
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() {
+        if (http) {
+            httpClose(http);
+        }
+    }
+};
 
 } // namespace
 
 QString queueRefusal(const QString& queue) {
-    Dest found{cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr)};
+    const Connection service;
+    if (!service.http) {
+        return unreachableText();
+    }
+    // First asked on that connection: libcups's own look-up of a destination, when the queue
+    // is not found at once, searches the network and the shared connection, which waits
+    // minutes on a server that takes connections but does not answer.
+    const QByteArray name = queue.section(QLatin1Char('/'), 0, 0).toUtf8();
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", name.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippDelete(cupsDoRequest(service.http, request, "/"));
+    if (serviceUnreachable(cupsLastError()) || httpError(service.http) != 0) {
+        return unreachableText();
+    }
+    Dest found{cupsGetNamedDest(service.http, name.constData(), nullptr)};
     if (!found.dest) {
-        return serviceUnreachable(cupsLastError()) || !serviceAnswers() ? unreachableText()
-                                                                        : goneText(queue);
+        return goneText(queue);
     }
     const char* accepting = found.option("printer-is-accepting-jobs");
     if (accepting && qstrcmp(accepting, "false") == 0) {
@@ -93,8 +122,7 @@ QueueUpload::QueueUpload(const QString& queue, const QString& jobName, int copie
     }
     // A connection of its own: between two pieces the window may ask the print service other
     // things on the shared one.
-    m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
-                          nullptr);
+    m_http = connectToService();
     if (!m_http) {
         m_sent.failure = unreachableText();
         return;
@@ -143,15 +171,24 @@ QString QueueUpload::notArrivedText() const {
 }
 
 void QueueUpload::abandon(const QString& why) {
-    if (m_open) {
-        cupsFinishDocument(m_http, m_name.constData());
-        m_open = false;
-    }
     if (!why.isEmpty()) {
         m_sent.failure = why + QStringLiteral("\n(") + lastError() + QLatin1Char(')');
     }
+    if (m_open) {
+        // A document is ended only by finishing its request, which hands what it holds so far
+        // to the queue as a whole document: the connection is closed under it instead, so the
+        // print service throws the piece away, and the job is cancelled over another one.
+        httpClose(m_http);
+        m_http = nullptr;
+        m_open = false;
+    }
     if (m_sent.id != 0) {
-        cupsCancelJob2(m_http, m_name.constData(), m_sent.id, 1);
+        // Never over libcups's shared connection (a null one), which would wait minutes for a
+        // service that cannot be reached; a job left without its document never prints.
+        const Connection other;
+        if (http_t* http = m_http ? m_http : other.http) {
+            cupsCancelJob2(http, m_name.constData(), m_sent.id, 1);
+        }
         m_sent.id = 0;
     }
 }
@@ -173,7 +210,15 @@ SentJob QueueUpload::finish() {
     }
     m_open = false;
     if (cupsFinishDocument(m_http, m_name.constData()) > IPP_STATUS_OK_CONFLICTING) {
-        abandon(QStringLiteral("La stampante \"%1\" ha rifiutato il foglio.").arg(m_queue));
+        // A queue deleted or set to refuse while the sheet went to it is named as such.
+        const QString detail = lastError();
+        const QString refused = queueRefusal(m_queue);
+        abandon({});
+        m_sent.failure =
+            (refused.isEmpty()
+                 ? QStringLiteral("La stampante \"%1\" ha rifiutato il foglio.").arg(m_queue)
+                 : refused) +
+            QStringLiteral("\n(") + detail + QLatin1Char(')');
         return m_sent;
     }
     m_finished = true;

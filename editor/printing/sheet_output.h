@@ -3,12 +3,19 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+
 typedef struct _http_s http_t;
 
 // Where a finished sheet goes, and the checks that tell the author when it did not get there:
 // a PDF file written aside and put in place, or a print queue that is asked for the job's fate
 // instead of being trusted.
 namespace editor {
+
+// How long a wait for the print service may last before it is given up as not answering (a
+// frozen server, a print server on the network that went away). The window waits meanwhile:
+// 6 s from Stampa to the message with a frozen server, where libcups's own wait took 183 s.
+inline std::chrono::milliseconds printServiceWait = std::chrono::seconds(5);
 
 // Why `queue` cannot take a job now (it is gone, it refuses jobs, or the print service cannot
 // be reached), or empty.

@@ -56,6 +56,20 @@ tool)
     fi
     "$root/usr/bin/domande" rekey --from "$root/old.ini" "$root/mine.dom"
     "$root/usr/bin/domande" export "$root/mine.dom" | cmp - "$root/export.csv"
+    # Named with the others, as a glob over every list would name it, the default list is left
+    # as it is and told so: under the new key none of the programs would read it.
+    cp "$data/domande.dom" "$root/shipped.dom"
+    if "$root/usr/bin/domande" rekey --from "$root/old.ini" "$data/domande.dom" 2>"$root/stderr"; then
+        echo "FAIL: the default list was rekeyed" >&2
+        exit 1
+    fi
+    grep -q 'default list' "$root/stderr" || { cat "$root/stderr" >&2; exit 1; }
+    cmp "$data/domande.dom" "$root/shipped.dom"
+    # Written afresh by whoever owns it, the default list keeps the key it is read under.
+    "$root/usr/bin/domande" import "$root/export.csv" "$data/domande.dom" >/dev/null
+    "$root/usr/bin/domande" dedupe "$data/domande.dom" >/dev/null
+    "$root/usr/bin/domande" export "$data/domande.dom" | cmp - "$root/export.csv"
+    rm "$data/.domande.dom.brivo-lock" # the writers' lock, beside the list they wrote
     ;;
 game)
     # Answers without a display.
@@ -92,13 +106,13 @@ editor)
         echo "FAIL: the editor left scratch files" >&2
         exit 1
     fi
-    # Without a runtime folder, the scratch folder is the user's own in the cache.
+    # Without a runtime folder it starts without a word and makes no scratch folder either.
     env -u XDG_RUNTIME_DIR BRIVO_QUIT_WHEN_SHOWN=1 timeout 60 "$root/usr/bin/brivo-editor" \
         "$data/domande.dom" 2>"$root/stderr"
     scratch="$XDG_CACHE_HOME/brivo/scratch"
-    if grep -v '^painted-at ' "$root/stderr" >&2 || [ "$(stat -c %a "$scratch")" != 700 ]; then
+    if grep -v '^painted-at ' "$root/stderr" >&2 || [ -e "$scratch" ]; then
         echo "FAIL: without XDG_RUNTIME_DIR the editor printed more than its first paint," \
-             "or $scratch is not its private scratch folder" >&2
+             "or made $scratch" >&2
         exit 1
     fi
     ;;

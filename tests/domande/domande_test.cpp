@@ -512,12 +512,28 @@ TEST_F(DomandeTool, ASpreadsheetsWindows1252CsvIsReadOnRequestOrRefusedWithAHint
     EXPECT_EQ(run({"import", "--encoding", "latin9", path("foglio.csv"), path("x.dom")}).status, 2);
 }
 
-// Byte bounds: continuation bytes count as no character, but they are bytes all the same.
+// Byte bounds: continuation bytes count as no character, but they are bytes all the same. In
+// Windows-1252 each byte is a character (three bytes once in UTF-8), and a row of far more
+// fields than a record has is refused before it fills memory with them.
 TEST_F(DomandeTool, ACsvFieldIsBoundedInBytesAsWellAsCharacters) {
     const std::string continuation(lists::kMaxCsvFieldBytes + 1, '\x80');
-    for (const std::string& field : {continuation, "\"" + continuation + "\""}) {
-        writeFile(folder / "in.csv", std::string(kHeader) + "\n" + field + ",a,b,c,d,1,1\n");
-        const auto refused = run({"import", path("in.csv"), path("lista.dom")});
+    const std::string degrees(lists::kMaxFieldLength + 1, '\xB0'); // degree signs
+    std::string wide = "a";
+    for (int k = 0; k < 100; ++k) {
+        wide += ",a";
+    }
+    const std::vector<std::pair<std::string, bool>> rows = {
+        {continuation + ",a,b,c,d,1,1", false},
+        {"\"" + continuation + "\",a,b,c,d,1,1", false},
+        {degrees + ",a,b,c,d,1,1", true},
+        {wide, false},
+    };
+    for (const auto& [row, windows1252] : rows) {
+        writeFile(folder / "in.csv", std::string(kHeader) + "\n" + row + "\n");
+        const auto refused =
+            windows1252
+                ? run({"import", "--encoding", "windows-1252", path("in.csv"), path("lista.dom")})
+                : run({"import", path("in.csv"), path("lista.dom")});
         EXPECT_EQ(refused.status, 1);
         EXPECT_NE(refused.err.find("in.csv:2: a field longer than 65536 characters (or 262144 "
                                    "bytes)"),

@@ -69,8 +69,9 @@ protected:
         ASSERT_TRUE(lists::storePlainBytesAsList(plain, at(name), kKey).ok());
     }
 
-    // Starts `domande ARGS`, its messages into a log of its own; `preload` is put before it.
-    Writer start(const std::vector<std::string>& args, bool flockExcludesNoOne = false) {
+    // Starts `domande ARGS`, its messages into a log of its own; `preload`, when given, is a
+    // shim put before it.
+    Writer start(const std::vector<std::string>& args, const char* preload = nullptr) {
         const std::filesystem::path domande = std::filesystem::path(BRIVO_BIN_DIR) / "domande";
         std::vector<std::string> all = {domande.string(), "--config", at("brivo.ini").string()};
         all.insert(all.end(), args.begin(), args.end());
@@ -86,9 +87,9 @@ protected:
                 env.emplace_back(*e);
             }
         }
-        if (flockExcludesNoOne) {
-            env.push_back(std::string("LD_PRELOAD=") + BRIVO_FLOCK_SHIM);
-            // A sanitized build wants its runtime first; the shim only stands in for flock.
+        if (preload != nullptr) {
+            env.push_back(std::string("LD_PRELOAD=") + preload);
+            // A sanitized build wants its runtime first; the shim only stands in for locks.
             const char* asan = std::getenv("ASAN_OPTIONS");
             env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
                           "verify_asan_link_order=0");
@@ -123,8 +124,10 @@ protected:
                           writer.said.find("another program is writing it") != std::string::npos;
         const bool changed =
             writer.status == 1 &&
-            writer.said.find("another program changed it meanwhile; nothing was written") !=
-                std::string::npos;
+            (writer.said.find("another program changed it meanwhile; nothing was written") !=
+                 std::string::npos ||
+             writer.said.find("another program is writing it at the same time") !=
+                 std::string::npos);
         EXPECT_TRUE(busy || changed) << writer.status << ": " << writer.said;
         EXPECT_EQ(writer.said.find("No such file"), std::string::npos) << writer.said;
     }
@@ -143,29 +146,36 @@ private:
     int m_started = 0;
 };
 
-// Three merges and a dedupe at once, on a filesystem whose flock works and on one whose flock
-// excludes no one: whichever writers report done, all their writes are in the list.
-class FourWriters : public ListRace, public ::testing::WithParamInterface<bool> {};
+// Three merges and a dedupe at once, on a filesystem whose locks work, on one whose flock
+// excludes no one, and on one where no lock excludes anyone (then only the check before the
+// rename stands between them): whichever writers report done, all their writes are in the list.
+class FourWriters : public ListRace, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FourWriters, EveryWriteReportedAsDoneIsInTheList) {
-    const bool flockExcludesNoOne = GetParam();
+    const char* preload = GetParam();
     constexpr int kAdded = 10'000;
     for (int k = 0; k < 3; ++k) {
         makeList("aggiunte" + std::to_string(k) + ".dom",
                  questions("aggiunta " + std::to_string(k), kAdded));
     }
     const std::string base = questions("domanda", 15);
-    for (int round = 0; round < 4; ++round) {
+    // Without locks, most writers are told that another one wrote first: more rounds, so that
+    // some writes report done.
+    const int rounds =
+        preload != nullptr && std::string_view(preload) == BRIVO_NO_LOCK_SHIM ? 30 : 4;
+    int done = 0;
+    for (int round = 0; round < rounds; ++round) {
         makeList("lista.dom", base + base); // 15 questions twice: a dedupe removes 15
         std::vector<Writer> writers;
         for (int k = 0; k < 3; ++k) {
             writers.push_back(start({"merge", at("lista.dom").string(),
                                      at("aggiunte" + std::to_string(k) + ".dom").string()},
-                                    flockExcludesNoOne));
+                                    preload));
         }
-        writers.push_back(start({"dedupe", at("lista.dom").string()}, flockExcludesNoOne));
+        writers.push_back(start({"dedupe", at("lista.dom").string()}, preload));
         for (auto& writer : writers) {
             finish(writer);
+            done += writer.status == 0;
         }
         const auto texts = textsOf(at("lista.dom"));
         for (int k = 0; k < 3; ++k) {
@@ -184,11 +194,18 @@ TEST_P(FourWriters, EveryWriteReportedAsDoneIsInTheList) {
         }
         EXPECT_TRUE(leftNothingBehind());
     }
+    EXPECT_GE(done, rounds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flock, FourWriters, ::testing::Values(false, true), [](const auto& each) {
-    return each.param ? std::string("ThatExcludesNoOne") : std::string("ThatWorks");
-});
+INSTANTIATE_TEST_SUITE_P(Locks, FourWriters,
+                         ::testing::Values(nullptr, BRIVO_FLOCK_SHIM, BRIVO_NO_LOCK_SHIM),
+                         [](const auto& each) {
+                             const std::string_view shim = each.param ? each.param : "";
+                             return shim.empty() ? std::string("ThatWork")
+                                    : shim == BRIVO_FLOCK_SHIM
+                                        ? std::string("WhoseFlockExcludesNoOne")
+                                        : std::string("ThatExcludeNoOne");
+                         });
 
 // A sync tool or a file manager replaces the list by a rename, taking no lock, while a merge
 // reads it: the merge must not put the list it read over the new one.
@@ -231,6 +248,48 @@ TEST_F(ListRace, AListReplacedWithoutTheLockDuringAWriteIsNotOverwritten) {
         EXPECT_TRUE(leftNothingBehind());
     }
     EXPECT_GT(raced, 0) << "no round replaced the list while the merge was under way";
+}
+
+// The same during a rekey: the list it read is not put back enciphered afresh, and it says so as
+// every writer does.
+TEST_F(ListRace, AListReplacedWithoutTheLockDuringARekeyIsNotOverwritten) {
+    writeFile(at("old.ini"), "[General]\nListCipherKey=LaChiaveDiPrima\n");
+    ASSERT_TRUE(lists::storePlainBytesAsList(questions("vecchia", 200'000), at("vecchia.dom"),
+                                             "LaChiaveDiPrima")
+                    .ok());
+    makeList("nuova.dom", questions("nuova", 15));
+    const std::string theirs = readFile(at("nuova.dom"));
+    int raced = 0;
+    for (int round = 0; round < 3; ++round) {
+        std::filesystem::copy_file(at("vecchia.dom"), at("lista.dom"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        Writer rekey = start({"rekey", "--from", at("old.ini").string(), at("lista.dom").string()});
+        bool replaced = false;
+        for (int spins = 0; spins < 50'000'000 && !replaced; ++spins) {
+            for (const auto& name : folder.names()) {
+                if (name.starts_with(".lista.dom.brivo-tmp.")) {
+                    std::filesystem::copy_file(at("nuova.dom"), at(".x"));
+                    std::filesystem::rename(at(".x"), at("lista.dom"));
+                    replaced = true;
+                    break;
+                }
+            }
+            if (::waitpid(rekey.pid, nullptr, WNOHANG) != 0) {
+                break;
+            }
+        }
+        finish(rekey);
+        if (!replaced) {
+            continue;
+        }
+        raced += rekey.status != 0;
+        if (rekey.status != 0) {
+            expectToldClearly(rekey);
+        }
+        EXPECT_EQ(readFile(at("lista.dom")), theirs) << rekey.said;
+        EXPECT_TRUE(leftNothingBehind());
+    }
+    EXPECT_GT(raced, 0) << "no round replaced the list while the rekey was under way";
 }
 
 // Writers of a list that does not exist yet take the lock as any other: none takes another's

@@ -139,6 +139,32 @@ TEST(AtomicWrite, AnotherUsersLinkInASharedStickyFolderIsNotFollowed) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
+// The same for a folder on the way: another user's link in a sticky shared folder, named as a
+// folder, could send a write into any folder of ours, over a list of ours of that name.
+TEST(AtomicWrite, AnotherUsersLinkToAFolderInASharedStickyFolderIsNotFollowed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "making a link another user's takes root";
+    }
+    TempFolder folder;
+    const auto shared = folder / "tmp";
+    std::filesystem::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    std::filesystem::create_directory(folder / "mie");
+    writeFile(folder / "mie" / "L.dom", "my list");
+    const auto link = shared / "classe";
+    std::filesystem::create_symlink(folder / "mie", link);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    const auto refused = lists::writeFileAtomically(link / "L.dom", "new");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().message.find(link.string() + " is a symbolic link of another user"),
+              std::string::npos)
+        << refused.error().message;
+    EXPECT_EQ(readFile(folder / "mie" / "L.dom"), "my list");
+    ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0); // one's own link is followed
+    ASSERT_TRUE(lists::writeFileAtomically(link / "L.dom", "new").ok());
+    EXPECT_EQ(readFile(folder / "mie" / "L.dom"), "new");
+}
+
 TEST(AtomicWrite, RefusesAFolderOrAMissingFolder) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "sub");

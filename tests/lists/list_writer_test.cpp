@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -124,6 +126,26 @@ TEST(ListLock, TheLockFileHasTheListsRightsAndLinksShareIt) {
     EXPECT_EQ(throughLink.error().kind, lists::ErrorKind::Locked);
 }
 
+// A list made with the usual rights and shared with its group afterwards (chmod g+w): its lock
+// file, made with the first rights, takes the new ones at the next write of its owner.
+TEST(ListLock, TheLockFileFollowsTheListsRightsWhenTheyChange) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "one");
+    ::chmod(list.c_str(), 0644);
+    const auto lockFile = lists::ListLock::lockFileOf(list);
+    const auto rightsOf = [](const std::filesystem::path& path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    ASSERT_TRUE(lists::ListLock::acquire(list).ok());
+    EXPECT_EQ(rightsOf(lockFile), 0644u);
+    ::chmod(list.c_str(), 0664);
+    ASSERT_TRUE(lists::ListLock::acquire(list).ok());
+    EXPECT_EQ(rightsOf(lockFile), 0664u);
+}
+
 // A list chosen in a save dialog or named to domande may be a pipe or a folder: opening a pipe
 // to lock it would wait for a writer for ever, and renaming over either is no list.
 TEST(ListLock, OnlyARegularFileIsLockedAndReplaced) {
@@ -140,6 +162,32 @@ TEST(ListLock, OnlyARegularFileIsLockedAndReplaced) {
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "cartella.dom"));
     EXPECT_EQ(folder.names(), (std::set<std::string>{"pipe.dom", "cartella.dom"}));
+}
+
+// A lock file planted by someone else (a link to a file of the author's, a pipe, a second name
+// of another file) is not opened through, waited on or written: the writer refuses, naming it.
+TEST(ListLock, ALockFilePlantedAsALinkPipeOrHardLinkIsRefusedByName) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "one");
+    const auto lockFile = lists::ListLock::lockFileOf(list);
+    writeFile(folder / "appunti.txt", "notes");
+    const std::vector<std::function<void()>> plants = {
+        [&] { std::filesystem::create_symlink("appunti.txt", lockFile); },
+        [&] { ASSERT_EQ(::mkfifo(lockFile.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_hard_link(folder / "appunti.txt", lockFile); },
+    };
+    for (const auto& plant : plants) {
+        std::filesystem::remove(lockFile);
+        plant();
+        auto lock = lists::ListLock::acquire(list, {0ms, {}});
+        ASSERT_FALSE(lock.ok());
+        EXPECT_NE(lock.error().message.find(lockFile.string() + " is not a lock file of ours"),
+                  std::string::npos)
+            << lock.error().message;
+    }
+    EXPECT_EQ(readFile(folder / "appunti.txt"), "notes");
+    EXPECT_EQ(readFile(list), "one");
 }
 
 // What a writer's cleaning removes: a killed writer's temporary of this list, and nothing that
@@ -196,6 +244,109 @@ TEST(ListWriter, RemovesOnlyTheTemporariesKilledWritersLeft) {
     EXPECT_EQ(folder.names(), expected);
     EXPECT_EQ(readFile(at("appunti.txt")), "notes");
     EXPECT_TRUE(writing->commit().ok());
+}
+
+// A writer keeps its temporary locked up to the rename: a cleaner that runs while the
+// writer checks the list (another writer whose lock file was removed meanwhile) must not take
+// it for a dead writer's, or the write fails with "No such file or directory".
+TEST(ListWriter, ATemporaryStaysLockedUntilItIsRenamedIntoPlace) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "old");
+    lists::AtomicWriteOptions options;
+    options.failAt = [&](lists::AtomicStep step) {
+        if (step == lists::AtomicStep::Check) {
+            lists::removeLeftoverTemporaries(list);
+        }
+        return false;
+    };
+    const auto written = lists::writeFileAtomically(list, "new", options);
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    EXPECT_EQ(readFile(list), "new");
+    EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
+}
+
+// A program that takes no lock may replace the list in the moment between the check and the
+// rename: the list it put there must stay, and the write say that nothing was written.
+TEST(ListWriter, AListReplacedBetweenTheCheckAndTheRenameIsNotOverwritten) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    for (const bool existed : {true, false}) {
+        std::filesystem::remove(list);
+        if (existed) {
+            writeFile(list, "old");
+        }
+        lists::AtomicWriteOptions options;
+        options.failAt = [&](lists::AtomicStep step) {
+            if (step == lists::AtomicStep::Rename) {
+                writeFile(folder / "theirs", "theirs");
+                std::filesystem::rename(folder / "theirs", list);
+            }
+            return false;
+        };
+        const auto written = lists::writeFileAtomically(list, "ours", options);
+        ASSERT_FALSE(written.ok()) << existed;
+        EXPECT_EQ(written.error().kind, lists::ErrorKind::ChangedOnDisk);
+        EXPECT_NE(written.error().message.find("another program changed it meanwhile"),
+                  std::string::npos)
+            << written.error().message;
+        EXPECT_EQ(readFile(list), "theirs");
+        EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
+    }
+}
+
+// Where locks exclude no one (a FUSE view, SMB mounted nobrl), another writer's cleaning may
+// remove a live writer's temporary. The write then says so, not "No such file or directory".
+TEST(ListWriter, ATemporaryRemovedUnderAWriterIsToldAsAnotherWriter) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "old");
+    lists::AtomicWriteOptions options;
+    options.failAt = [&](lists::AtomicStep step) {
+        if (step == lists::AtomicStep::Rename) {
+            for (const auto& name : folder.names()) {
+                if (name.starts_with(".lista.dom.brivo-tmp.")) {
+                    std::filesystem::remove(folder / name);
+                }
+            }
+        }
+        return false;
+    };
+    const auto written = lists::writeFileAtomically(list, "new", options);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().kind, lists::ErrorKind::ChangedOnDisk);
+    EXPECT_NE(written.error().message.find("another program is writing it at the same time"),
+              std::string::npos)
+        << written.error().message;
+    EXPECT_EQ(readFile(list), "old");
+    EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
+}
+
+// A lock file removed or replaced while a writer waits on it locks nothing any more: the
+// waiter must lock the file that now stands beside the list, which another writer may hold.
+TEST(ListLock, ALockFileReplacedWhileAWriterWaitsIsNotTheLockItTakes) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "one");
+    const auto lockFile = lists::ListLock::lockFileOf(list);
+    std::optional<lists::ListLock> first(std::move(lists::ListLock::acquire(list)).value());
+    std::optional<lists::ListLock> holderOfTheNewOne;
+    lists::LockOptions options;
+    options.wait = 300ms;
+    options.whileWaiting = [&] {
+        if (!first) {
+            return;
+        }
+        // Someone deletes the lock file; a third writer makes a new one and holds it; the
+        // first writer finishes, releasing the old one.
+        std::filesystem::remove(lockFile);
+        holderOfTheNewOne.emplace(std::move(lists::ListLock::acquire(list, {0ms, {}})).value());
+        first.reset();
+    };
+    auto second = lists::ListLock::acquire(list, options);
+    ASSERT_TRUE(holderOfTheNewOne.has_value());
+    ASSERT_FALSE(second.ok()) << "two writers hold the list at once";
+    EXPECT_EQ(second.error().kind, lists::ErrorKind::Locked);
 }
 
 TEST(ListWriter, AListReachedThroughALinkIsReplacedWhereItLies) {

@@ -189,7 +189,7 @@ int Session::importCsv(const std::filesystem::path& csvPath, const std::filesyst
     auto read = lists::readCsvQuestions(
         *source, m_encoding,
         [&]() -> lists::Result<void> {
-            auto made = lists::ListWriter::create(list, m_key, m_write);
+            auto made = lists::ListWriter::create(list, lists::keyForList(list, m_key), m_write);
             if (!made) {
                 return made.error();
             }
@@ -315,7 +315,7 @@ int Session::check(const std::filesystem::path& list) {
 }
 
 int Session::dedupe(const std::filesystem::path& list) {
-    auto removed = lists::removeDuplicatesInFile(list, m_key, m_write);
+    auto removed = lists::removeDuplicatesInFile(list, lists::keyForList(list, m_key), m_write);
     if (!removed) {
         return writeFailed(removed.error());
     }

@@ -5,7 +5,9 @@
 #include "lists/list_writer.h"
 #include "lists/record.h"
 #include "lists/record_stream.h"
+#include "lists/shipped_list.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace domande {
@@ -17,7 +19,8 @@ constexpr std::string_view kHelp =
     "--config is not given), after reading it under the key of OLD.ini: the step to take\n"
     "for every list of one's own after changing the key. A list is replaced in one step,\n"
     "and only when it reads as questions under the old key, so a list that was rekeyed\n"
-    "already, or made under yet another key, is left as it is and named.\n";
+    "already, or made under yet another key, is left as it is and named. So is the default\n"
+    "list, which the programs read under the key it was shipped with whatever the key.\n";
 
 // A list read under the wrong key is noise; noise gives no record the game could ask, since a
 // correct answer 1 to 4 and a level 1 to 15 do not come out of it. So a list counts as read
@@ -49,6 +52,14 @@ lists::Result<void> readsUnder(const std::filesystem::path& list, std::string_vi
 
 lists::Result<void> rekeyList(const std::filesystem::path& list, std::string_view oldKey,
                               std::string_view newKey, const lists::ListWriteOptions& options) {
+    // The programs read the default list under the key shipped beside it, whatever the key of
+    // brivo.ini: enciphered under the new key, it would read for none of them any more.
+    if (lists::keyForList(list, std::string(newKey)) != newKey) {
+        return lists::Error("it is the default list, which the programs read under the key it "
+                            "was shipped with (" +
+                            std::string(lists::kShippedKeyFileName) +
+                            " beside it), whatever the key; it needs no rekey");
+    }
     // The writer holds the list's lock from before the first reading to the commit.
     auto writer = lists::ListWriter::create(list, newKey, options);
     if (!writer) {
@@ -109,7 +120,9 @@ int rekey(const std::vector<std::string>& args, const Context& context,
         if (auto done = rekeyList(args[k], *oldKey, *newKey, options); !done) {
             context.err << "domande: " << args[k] << ": " << done.error().message
                         << "; it was not changed\n";
-            status = Failed;
+            // Exit 1, as every writer of domande tells a list another program changed meanwhile.
+            const bool changed = done.error().kind == lists::ErrorKind::ChangedOnDisk;
+            status = std::max(status, changed ? int(Rejected) : int(Failed));
         } else {
             context.out << "rekeyed " << args[k] << '\n';
         }

@@ -25,10 +25,11 @@ struct EditorFixture {
     std::vector<std::pair<QString, int>> printed;
     std::unique_ptr<editor::Form1> window;
 
-    EditorFixture() {
+    // `key`: the key of brivo.ini; lists made here take kKey.
+    explicit EditorFixture(std::string key = std::string(kKey)) {
         QDir(folder.path()).mkpath(QStringLiteral("scratch"));
         window = std::make_unique<editor::Form1>(editor::EditorServices{
-            prompts, std::string(kKey), [this] { ++quits; },
+            prompts, std::move(key), [this] { ++quits; },
             [this](QWidget&, const QString& list, int count, const lists::QuestionList&) {
                 printed.emplace_back(list, count);
             },

@@ -182,6 +182,16 @@ private Q_SLOTS:
         QCOMPARE(f->bytesOf(QStringLiteral("altra.dom")), before);
     }
 
+    // The administrator has changed the key: the default list (the build's, beside this test as
+    // beside the editor) still opens, read under the key it was shipped with, as the game reads
+    // it.
+    void theDefaultListOpensAfterTheKeyIsChanged() {
+        EditorFixture changed("UnaChiaveNuova");
+        changed.prompts.files.push_back(QStringLiteral(BRIVO_BIN_DIR "/domande.dom"));
+        changed.window->loadListCommand();
+        QVERIFY2(changed.entries().size() > 300, qPrintable(changed.lastBox().text));
+    }
+
     void loadingAMissingNameCreatesAnEmptyList() {
         f->load(QStringLiteral("nuova.dom"));
         QVERIFY(QFile::exists(f->path(QStringLiteral("nuova.dom"))));

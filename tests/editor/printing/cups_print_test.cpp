@@ -5,8 +5,9 @@
 // Nothing here waits for time to pass. cupsd is started on demand on a socket the test is
 // already listening on, so the first request waits in the socket's queue until the server
 // takes it; and the queue's "file" is a FIFO that the test reads, so the end of the job is the
-// end of that file.
+// end of that file. Only a frozen server is waited out: a test shortens the wait first.
 #include "editor/printing/frm_ex_print.h"
+#include "editor/printing/sheet_output.h"
 #include "lists/question_list.h"
 #include "lists/record.h"
 #include "lists/working_copy.h"
@@ -16,6 +17,7 @@
 #include "support/doubles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
@@ -23,10 +25,12 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -128,6 +132,32 @@ private:
         tool.start(u"lpstat"_s, {u"-o"_s, queue});
         tool.waitForFinished(60000);
         return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // How many documents the server's log says `queue` took whole.
+    int acceptedDocuments(const QString& queue) {
+        QFile log(path(u"log/access_log"_s));
+        if (!log.open(QIODevice::ReadOnly)) {
+            m_failures << u"no access log"_s;
+            return -1;
+        }
+        const QByteArray taken = "/printers/" + queue.toUtf8() + " HTTP/1.1\" 200 ";
+        int count = 0;
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            count += line.contains(taken) && line.contains("Send-Document successful") ? 1 : 0;
+        }
+        return count;
+    }
+
+    // The server ends, and nobody listens any more: a request is refused at once.
+    void stopServer() {
+        m_cupsd.terminate();
+        m_cupsd.waitForFinished(30000);
+        if (m_listening >= 0) {
+            ::close(m_listening);
+            m_listening = -1;
+        }
+        QFile::remove(path(u"cups.sock"_s));
     }
 
     bool addQueue(const QString& queue) {
@@ -378,6 +408,37 @@ private Q_SLOTS:
         QVERIFY(run(u"lpadmin"_s, {u"-x"_s, queue}));
     }
 
+    void aSheetDroppedHalfWayToTheQueueIsNeverHandedOverAsADocument() {
+        // Stopped, the queue keeps whatever it is given; the server's log says what it took.
+        const QString queue = u"brivo-mezzo"_s;
+        QVERIFY2(addQueue(queue), qPrintable(m_failures.join(u'\n')));
+        const auto removed = qScopeGuard([&] { run(u"lpadmin"_s, {u"-x"_s, queue}); });
+        QVERIFY(run(u"cupsdisable"_s, {queue}));
+        const QByteArray half = QByteArray("%PDF-1.4\n") + QByteArray(200000, 'x');
+        {
+            QueueUpload upload(queue, u"mezzo"_s, 1, u"A4"_s);
+            QVERIFY2(upload.failure().isEmpty(), qPrintable(upload.failure()));
+            QVERIFY(upload.send(half.constData(), half.size()));
+        }
+        QCOMPARE(queuedJobs(queue), QString());
+        QCOMPARE(acceptedDocuments(queue), 0);
+    }
+
+    void aQueueDeletedWhileTheSheetGoesToItIsNamed() {
+        const QString queue = u"brivo-sparita"_s;
+        QVERIFY2(addQueue(queue), qPrintable(m_failures.join(u'\n')));
+        const QByteArray piece = QByteArray("%PDF-1.4\n") + QByteArray(200000, 'x');
+        QueueUpload upload(queue, u"sparita"_s, 1, u"A4"_s);
+        QVERIFY2(upload.failure().isEmpty(), qPrintable(upload.failure()));
+        QVERIFY(upload.send(piece.constData(), piece.size()));
+        QVERIFY(run(u"lpadmin"_s, {u"-x"_s, queue}));
+        // The rest may still be taken in; the queue's answer at the end is what tells.
+        upload.send(piece.constData(), piece.size());
+        const SentJob job = upload.finish();
+        QVERIFY2(job.failure.startsWith(u"La stampante \"brivo-sparita\" non è più installata"_s),
+                 qPrintable(job.failure));
+    }
+
     void withoutADefaultPrinterTheSheetGoesToTheFirstThereIs() {
         // A printer found on the network is often installed without being made the default.
         QVERIFY2(
@@ -391,20 +452,60 @@ private Q_SLOTS:
         QCOMPARE(printer->printerName(), u"brivo-rete"_s);
     }
 
+    void aPrintServiceThatDoesNotAnswerIsNamedAndTheDialogStaysOpen() {
+        // The server is frozen: it takes connections but answers nothing.
+        const auto waited = qScopeGuard([wait = printServiceWait] { printServiceWait = wait; });
+        printServiceWait = std::chrono::milliseconds(300);
+        const auto pid = static_cast<pid_t>(m_cupsd.processId());
+        const auto thawed = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+        bool closed = true;
+        const auto boxes = printAfter(
+            u"brivo-rete"_s, [pid] { ::kill(pid, SIGSTOP); }, &closed);
+        QVERIFY(!closed);
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QVERIFY2(boxes.front().text.contains(u"Il servizio di stampa non risponde"_s),
+                 qPrintable(boxes.front().text));
+    }
+
+    void aPrintServiceThatStopsAnsweringWhileTheSheetGoesToItIsNamed() {
+        const auto waited = qScopeGuard([wait = printServiceWait] { printServiceWait = wait; });
+        printServiceWait = std::chrono::milliseconds(300);
+        const auto pid = static_cast<pid_t>(m_cupsd.processId());
+        const auto thawed = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+        const QByteArray piece = QByteArray("%PDF-1.4\n") + QByteArray(1 << 20, 'x');
+        QueueUpload upload(u"brivo-rete"_s, u"gelato"_s, 1, u"A4"_s);
+        QVERIFY2(upload.failure().isEmpty(), qPrintable(upload.failure()));
+        ::kill(pid, SIGSTOP);
+        bool sent = true;
+        for (int k = 0; k < 64 && sent; ++k) {
+            sent = upload.send(piece.constData(), piece.size());
+        }
+        QVERIFY(!sent);
+        QVERIFY2(upload.failure().startsWith(u"Il foglio non è arrivato alla stampante"_s),
+                 qPrintable(upload.failure()));
+    }
+
+    void aPrintServiceThatStopsWhileTheSheetGoesToItIsNamed() {
+        const QByteArray piece = QByteArray("%PDF-1.4\n") + QByteArray(1 << 20, 'x');
+        QueueUpload upload(u"brivo-rete"_s, u"interrotto"_s, 1, u"A4"_s);
+        QVERIFY2(upload.failure().isEmpty(), qPrintable(upload.failure()));
+        QVERIFY(upload.send(piece.constData(), piece.size()));
+        stopServer();
+        bool sent = true;
+        for (int k = 0; k < 64 && sent; ++k) {
+            sent = upload.send(piece.constData(), piece.size());
+        }
+        const SentJob job = upload.finish();
+        QVERIFY2(
+            job.failure.startsWith(u"Il foglio non è arrivato alla stampante \"brivo-rete\""_s),
+            qPrintable(job.failure + u" sent: %1"_s.arg(sent)));
+    }
+
     // Last: the server does not come back.
     void aPrintServiceThatStoppedIsNamedAndTheDialogStaysOpen() {
         bool closed = true;
         const auto boxes = printAfter(
-            u"brivo-rete"_s,
-            [this] {
-                m_cupsd.terminate();
-                m_cupsd.waitForFinished(30000);
-                // Nobody listens any more: a request is refused at once.
-                ::close(m_listening);
-                m_listening = -1;
-                QFile::remove(path(u"cups.sock"_s));
-            },
-            &closed);
+            u"brivo-rete"_s, [this] { stopServer(); }, &closed);
         QVERIFY(!closed);
         QCOMPARE(boxes.size(), std::size_t{1});
         QVERIFY2(boxes.front().text.contains(u"Il servizio di stampa non risponde"_s),

@@ -418,15 +418,15 @@ private Q_SLOTS:
         auto dialog = openDialog(4);
         QCOMPARE(dialog->cutQuestions(), (std::vector<long long>{2, 4}));
         QCOMPARE(dialog->Label4->text(),
-                 u"Si stampano 1 pagine. 2 domande sono più lunghe della riga e saranno "
+                 u"Si stampa 1 pagina. 2 domande sono più lunghe della riga e saranno "
                  u"tagliate: 2, 4."_s);
         dialog->Option1->click();
         dialog->Text3->setText(u"3"_s);
-        QCOMPARE(dialog->Label4->text(), u"Si stampano 1 pagine. 1 domanda è più lunga della riga "
+        QCOMPARE(dialog->Label4->text(), u"Si stampa 1 pagina. 1 domanda è più lunga della riga "
                                          u"e sarà tagliata: 2."_s);
         dialog->Text3->setText(u"1"_s);
         QCOMPARE(dialog->Label4->text(),
-                 u"Si stampano 1 pagine. Nessuna domanda supera i 130 mm della riga."_s);
+                 u"Si stampa 1 pagina. Nessuna domanda supera i 130 mm della riga."_s);
     }
 
     void aLongTitleIsFittedToTheSheet_data() {
@@ -514,6 +514,36 @@ private Q_SLOTS:
         QCOMPARE(pdf.lineStartingWith(u"2."_s, 1), u"2. D"_s);
         QCOMPARE(pdf.lineStartingWith(u"3."_s, 1), u"3. A"_s);
         QVERIFY(pdf.find(u"Giusta"_s, 1).text.isEmpty());
+    }
+
+    void aLongAnswerKeyIsMadeAPieceAtATimeOnThePagesPromised() {
+        // 1,000 questions take four pages of key; a slice that laid them all out at once would
+        // hold the window for as long as the key is long.
+        writeList(plainList(1000));
+        auto dialog = openDialog(1000);
+        dialog->Check1->click();
+        const QuizSheet sheet = dialog->quizSheet();
+        EasyPrint& sheetPrinter = dialog->sheetPrinter();
+        const long long promised = printoutPages(sheetPrinter, sheet);
+        QCOMPARE(promised, 76LL);
+        QVERIFY(dialog->Label4->text().startsWith(u"Si stampano 76 pagine."_s));
+        QuizSheetPrintout printout(sheetPrinter, sheet);
+        // The last slice ends the document (and the page count with it): it adds a page at most.
+        int before = 0;
+        int widestStep = 0;
+        do {
+            before = sheetPrinter.Page();
+            if (printout.printSome(8)) {
+                break;
+            }
+            widestStep = std::max(widestStep, sheetPrinter.Page() - before);
+        } while (true);
+        QVERIFY2(before >= 75, qPrintable(QString::number(before)));
+        QVERIFY(printout.error().isEmpty());
+        QCOMPARE(widestStep, 1);
+        const auto pdf = pdftext::read(pdfPath());
+        QCOMPARE(pdf.pages, 76);
+        QCOMPARE(pdf.lineStartingWith(u"1000."_s, 75), u"1000. A"_s);
     }
 
     void pageNumbersStandAtTheFootOfEverySheetPage() {
