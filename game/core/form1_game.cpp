@@ -45,7 +45,10 @@ const QString kNoQuestions =
 // Why a list could not be read, in the player's words first and then the library's own.
 QString unreadableCause(const QuestionDraw& draw) {
     QString why;
-    if (draw.empty) {
+    if (draw.notAList) {
+        why = QStringLiteral("Il file non è una lista di domande: probabilmente la lista è stata "
+                             "cifrata con un'altra chiave.");
+    } else if (draw.empty) {
         why = QStringLiteral("La lista è vuota.");
     } else {
         switch (draw.errorKind) {
@@ -196,6 +199,10 @@ void Form1::newGameCommand() {
     if (m_state.playerName.isEmpty()) {
         return;
     }
+    // The box runs a loop of its own: a verdict behind it may have won the top prize meanwhile.
+    if (respond(phase(), RoundCommand::NewGame) == Response::PaysFirst) {
+        payOwedTopPrize();
+    }
     for (FilledShape* bar : Shape1) {
         bar->setColours(esattaColour(), esattaColour());
     }
@@ -336,13 +343,6 @@ void Form1::drawFinished(const QuestionDraw& draw) {
                 QString::number(draw.missingLevel) +
                 QStringLiteral(". Provare a aprire un altro database."),
             kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
-    } else if (draw.notAList) {
-        m_services.prompts.message(
-            QStringLiteral("Si è verificato un errore: l'ultima lista caricata non si può "
-                           "leggere, probabilmente la lista è stata cifrata con un'altra "
-                           "chiave. Selezionare un'altra lista.") +
-                QStringLiteral("\n(") + QString::fromStdString(draw.error) + QLatin1Char(')'),
-            kErrorTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
     } else {
         m_services.prompts.message(
             QStringLiteral("Si è verificato un errore, l'ultima lista caricata ora non esiste "
@@ -399,7 +399,13 @@ void Form1::loadNewListCommand() {
     if (chosen.isEmpty()) {
         return;
     }
-    if (response == Response::PaysFirst) {
+    // The dialog runs a loop of its own: the board behind it may have moved on meanwhile (a
+    // verdict ended, the top prize won, another game begun), so the table is asked again.
+    const Response now = respond(phase(), RoundCommand::LoadList);
+    if (now == Response::Refused) {
+        return;
+    }
+    if (now == Response::PaysFirst) {
         payOwedTopPrize();
     }
     m_state.lastListPath = chosen;
@@ -448,15 +454,22 @@ void Form1::loadNewListCommand() {
 }
 
 void Form1::drawBehindPanel(std::function<void(Draw)> then) {
-    // The draw belongs to the game it was started for: another list waits for its end.
-    m_drawing = true;
-    loadnewlist->setEnabled(false);
-    m_afterDraw = std::move(then);
-    // A final answer left open goes with the question the draw replaces.
+    // A final answer left open goes with the question the draw replaces, its lit answer too:
+    // after a draw that replaced nothing the player chooses again.
+    if (phase() == RoundPhase::Confirming) {
+        for (FilledShape* bar : Shape1) {
+            bar->hide();
+            bar->setColours(esattaColour(), esattaColour());
+        }
+    }
     for (QWidget* choice : {static_cast<QWidget*>(definitiva), static_cast<QWidget*>(Command1),
                             static_cast<QWidget*>(Command2)}) {
         choice->hide();
     }
+    // The draw belongs to the game it was started for: another list waits for its end.
+    m_drawing = true;
+    loadnewlist->setEnabled(false);
+    m_afterDraw = std::move(then);
     Picture1->show();
     startDraw();
 }

@@ -486,6 +486,9 @@ private Q_SLOTS:
         QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
         QVERIFY(window->crono->isActive());
 
+        // The door is open while the final answer is asked, too.
+        QTest::mouseClick(window->posss[0], Qt::LeftButton);
+        QVERIFY(window->Command1->isVisibleTo(window.get()));
         sound.played.clear();
         prompts.boxes.clear();
         prompts.answers = {Prompts::Answer::Yes, Prompts::Answer::Ok, Prompts::Answer::No};
@@ -518,24 +521,25 @@ private Q_SLOTS:
 
     void aMissingOrEmptyListIsReportedAndAnotherCanBeChosen_data() {
         QTest::addColumn<QString>("broken");
-        QTest::addColumn<bool>("anotherKey"); // told as a list made under another key
         QTest::addColumn<QString>("cause");
-        QTest::newRow("missing") << QStringLiteral("assente.dom") << false
+        QTest::newRow("missing") << QStringLiteral("assente.dom")
                                  << QStringLiteral("Il file non esiste o non si può leggere.");
-        QTest::newRow("empty") << QStringLiteral("vuota.dom") << false
+        QTest::newRow("empty") << QStringLiteral("vuota.dom")
                                << QStringLiteral("La lista è vuota.");
         QTest::newRow("cut short")
-            << QStringLiteral("rotta.dom") << false
+            << QStringLiteral("rotta.dom")
             << QStringLiteral("La lista è danneggiata: un record è incompleto o mal scritto.");
-        QTest::newRow("noise") << QStringLiteral("rumore.dom") << true << QString();
-        QTest::newRow("another key") << QStringLiteral("altrachiave.dom") << true << QString();
-        QTest::newRow("a pipe, not a file") << QStringLiteral("tubo.dom") << false << QString();
+        const QString anotherKey = QStringLiteral("Il file non è una lista di domande: "
+                                                  "probabilmente la lista è stata cifrata con "
+                                                  "un'altra chiave.");
+        QTest::newRow("noise") << QStringLiteral("rumore.dom") << anotherKey;
+        QTest::newRow("another key") << QStringLiteral("altrachiave.dom") << anotherKey;
+        QTest::newRow("a pipe, not a file") << QStringLiteral("tubo.dom") << QString();
     }
-    // The sentence the game has always shown comes first, and the real cause after it; a list
-    // that reads as noise is told as made under another key.
+    // The sentence the game has always shown comes first, and the real cause after it, for every
+    // unreadable list; one that reads as noise is told as made under another key.
     void aMissingOrEmptyListIsReportedAndAnotherCanBeChosen() {
         QFETCH(QString, broken);
-        QFETCH(bool, anotherKey);
         QFETCH(QString, cause);
         writeList("vuota.dom", "");
         writeList("rotta.dom", listPlain(allLevels()) + "\"unterminated");
@@ -555,13 +559,9 @@ private Q_SLOTS:
         prompts.files = {listPath("lista.dom")};
         startGame();
         const QString told = messages().value(0);
-        const QString opening =
-            anotherKey ? QStringLiteral("Si è verificato un errore: l'ultima lista caricata non si "
-                                        "può leggere, probabilmente la lista è stata cifrata con "
-                                        "un'altra chiave. Selezionare un'altra lista.")
-                       : QStringLiteral("Si è verificato un errore, l'ultima lista caricata ora "
-                                        "non esiste più o è stata spostata. Selezionare un'altra "
-                                        "lista.\n\n");
+        const QString opening = QStringLiteral("Si è verificato un errore, l'ultima lista caricata "
+                                               "ora non esiste più o è stata spostata. Selezionare "
+                                               "un'altra lista.\n\n");
         QVERIFY2(told.startsWith(opening), qPrintable(told));
         QVERIFY2(told.contains(cause), qPrintable(told));
         QCOMPARE(prompts.boxes[1].title, QStringLiteral("Errore"));
@@ -670,6 +670,30 @@ private Q_SLOTS:
         answer(right);
         QCOMPARE(window->state().levelIndex, 2);
         QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 3.0"));
+    }
+
+    // The final answer left open went with the panel: no answer stays lit as if chosen.
+    void anotherListThatCannotBeDrawnDuringAFinalAnswerLeavesNoAnswerLit() {
+        std::vector<int> levels = allLevels();
+        levels.erase(levels.begin() + 6);
+        writeList("senza7.dom", listPlain(levels));
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        answer(rightOption());
+        QTest::mouseClick(window->posss[0], Qt::LeftButton);
+        QVERIFY(window->Command1->isVisibleTo(window.get()));
+        prompts.files = {listPath("senza7.dom")}; // then the error's dialog is cancelled
+        window->loadnewlist->trigger();
+        settle();
+        QVERIFY(window->Picture1->isHidden());
+        for (FilledShape* bar : window->Shape1) {
+            QVERIFY(bar->isHidden());
+        }
+        QTest::mouseClick(window->posss[2], Qt::LeftButton);
+        QCOMPARE(window->state().indice, QStringLiteral("2"));
+        for (std::size_t k = 0; k < 4; ++k) {
+            QCOMPARE(window->Shape1[k]->isHidden(), k != 2);
+        }
     }
 
     void aCommandDuringAWaitLeavesOneBoardAndRecordsEachResultOnce_data() {
@@ -1104,6 +1128,36 @@ private Q_SLOTS:
         QVERIFY(!offered);
     }
 
+    // The question on screen during the draw of another list is about to go: a lifeline used on
+    // it would be lost with it.
+    void theLifelinesWaitForTheDrawOfAnotherList() {
+        writeList("altra.dom", listPlain(allLevels(), 1, "quesito"));
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        answer(rightOption());
+        const auto boxes = prompts.boxes.size();
+        connect(
+            window->ProgressBar1, &QProgressBar::valueChanged, window.get(),
+            [&] {
+                for (SvgPicture* lifeline :
+                     {window->cinquanta, window->telefonata, window->pubblico}) {
+                    prompts.answers = {Prompts::Answer::Yes};
+                    prompts.inputs = {QStringLiteral("Zia Pina")};
+                    lifeline->clicked();
+                }
+            },
+            Qt::SingleShotConnection);
+        prompts.files = {listPath("altra.dom")};
+        window->loadnewlist->trigger();
+        settle();
+        QCOMPARE(window->domanda->text(), QStringLiteral("Quesito 1.0"));
+        QCOMPARE(prompts.boxes.size(), boxes + 1); // the list dialog alone
+        for (SvgPicture* lifeline : {window->cinquanta, window->telefonata, window->pubblico}) {
+            QVERIFY(lifeline->isVisibleTo(window.get()) && lifeline->isEnabled());
+        }
+        QVERIFY(!window->pollWindow());
+    }
+
     void fiftyFiftyRemovesTwoWrongOptionsOnlyOnYes() {
         makeWindow(listPath("lista.dom"));
         startGame();
@@ -1286,6 +1340,56 @@ private Q_SLOTS:
                                                      "un altro database."));
         QVERIFY(window->state().gameStatus != u"in gioco");
         QVERIFY(!window->cinquanta->isEnabled());
+    }
+
+    // A box is a loop of its own: the wait behind it runs out while the player types a name or
+    // looks for a list. The top prize won meanwhile is Anna's, recorded once, and Carla's game
+    // is one that can be played.
+    void theTopPrizeWonBehindTheBoxOfACommandIsPaidToItsWinner_data() {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("new game") << Command::NewGame << QStringLiteral("Domanda 1.0");
+        QTest::newRow("another list") << Command::LoadList << QStringLiteral("Quesito 1.0");
+    }
+    void theTopPrizeWonBehindTheBoxOfACommandIsPaidToItsWinner() {
+        QFETCH(Command, command);
+        QFETCH(QString, question);
+        writeList("altra.dom", listPlain(allLevels(), 1, "quesito"));
+        makeWindow(listPath("lista.dom"));
+        window->crono->setInterval(24 * 3600 * 1000); // no clock seconds: the scores are exact
+        startGame();
+        for (int step = 1; step <= 14; ++step) {
+            answer(rightOption());
+        }
+        QTest::mouseClick(window->posss[static_cast<std::size_t>(rightOption())], Qt::LeftButton);
+        window->Command1->click(); // the suspense of the fifteenth answer
+        bool lingered = false;
+        prompts.onBox = [&](const ScriptedPrompts::Box& box) {
+            if (box.kind != ScriptedPrompts::Box::Kind::Message && !lingered) {
+                lingered = true;
+                while (!window->assegno->isActive()) { // the verdict goes on behind the box
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                }
+            }
+        };
+        prompts.inputs = {QStringLiteral("Carla")};
+        prompts.files = {listPath("altra.dom")};
+        if (command == Command::NewGame) {
+            window->starrt->trigger();
+        } else {
+            window->loadnewlist->trigger();
+        }
+        prompts.onBox = {};
+        settle();
+
+        const QStringList won = scoresOnDisk(QStringLiteral("Genera"));
+        QCOMPARE(won.size(), 1);
+        QVERIFY(won[0].startsWith(QStringLiteral("Anna ")));
+        QCOMPARE(window->nome->text(), QStringLiteral("Carla"));
+        QCOMPARE(window->domanda->text(), question);
+        answer(rightOption());
+        QCOMPARE(window->state().levelIndex, 1);
+        QCOMPARE(scoresOnDisk(QStringLiteral("Genera")), won);
     }
 
     void loadingAnotherListAtTheFirstQuestionAsksTheNameAgain() {
