@@ -31,6 +31,9 @@ namespace editor {
 
 struct DuplicateGroups;
 class LevelChart;
+
+inline const QString kWaitForRemoval =
+    QStringLiteral("Attendere la fine dell'eliminazione dei doppioni, oppure annullarla.");
 class ListSession;
 class QuestionListModel;
 
