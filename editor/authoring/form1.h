@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lists/question_list.h"
-#include "platform/prompts.h"
+#include "platform/ui/prompts.h"
 
 #include <QFuture>
 #include <QMainWindow>
