@@ -5,13 +5,13 @@
 #include "editor/authoring/list_session.h"
 #include "editor/authoring/question_filter.h"
 #include "editor/authoring/question_list_model.h"
-#include "platform/fonts.h"
-#include "platform/palette.h"
-#include "platform/program_folder.h"
-#include "platform/program_start.h"
-#include "platform/prompts.h"
-#include "platform/svg_picture.h"
-#include "platform/twips.h"
+#include "platform/media/svg_picture.h"
+#include "platform/system/program_folder.h"
+#include "platform/system/program_start.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/palette.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +34,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
 #include <limits>
 
 namespace editor {
@@ -42,6 +43,8 @@ namespace {
 
 constexpr int kClientWidth = 10740;
 constexpr int kClientHeight = 7380;
+// Why a command waits for the removal, said on the status line until the removal ends.
+constexpr int kRefusalShownMs = 5000;
 
 const QColor kWhite(255, 255, 255);
 const QColor kYellow(255, 255, 0);
@@ -536,8 +539,9 @@ bool Form1::refuseDuringRemoval() {
     if (!m_removing) {
         return false;
     }
-    tell(QStringLiteral("Attendere la fine dell'eliminazione dei doppioni, oppure annullarla."),
-         QStringLiteral("Attenzione:"), Prompts::Icon::Information);
+    // On the status line, beside the removal's panel: a box would run the rest of the removal
+    // inside its own loop, and stand on after the removal ended.
+    statusBar()->showMessage(kWaitForRemoval, kRefusalShownMs);
     return true;
 }
 
@@ -554,10 +558,10 @@ bool Form1::listChangedBehindOurBack() {
             : std::nullopt;
     const int wasRow = m_shownRow;
     // A list removed or damaged meanwhile is not made afresh: the author loads one again.
+    const QString path = m_session->path(); // the session forgets it when the read fails
     if (const auto read = m_session->reload(); !read) {
         m_state.currentListPath.clear();
-        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(m_session->path()),
-                      read.error());
+        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(path), read.error());
         rememberFields(-1);
         return true;
     }
@@ -596,10 +600,10 @@ void Form1::listFileChanged() {
         was >= 0 && static_cast<std::size_t>(was) < count()
             ? std::optional<std::string>(m_session->list()->line(static_cast<std::size_t>(was)))
             : std::nullopt;
+    const QString path = m_session->path(); // the session forgets it when the read fails
     if (const auto read = m_session->reload(); !read) {
         m_state.currentListPath.clear();
-        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(m_session->path()),
-                      read.error());
+        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(path), read.error());
         rememberFields(-1);
         return;
     }
@@ -894,6 +898,21 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         if (key == Qt::Key_Down || key == Qt::Key_Up) {
             domandevecchie->selectionModel()->setCurrentIndex(m_model->index(0),
                                                               QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+        // A field claims Ctrl+Z even with no typing of its own to undo, and the cursor is in
+        // Domanda after every Salva: then the list's history has it. Ctrl+U and Ctrl+E, which
+        // a field takes to erase itself and to go to its end, are "Unisci liste" and "Esporta".
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto all = fields();
+        const auto at = std::find(all.begin(), all.end(), watched);
+        if (at != all.end() && ((key->matches(QKeySequence::Undo) && !(*at)->isUndoAvailable()) ||
+                                (key->matches(QKeySequence::Redo) && !(*at)->isRedoAvailable()) ||
+                                QKeySequence(key->keyCombination()) == unisci->shortcut() ||
+                                QKeySequence(key->keyCombination()) == esporta->shortcut())) {
+            event->ignore();
             return true;
         }
     }

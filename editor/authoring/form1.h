@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lists/question_list.h"
-#include "platform/prompts.h"
+#include "platform/ui/prompts.h"
 
 #include <QFuture>
 #include <QMainWindow>
@@ -31,6 +31,9 @@ namespace editor {
 
 struct DuplicateGroups;
 class LevelChart;
+
+inline const QString kWaitForRemoval =
+    QStringLiteral("Attendere la fine dell'eliminazione dei doppioni, oppure annullarla.");
 class ListSession;
 class QuestionListModel;
 

@@ -162,6 +162,14 @@ void Form1::exportCsvCommand() {
     if (path.isEmpty()) {
         return;
     }
+    if (QFileInfo(path) == list) {
+        // The CSV would replace the list with its plain text, under a window that holds it.
+        tell(QStringLiteral("Impossibile esportare la lista in %1: è la lista aperta, e il CSV la "
+                            "sostituirebbe con le sue domande in chiaro. Scegliere un altro nome.")
+                 .arg(path),
+             QStringLiteral("Errore"), Prompts::Icon::Critical);
+        return;
+    }
     std::string out(lists::kCsvHeader);
     out += "\r\n";
     const lists::QuestionList& questions = *m_session->list();

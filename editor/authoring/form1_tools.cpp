@@ -1,8 +1,9 @@
 // The list tools: "Trova", "Unisci liste" and "Elimina doppioni".
 #include "editor/authoring/form1.h"
+#include "editor/authoring/level_chart.h"
 #include "editor/authoring/list_session.h"
 #include "editor/authoring/question_list_model.h"
-#include "platform/prompts.h"
+#include "platform/ui/prompts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -191,14 +193,15 @@ void Form1::mergeCommand() {
 }
 
 void Form1::restEverything(bool resting) {
-    // The list box, the fields and the question buttons rest while the removal runs; each gets
-    // back the state it had, and the keyboard goes to "Annulla" meanwhile.
+    // The list box, its filter and chart, the fields and the question buttons rest while the
+    // removal runs (its worker rewrites the list the filter reads); each gets back the state it
+    // had, and the keyboard goes to "Annulla" meanwhile.
     if (resting) {
         m_focusBeforeRemoval = QApplication::focusWidget();
         m_resting.clear();
         for (QWidget* widget : std::initializer_list<QWidget*>{
-                 domandevecchie, Text2, Text3, Text4, Text5, Text6, Text7, Text8, Command1,
-                 Command2, Command3, Command4, Command5}) {
+                 domandevecchie, filtro, Image1, Text2, Text3, Text4, Text5, Text6, Text7, Text8,
+                 Command1, Command2, Command3, Command4, Command5}) {
             m_resting.emplace_back(widget, widget->isEnabled());
             widget->setEnabled(false);
         }
@@ -332,6 +335,9 @@ void Form1::endRemoval() {
     m_session->dropRemoval(); // what was not put in place goes, and the list's lock with it
     m_removing = false;
     restEverything(false);
+    if (statusBar()->currentMessage() == kWaitForRemoval) {
+        statusBar()->clearMessage(); // no longer true
+    }
 }
 
 void Form1::cancelRemoval() {

@@ -4,10 +4,10 @@
 #include "editor/printing/quiz_sheet.h"
 #include "editor/printing/sheet_job.h"
 #include "lists/question_list.h"
-#include "platform/program_folder.h"
-#include "platform/prompts.h"
-#include "platform/svg_picture.h"
-#include "platform/twips.h"
+#include "platform/media/svg_picture.h"
+#include "platform/system/program_folder.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -27,6 +27,7 @@
 #include <QRandomGenerator>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -105,6 +106,10 @@ frmExPrint::frmExPrint(Prompts& prompts, const QString& listPath, const lists::Q
     : QDialog(parent), m_prompts(prompts), m_list(list),
       m_questionCount(static_cast<int>(std::min<std::size_t>(list.count(), INT_MAX))),
       m_printCount(m_questionCount), m_seed(QRandomGenerator::global()->generate64()) {
+    rescanPause = new QTimer(this);
+    rescanPause->setSingleShot(true);
+    rescanPause->setInterval(300);
+    connect(rescanPause, &QTimer::timeout, this, [this] { describeSheet(true); });
     buildControls(listPath);
 
     m_printer = printerSource ? printerSource() : nullptr;
@@ -269,9 +274,9 @@ void frmExPrint::buildOptions() {
     setTabOrder(Check3, Text4);
     setTabOrder(Text4, Versioni);
     setTabOrder(Versioni, Copie);
-    connect(Text4, &QLineEdit::textChanged, this, &frmExPrint::describeSheet);
-    connect(Check1, &QCheckBox::toggled, this, &frmExPrint::describeSheet);
-    connect(Versioni, &QSpinBox::valueChanged, this, &frmExPrint::describeSheet);
+    connect(Text4, &QLineEdit::textChanged, this, [this] { describeSheet(); });
+    connect(Check1, &QCheckBox::toggled, this, [this] { describeSheet(); });
+    connect(Versioni, &QSpinBox::valueChanged, this, [this] { describeSheet(); });
 }
 
 void frmExPrint::done(int result) {
@@ -335,44 +340,113 @@ QuizSheet frmExPrint::quizSheet() const {
     return sheet;
 }
 
-void frmExPrint::describeSheet() {
+bool frmExPrint::cutsScannedFor(const QuizSheet& sheet) const {
+    if (sheet.options.versions > 1) {
+        return m_shuffledCutsOf ==
+               std::tuple(sheet.options.levels, sheet.printCount, sheet.options.versions);
+    }
+    return m_cutOfAll && m_cutLevels == sheet.options.levels;
+}
+
+void frmExPrint::describeSheet(bool scanNow) {
     if (!m_sheetPrinter || !Label4) {
         return;
     }
     const QuizSheet sheet = quizSheet();
-    // The first N questions of the chosen levels are numbered alike whatever N is, so the
-    // whole list is measured once for its levels and each N takes the cut ones up to it.
-    if (!m_cutOfAll || m_cutLevels != sheet.options.levels) {
-        QuizSheet all = sheet;
-        all.printCount = m_questionCount;
-        m_cutOfAll = editor::cutQuestions(*m_sheetPrinter, all);
-        m_cutLevels = sheet.options.levels;
+    // The first description, on opening, is never left waiting.
+    if (!scanNow && !m_cuts.empty() && !cutsScannedFor(sheet)) {
+        rescanPause->start();
+        return;
     }
-    m_cut.assign(m_cutOfAll->begin(),
-                 std::upper_bound(m_cutOfAll->begin(), m_cutOfAll->end(), sheet.printCount));
+    rescanPause->stop();
+    const int versions = std::max(1, sheet.options.versions);
+    if (versions == 1) {
+        // The first N questions of the chosen levels are numbered alike whatever N is, so the
+        // whole list is measured once for its levels and each N takes the cut ones up to it.
+        if (!m_cutOfAll || m_cutLevels != sheet.options.levels) {
+            QuizSheet all = sheet;
+            all.printCount = m_questionCount;
+            m_cutOfAll = editor::cutQuestions(*m_sheetPrinter, all);
+            m_cutLevels = sheet.options.levels;
+        }
+        m_cuts.assign(
+            1, std::vector<long long>(
+                   m_cutOfAll->begin(),
+                   std::upper_bound(m_cutOfAll->begin(), m_cutOfAll->end(), sheet.printCount)));
+        m_shuffledCutsOf.reset();
+    } else if (const auto of = std::tuple(sheet.options.levels, sheet.printCount, versions);
+               m_shuffledCutsOf != of) {
+        // Each version is shuffled as a whole, with the seed the printout uses: scanned as
+        // each one prints, numbers and answers in their places.
+        m_cuts.assign(static_cast<std::size_t>(versions), {});
+        for (int version = 0; version < versions; ++version) {
+            m_cuts[static_cast<std::size_t>(version)] =
+                editor::cutQuestions(*m_sheetPrinter, sheet, version);
+        }
+        m_shuffledCutsOf = of;
+    }
+    const auto numbers = [](const std::vector<long long>& cut, std::size_t most) {
+        QStringList listed;
+        for (std::size_t k = 0; k < cut.size() && k < most; ++k) {
+            listed << QString::number(cut[k]);
+        }
+        if (cut.size() > most) {
+            listed << QStringLiteral("...");
+        }
+        return listed.join(QStringLiteral(", "));
+    };
+    const bool anyCut =
+        std::any_of(m_cuts.begin(), m_cuts.end(), [](const auto& cut) { return !cut.empty(); });
     const long long pages = printoutPages(*m_sheetPrinter, sheet);
     QString text = pages == 1 ? QStringLiteral("Si stampa 1 pagina.")
                               : QStringLiteral("Si stampano %1 pagine.").arg(pages);
     if (!levelsFromText(Text4->text())) {
         text = QStringLiteral("Livelli non validi: scrivere per esempio 1-5, 8.");
-    } else if (m_cut.empty()) {
+    } else if (!anyCut) {
         text += QStringLiteral(" Nessuna domanda supera i 130 mm della riga.");
+    } else if (versions > 1) {
+        // Each version's numbers, as few of them as the caption's room holds.
+        const auto fits = [this](const QString& caption) {
+            return Label4->fontMetrics()
+                       .boundingRect(Label4->contentsRect(), Qt::TextWordWrap, caption)
+                       .height() <= Label4->contentsRect().height();
+        };
+        QString caption;
+        for (std::size_t most = 12; most > 0; --most) {
+            QStringList each;
+            int cutVersions = 0;
+            for (int version = 0; version < versions; ++version) {
+                const auto& cut = m_cuts[static_cast<std::size_t>(version)];
+                cutVersions += cut.empty() ? 0 : 1;
+                each << QStringLiteral("versione %1: %2")
+                            .arg(QChar(u'A' + version))
+                            .arg(cut.empty() ? QStringLiteral("nessuna") : numbers(cut, most));
+            }
+            caption =
+                text + QStringLiteral(" Domande più lunghe della riga, che saranno tagliate: %1.")
+                           .arg(each.join(QStringLiteral("; ")));
+            if (fits(caption)) {
+                break;
+            }
+            if (most == 1) {
+                caption = text + QStringLiteral(" Alcune domande sono più lunghe della riga e "
+                                                "saranno tagliate, in %1 su %2.")
+                                     .arg(cutVersions == 1
+                                              ? QStringLiteral("1 versione")
+                                              : QStringLiteral("%1 versioni").arg(cutVersions))
+                                     .arg(versions);
+            }
+        }
+        text = caption;
     } else {
-        QStringList numbers;
-        for (std::size_t k = 0; k < m_cut.size() && k < 12; ++k) {
-            numbers << QString::number(m_cut[k]);
-        }
-        if (m_cut.size() > 12) {
-            numbers << QStringLiteral("...");
-        }
-        const QString which = numbers.join(QStringLiteral(", "));
-        text += m_cut.size() == 1
+        const auto& cut = m_cuts.front();
+        text += cut.size() == 1
                     ? QStringLiteral(" 1 domanda è più lunga della riga e sarà tagliata: %1.")
-                          .arg(which)
+                          .arg(numbers(cut, 12))
                     : QStringLiteral(" %1 domande sono più lunghe della riga e saranno tagliate: "
                                      "%2.")
-                          .arg(m_cut.size())
-                          .arg(which);
+                          .arg(cut.size())
+                          .arg(numbers(cut, 12));
     }
     Label4->setText(text);
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 class Prompts;
 class QCheckBox;
@@ -20,6 +22,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QTimer;
 class SvgPicture;
 
 namespace lists {
@@ -81,8 +84,10 @@ public:
     EasyPrint& sheetPrinter() { return *m_sheetPrinter; }
     // The sheet as the dialog's fields and options make it now.
     QuizSheet quizSheet() const;
-    // The questions the 130 mm rule cuts, as printed numbers.
-    const std::vector<long long>& cutQuestions() const { return m_cut; }
+    // The questions the 130 mm rule cuts, as version `version` (0 for A) prints their numbers.
+    const std::vector<long long>& cutQuestions(int version = 0) const {
+        return m_cuts.at(static_cast<std::size_t>(version));
+    }
 
     QLabel* Label1 = nullptr;
     QLineEdit* Text1 = nullptr;
@@ -105,6 +110,10 @@ public:
     QSpinBox* Versioni = nullptr;
     QSpinBox* Copie = nullptr;
     QProgressBar* avanzamento = nullptr;
+    // A change that needs the list scanned again for cuts (the levels typed, a count or the
+    // versions when shuffled) waits for this single shot, so that typing stays quick; what is
+    // already scanned is shown at once.
+    QTimer* rescanPause = nullptr;
 
 Q_SIGNALS:
     // A printout started by "Stampa" has ended, printed, failed or stopped.
@@ -119,8 +128,10 @@ private:
     void option1Chosen();
     void option2Chosen();
     void text3Changed();
-    // The pages and the cut questions of the sheet as it stands.
-    void describeSheet();
+    // The pages and the cut questions of the sheet as it stands; the cuts are scanned now when
+    // `scanNow`, else once rescanPause ends, if what is scanned is not this sheet's.
+    void describeSheet(bool scanNow = false);
+    bool cutsScannedFor(const QuizSheet& sheet) const;
     // The pages `questions` questions take, measured in the sheet's body font.
     long long pagesFor(long long questions) const;
     // Where the save dialog proposes the sheet as PDF.
@@ -137,9 +148,11 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     bool m_hasPrinter = false;
     std::unique_ptr<EasyPrint> m_sheetPrinter;
-    std::vector<long long> m_cut;
+    std::vector<std::vector<long long>> m_cuts;       // of each version
     std::optional<std::vector<long long>> m_cutOfAll; // every cut question of m_cutLevels
     std::bitset<16> m_cutLevels;
+    // What the shuffled versions' m_cuts were scanned for: levels, count, versions.
+    std::optional<std::tuple<std::bitset<16>, long long, int>> m_shuffledCutsOf;
     float m_lineStep = 0;
     QuizSheet m_jobSheet; // the sheet being printed
     std::unique_ptr<SheetJob> m_job;

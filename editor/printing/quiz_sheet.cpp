@@ -153,18 +153,34 @@ std::vector<std::size_t> sheetRecords(const QuizSheet& sheet) {
     return records;
 }
 
-std::vector<long long> cutQuestions(EasyPrint& sheetPrinter, const QuizSheet& sheet) {
+VersionOrder versionOrder(const SheetOptions& options, std::size_t count, int version) {
+    VersionOrder order;
+    order.questions.resize(count);
+    std::iota(order.questions.begin(), order.questions.end(), std::size_t{0});
+    order.answers.assign(count, {0, 1, 2, 3});
+    if (options.versions > 1) {
+        std::mt19937_64 random(options.seed + static_cast<std::uint64_t>(version));
+        std::shuffle(order.questions.begin(), order.questions.end(), random);
+        for (auto& answers : order.answers) {
+            std::shuffle(answers.begin(), answers.end(), random);
+        }
+    }
+    return order;
+}
+
+std::vector<long long> cutQuestions(EasyPrint& sheetPrinter, const QuizSheet& sheet, int version) {
     measuredLineStep(sheetPrinter);
+    const std::vector<std::size_t> records = sheetRecords(sheet);
+    const VersionOrder order = versionOrder(sheet.options, records.size(), version);
     std::vector<long long> cut;
-    long long n = 0;
-    for (const std::size_t k : sheetRecords(sheet)) {
-        ++n;
-        const lists::QuestionRecord record = sheet.list->record(k);
+    for (std::size_t position = 0; position < records.size(); ++position) {
+        const auto n = static_cast<long long>(position) + 1;
+        const auto question = QuizSheetPrintout::question(
+            *sheet.list, records[order.questions[position]], order.answers[position]);
         const auto answer = [&](std::size_t a) {
-            return QLatin1String(kLetters[a]) + oneLine(QString::fromStdString(record.answer(a)));
+            return QLatin1String(kLetters[a]) + question.answers[a];
         };
-        bool isCut = !sheetPrinter.fits(QString::number(n) + QStringLiteral(". ") +
-                                            oneLine(QString::fromStdString(record.questionText())),
+        bool isCut = !sheetPrinter.fits(QString::number(n) + QStringLiteral(". ") + question.text,
                                         kWidestLine);
         for (std::size_t pair = 0; pair < 2 && !isCut; ++pair) {
             const QString left = answer(2 * pair);
@@ -195,34 +211,31 @@ QuizSheetPrintout::QuizSheetPrintout(EasyPrint& sheetPrinter, const QuizSheet& s
     m_printWidth = m_printer.PageWidth() - 15 - leftMargin;
 }
 
-QuizSheetPrintout::Question QuizSheetPrintout::questionAt(std::size_t position) const {
-    const lists::QuestionRecord record = m_sheet.list->record(m_records[m_order[position]]);
+QuizSheetPrintout::Question QuizSheetPrintout::question(const lists::QuestionList& list,
+                                                        std::size_t record,
+                                                        const std::array<int, 4>& answerOrder) {
+    const lists::QuestionRecord fields = list.record(record);
     Question question;
-    question.text = oneLine(QString::fromStdString(record.questionText()));
-    const auto right = record.number(lists::CorrectAnswer).value_or(0);
-    const std::array<int, 4>& order = m_answerOrders[position];
+    question.text = oneLine(QString::fromStdString(fields.questionText()));
+    const auto right = fields.number(lists::CorrectAnswer).value_or(0);
     for (std::size_t a = 0; a < 4; ++a) {
-        const auto from = static_cast<std::size_t>(order[a]);
-        question.answers[a] = oneLine(QString::fromStdString(record.answer(from)));
-        if (right == order[a] + 1) {
+        const auto from = static_cast<std::size_t>(answerOrder[a]);
+        question.answers[a] = oneLine(QString::fromStdString(fields.answer(from)));
+        if (right == answerOrder[a] + 1) {
             question.correct = static_cast<int>(a) + 1;
         }
     }
     return question;
 }
 
+QuizSheetPrintout::Question QuizSheetPrintout::questionAt(std::size_t position) const {
+    return question(*m_sheet.list, m_records[m_order.questions[position]],
+                    m_order.answers[position]);
+}
+
 void QuizSheetPrintout::startVersion() {
     const bool shuffled = m_sheet.options.versions > 1;
-    m_order.resize(m_records.size());
-    std::iota(m_order.begin(), m_order.end(), std::size_t{0});
-    m_answerOrders.assign(m_records.size(), {0, 1, 2, 3});
-    if (shuffled) {
-        std::mt19937_64 random(m_sheet.options.seed + static_cast<std::uint64_t>(m_version));
-        std::shuffle(m_order.begin(), m_order.end(), random);
-        for (auto& order : m_answerOrders) {
-            std::shuffle(order.begin(), order.end(), random);
-        }
-    }
+    m_order = versionOrder(m_sheet.options, m_records.size(), m_version);
     m_next = 0;
     m_key.clear();
     m_sheetPage = 1;

@@ -59,9 +59,20 @@ struct QuizSheet {
 // The records a sheet prints, in the list's order: the first `printCount` of the chosen levels.
 std::vector<std::size_t> sheetRecords(const QuizSheet& sheet);
 
-// The numbers (as printed on the plain sheet, from 1) of the questions whose question or
-// answer lines the 130 mm rule cuts short, measured in the body font of `sheetPrinter`.
-std::vector<long long> cutQuestions(EasyPrint& sheetPrinter, const QuizSheet& sheet);
+// The order in which version `version` (0 for A) of a sheet of `count` records prints them,
+// as positions among them, with the order of each one's answers (0..3): shuffled with the
+// sheet's seed when it has several versions, else the list's own.
+struct VersionOrder {
+    std::vector<std::size_t> questions;
+    std::vector<std::array<int, 4>> answers;
+};
+VersionOrder versionOrder(const SheetOptions& options, std::size_t count, int version);
+
+// The numbers (as version `version` prints them, from 1, in ascending order) of the questions
+// whose question or answer lines the 130 mm rule cuts short, measured in the body font of
+// `sheetPrinter`.
+std::vector<long long> cutQuestions(EasyPrint& sheetPrinter, const QuizSheet& sheet,
+                                    int version = 0);
 
 // The pages the whole printout takes: every version's sheet and, when asked for, its key.
 long long printoutPages(EasyPrint& sheetPrinter, const QuizSheet& sheet);
@@ -81,12 +92,16 @@ public:
     // Why the printout stopped, or empty.
     const QString& error() const { return m_error; }
 
-private:
+    // One question as a sheet prints it, its answers in the version's order.
     struct Question {
         QString text;
         std::array<QString, 4> answers;
         int correct = 0; // 1..4, 0 when the list holds none
     };
+    static Question question(const lists::QuestionList& list, std::size_t record,
+                             const std::array<int, 4>& answerOrder);
+
+private:
     Question questionAt(std::size_t position) const;
     void startVersion();
     void printQuestion(const Question& question, long long number);
@@ -106,9 +121,8 @@ private:
     float m_y = 0;
     int m_version = 0;
     bool m_versionStarted = false;
-    std::size_t m_next = 0;           // the position of the next question in this version
-    std::vector<std::size_t> m_order; // this version's order of m_records positions
-    std::vector<std::array<int, 4>> m_answerOrders;
+    std::size_t m_next = 0;    // the position of the next question in this version
+    VersionOrder m_order;      // this version's order of m_records positions and of the answers
     std::vector<int> m_key;    // the right letter (0..3) of each question printed, in order
     bool m_sheetEnded = false; // this version's questions are all printed
     std::size_t m_keyNext = 0; // the next entry of the key to print

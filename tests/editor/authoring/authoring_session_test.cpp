@@ -238,6 +238,29 @@ private Q_SLOTS:
         QCOMPARE(f->entries().size(), 4); // the edit of "Due", not a copy of it
     }
 
+    // A list that another program turned into noise is named when the window says it is lost,
+    // whether the folder's watcher or a command found it.
+    void aListThatBecameNoiseBehindTheWindowIsNamed() {
+        for (const bool byCommand : {false, true}) {
+            openThree();
+            f->click(1);
+            QFile noise(f->path(QStringLiteral("l.dom")));
+            QVERIFY(noise.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            noise.write(QByteArray(3000, '\x7f'));
+            noise.close();
+            if (byCommand) {
+                QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+            } else {
+                f->window->listFileChanged();
+            }
+            QVERIFY2(f->lastBox().text.startsWith(QStringLiteral("Impossibile leggere la lista ") +
+                                                  f->path(QStringLiteral("l.dom")) +
+                                                  QStringLiteral(".")),
+                     qPrintable(f->lastBox().text));
+            QVERIFY(f->window->state().currentListPath.isEmpty());
+        }
+    }
+
     void aWaitForAnotherWritersLockIsShownThenCleared() {
         f->makeList(QStringLiteral("l.dom"), three());
         editor::Form1 window(editor::EditorServices{
@@ -347,6 +370,14 @@ private Q_SLOTS:
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll(),
                  header + "Uno,a,b,c,d,1,1\r\nDue,a,b,c,d,1,2\r\nTre,a,b,c,d,1,3\r\n");
+        // Exported onto the open list itself, the CSV would put it on disk in plain text and
+        // leave the window over a file that is no list: refused, the list as it was.
+        const QByteArray list = f->bytesOf(QStringLiteral("l.dom"));
+        f->prompts.files = {f->path(QStringLiteral("l.dom"))};
+        f->window->esporta->trigger();
+        QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), list);
+        QVERIFY2(f->lastBox().text.contains(QStringLiteral("lista aperta")),
+                 qPrintable(f->lastBox().text));
 
         // Carica lista on a CSV offers the import into a new list.
         f->prompts.files = {f->path(QStringLiteral("uscita.csv")),
@@ -355,6 +386,50 @@ private Q_SLOTS:
         f->window->carica->trigger();
         QCOMPARE(f->window->state().currentListPath, f->path(QStringLiteral("da_csv.dom")));
         QCOMPARE(f->plainOf(QStringLiteral("da_csv.dom")), three());
+    }
+
+    // The removal's worker rewrites the list in memory: a filter run meanwhile would read it
+    // as it moves, so the filter and the chart rest with the list box.
+    void theFilterAndTheChartRestWhileDuplicatesAreRemoved() {
+        f->makeList(QStringLiteral("l.dom"), three() + EditorFixture::line("Due", 2, 7));
+        f->load(QStringLiteral("l.dom"));
+        f->prompts.answers = {Prompts::Answer::Yes};
+        f->window->dopp->trigger();
+        QVERIFY(f->window->removalRunning());
+        QTest::keyClicks(f->window->filtro, QStringLiteral("Due"));
+        editor::LevelChart* chart = f->window->Image1;
+        QTest::mouseClick(chart, Qt::LeftButton, {},
+                          QPoint(chart->width() / 2, chart->height() / 2));
+        QCOMPARE(f->window->filtro->text(), QString());
+        QCOMPARE(chart->shownLevel(), 0);
+        f->window->finishRemoval();
+        QCOMPARE(f->entries(), (QStringList{"Uno", "Due", "Tre"}));
+        QVERIFY(f->window->filtro->isEnabled());
+        QVERIFY(chart->isEnabled());
+    }
+
+    // After Salva the cursor is in Domanda: Ctrl+Z there takes the save back once the field
+    // has no typing of its own to undo (a field's typing is undone first, as in any editor).
+    void ctrlZInAFieldUndoesTheListOnceItsTypingIsUndone() {
+        openThree();
+        QApplication::setActiveWindow(f->window.get());
+        f->click(0);
+        f->window->Text2->setFocus();
+        f->window->Text2->end(false);
+        QTest::keyClicks(f->window->Text2, QStringLiteral(" bis"));
+        QTest::keyClick(f->window->Text2, Qt::Key_Return);
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), EditorFixture::line("Due", 1, 2) +
+                                                          EditorFixture::line("Tre", 1, 3) +
+                                                          EditorFixture::line("Uno bis", 1, 1));
+        QCOMPARE(QApplication::focusWidget(), f->window->Text2);
+        QTest::keyClicks(f->window->Text2, QStringLiteral("x"));
+        QTest::keyClick(f->window->Text2, Qt::Key_Z, Qt::ControlModifier); // the "x"
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Uno bis"));
+        QCOMPARE(f->entries().size(), 3);
+        QTest::keyClick(f->window->Text2, Qt::Key_Z, Qt::ControlModifier); // the save
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), three());
+        QTest::keyClick(f->window->Text2, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f->entries().last(), QStringLiteral("Uno bis"));
     }
 
     void aPastedLineBreakBecomesABlank() {

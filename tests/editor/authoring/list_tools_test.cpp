@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 
 // The list tools: "Trova", "Unisci liste" and "Elimina doppioni".
 class ListToolsTest : public QObject {
@@ -234,20 +235,24 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), f->window->Text4);
     }
 
+    // Refused on the status line: a box would run the rest of the removal (its review, its
+    // write, its last message) inside its own loop, and still stand after the removal ended.
     void commandsThatWouldRewriteTheListWaitForTheRemoval() {
         openList(EditorFixture::line("a") + EditorFixture::line("a"));
-        std::size_t boxesDuring = 0;
+        std::size_t boxesDuring = 1;
+        QString said;
         removeDuplicates([&] {
             for (QAction* command : {f->window->carica, f->window->newlist, f->window->unisci,
                                      f->window->dopp, f->window->ttt}) {
                 command->trigger();
             }
             boxesDuring = f->prompts.boxes.size();
+            said = f->window->statusBar()->currentMessage();
         });
-        QCOMPARE(boxesDuring, std::size_t(5));
-        QVERIFY(f->prompts.boxes[0].text.contains(QStringLiteral("eliminazione dei doppioni")));
-        QCOMPARE(f->prompts.boxes[0].kind, ScriptedPrompts::Box::Kind::Message);
+        QCOMPARE(boxesDuring, std::size_t(0));
+        QVERIFY2(said.contains(QStringLiteral("eliminazione dei doppioni")), qPrintable(said));
         QCOMPARE(f->entries().size(), 1); // the removal itself went on to its end
+        QVERIFY(f->window->statusBar()->currentMessage().isEmpty());
     }
 
     void esciOrTheCloseBoxDuringTheRemovalStopItAndLeaveTheList_data() {

@@ -4,7 +4,7 @@
 #include "lists/question_list.h"
 #include "lists/record.h"
 #include "lists/working_copy.h"
-#include "platform/fonts.h"
+#include "platform/ui/fonts.h"
 #include "printing/pdf_words.h"
 #include "printing/test_lists.h"
 #include "support/doubles.h"
@@ -107,6 +107,8 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
         fonts::loadProgramFonts();
         QVERIFY(m_folder.isValid());
+        // The home ctest gives may not exist yet when this test runs first in a new build.
+        QVERIFY(QDir().mkpath(QDir::homePath()));
     }
     void init() {
         m_prompts = std::make_unique<ScriptedPrompts>();
@@ -427,6 +429,88 @@ private Q_SLOTS:
         dialog->Text3->setText(u"1"_s);
         QCOMPARE(dialog->Label4->text(),
                  u"Si stampa 1 pagina. Nessuna domanda supera i 130 mm della riga."_s);
+    }
+
+    void typingTheLevelsRescansForCutsOnlyOnceTypingPauses() {
+        std::string plain;
+        for (int n = 1; n <= 4; ++n) {
+            const QString text = n == 2 ? u"Una domanda lunghissima, "_s.repeated(8) : question(n);
+            QVERIFY(appendRecord(plain, text, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, 1, n));
+        }
+        writeList(plain);
+        auto dialog = openDialog(4);
+        const QString opened =
+            u"Si stampa 1 pagina. 1 domanda è più lunga della riga e sarà tagliata: 2."_s;
+        QCOMPARE(dialog->Label4->text(), opened);
+        for (const QString& typed : {u"1"_s, u"1,"_s, u"1,3"_s}) {
+            dialog->Text4->setText(typed);
+            QCOMPARE(dialog->Label4->text(), opened);
+            QVERIFY(dialog->rescanPause->isActive());
+        }
+        QVERIFY(QMetaObject::invokeMethod(dialog->rescanPause, "timeout"));
+        QCOMPARE(dialog->Label4->text(),
+                 u"Si stampa 1 pagina. Nessuna domanda supera i 130 mm della riga."_s);
+        QVERIFY(dialog->cutQuestions().empty());
+    }
+
+    void withVersionsTheCaptionNamesTheCutsAsEachVersionPrintsThem() {
+        // Every text ends in FINE, so that a question printed whole shows five; the even
+        // questions are too long for the line.
+        std::string plain;
+        for (int n = 1; n <= 8; ++n) {
+            const QString text = n % 2 == 0 ? u"Una domanda lunghissima, "_s.repeated(8) + u"FINE"_s
+                                            : question(n) + u" FINE"_s;
+            QVERIFY(appendRecord(plain, text,
+                                 {u"Prima FINE"_s, u"Seconda FINE"_s, u"c FINE"_s, u"d FINE"_s}));
+        }
+        writeList(plain);
+        auto dialog = openDialog(8);
+        dialog->Versioni->setValue(2);
+        QVERIFY(dialog->rescanPause->isActive());
+        QVERIFY(QMetaObject::invokeMethod(dialog->rescanPause, "timeout"));
+        const QString caption = dialog->Label4->text();
+        print(*dialog);
+        const auto pdf = pdftext::read(pdfPath());
+        QCOMPARE(pdf.pages, 2);
+        static const QRegularExpression numberWord(u"^\\d+\\.$"_s);
+        QStringList each;
+        for (const int version : {0, 1}) {
+            std::vector<pdftext::Word> numbers;
+            for (const auto& word : pdf.onPage(version)) {
+                if (qAbs(word.xMin - 32) < 0.1 && numberWord.match(word.text).hasMatch()) {
+                    numbers.push_back(word);
+                }
+            }
+            QCOMPARE(numbers.size(), std::size_t{8});
+            QStringList cut;
+            for (std::size_t k = 0; k < numbers.size(); ++k) {
+                const double end = k + 1 < numbers.size() ? numbers[k + 1].yMin : 1e9;
+                int whole = 0;
+                for (const auto& word : pdf.onPage(version)) {
+                    whole += word.text == u"FINE"_s && word.yMin > numbers[k].yMin - 0.1 &&
+                             word.yMin < end - 0.1;
+                }
+                if (whole < 5) {
+                    cut << numbers[k].text.chopped(1);
+                }
+            }
+            QCOMPARE(cut.size(), 4);
+            each << u"versione %1: %2"_s.arg(QChar(u'A' + version)).arg(cut.join(u", "_s));
+        }
+        QCOMPARE(caption, u"Si stampano 2 pagine. Domande più lunghe della riga, che saranno "
+                          u"tagliate: "_s +
+                              each.join(u"; "_s) + u"."_s);
+        QCOMPARE(dialog->cutQuestions(1).size(), std::size_t(each[1].count(u',') + 1));
+        // However many versions, the caption keeps to its room, fewer numbers to each.
+        for (const int versions : {5, 26}) {
+            dialog->Versioni->setValue(versions);
+            QVERIFY(QMetaObject::invokeMethod(dialog->rescanPause, "timeout"));
+            const QRect room = dialog->Label4->contentsRect();
+            QVERIFY2(dialog->Label4->fontMetrics()
+                             .boundingRect(room, Qt::TextWordWrap, dialog->Label4->text())
+                             .height() <= room.height(),
+                     qPrintable(dialog->Label4->text()));
+        }
     }
 
     void aLongTitleIsFittedToTheSheet_data() {
