@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
         window.openList(list);
         painted();
     });
+    std::fprintf(stderr, "peak after %s: %ld KiB\n", "opened again", peakKilobytes());
     const int count = window.Text1->text().toInt();
     const double select = medianMilliseconds(runs * 4, [&] {
         window.selectEntry(count - 1);
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
         window.saveCommand();
         painted();
     });
+    std::fprintf(stderr, "peak after %s: %ld KiB\n", "saved", peakKilobytes());
     // A removal leaves no duplicates behind, so each run starts from a copy of the list as it
     // was, opened and painted before the clock starts.
     const QString original = list + QStringLiteral(".before-removal");
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
         }));
         prompts.boxes.clear();
     }
+    std::fprintf(stderr, "peak after %s: %ld KiB\n", "removed duplicates", peakKilobytes());
     QFile::remove(original);
     std::sort(removals.begin(), removals.end());
     const double removal = removals[removals.size() / 2];
@@ -135,6 +138,7 @@ int main(int argc, char** argv) {
     }
     std::sort(undos.begin(), undos.end());
     const double undo = undos[undos.size() / 2];
+    std::fprintf(stderr, "peak after %s: %ld KiB\n", "undone", peakKilobytes());
     // One keystroke in the filter: the list box shows what holds the text typed so far.
     const QStringList typed = {QStringLiteral("d"), QStringLiteral("do"), QStringLiteral("dom"),
                                QStringLiteral("doma"), QStringLiteral("domanda 9")};
@@ -151,6 +155,7 @@ int main(int argc, char** argv) {
     std::sort(keystrokes.begin(), keystrokes.end());
     const double keystroke = keystrokes[keystrokes.size() / 2];
     const double keystrokeWorst = keystrokes.back();
+    std::fprintf(stderr, "peak after %s: %ld KiB\n", "filtered", peakKilobytes());
     std::printf("{\"records\": %d, \"bytes\": %lld, \"open_ms\": %.3f, \"select_last_ms\": %.4f, "
                 "\"save_edit_ms\": %.3f, \"remove_duplicates_ms\": %.3f, \"undo_delete_ms\": %.3f, "
                 "\"filter_keystroke_ms\": %.3f, \"filter_keystroke_worst_ms\": %.3f, "

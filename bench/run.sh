@@ -175,8 +175,8 @@ for shape in ("short", "quoted"):
     check = hyper(f"check-{shape}")["check"]["median"] * 1e3
     dedupe = hyper(f"dedupe-{shape}")["dedupe"]["median"] * 1e3
     rows.append((f"editor: open the list / check ({shape})",
-                 f"{e['open_ms']:.0f} vs {check:.0f} ms", f"{e['open_ms']/check:.2f}x", "<= 1.5x",
-                 verdict(e["open_ms"] <= 1.5 * check)))
+                 f"{e['open_ms']:.0f} vs {check:.0f} ms", f"{e['open_ms']/check:.2f}x", "<= 1.2x",
+                 verdict(e["open_ms"] <= 1.2 * check)))
     rows.append((f"editor: fields of the last question ({shape})",
                  f"{e['select_last_ms']*1e3:.1f} us", "", "< 50 ms",
                  verdict(e["select_last_ms"] < 50)))
@@ -185,8 +185,8 @@ for shape in ("short", "quoted"):
                  "<= 1.5x", verdict(e["save_edit_ms"] <= 1.5 * dedupe)))
     rows.append((f"editor: remove duplicates / dedupe ({shape})",
                  f"{e['remove_duplicates_ms']:.0f} vs {dedupe:.0f} ms",
-                 f"{e['remove_duplicates_ms']/dedupe:.2f}x", "<= 1.2x",
-                 verdict(e["remove_duplicates_ms"] <= 1.2 * dedupe)))
+                 f"{e['remove_duplicates_ms']/dedupe:.2f}x", "<= 1.1x",
+                 verdict(e["remove_duplicates_ms"] <= 1.1 * dedupe)))
     rows.append((f"editor: undo a delete / save an edit ({shape})",
                  f"{e['undo_delete_ms']:.0f} vs {e['save_edit_ms']:.0f} ms",
                  f"{e['undo_delete_ms']/e['save_edit_ms']:.2f}x", "<= 1x",

@@ -8,10 +8,13 @@
 
 namespace lists {
 
-void LevelCounts::add(const RawRecord& record, long long sign) {
+std::size_t LevelCounts::slotOf(const RawRecord& record) {
     const auto level = record.items[Level].wholeNumber();
-    const std::size_t slot =
-        level && *level >= 1 && *level <= kLevelCount ? static_cast<std::size_t>(*level) : 0;
+    return level && *level >= 1 && *level <= kLevelCount ? static_cast<std::size_t>(*level) : 0;
+}
+
+void LevelCounts::add(const RawRecord& record, long long sign) {
+    const std::size_t slot = slotOf(record);
     perLevel[slot] = static_cast<std::size_t>(static_cast<long long>(perLevel[slot]) + sign);
 }
 
@@ -111,21 +114,30 @@ Result<std::size_t> removeDuplicates(RecordStream& from, RecordCopier& to,
     // and then the text in that slot, are fetched from memory, so that the lookups do not each
     // wait for them. A record waits in a copy of its own, since the stream may move its bytes.
     struct Waiting {
-        std::string bytes;
+        std::string own;        // a copy, when the stream does not keep its text
+        std::string_view bytes; // the record as read
         std::size_t separatorAt = 0;
         std::string_view question; // into `bytes`, or into the stream's text when it keeps it
         std::size_t hash = 0;
+        std::size_t level = 0; // its LevelCounts slot
     };
     std::array<Waiting, 2> waiting; // [n % 2]: record n
     std::size_t removed = 0;
     const auto decide = [&](std::size_t n) -> Result<void> {
         Waiting& record = waiting[n % 2];
-        if (seen.insert(record.question, record.hash)) {
+        const SeenTexts::Met met = seen.meet(record.question, record.hash);
+        if (met == SeenTexts::Met::First) {
             return to.copy(record.bytes, record.separatorAt);
         }
         ++removed;
+        if (met == SeenTexts::Met::Again && scan.repeatedTexts != nullptr) {
+            ++*scan.repeatedTexts;
+        }
+        if (scan.removedLevels != nullptr) {
+            ++scan.removedLevels->perLevel[record.level];
+        }
         if (scan.onRemoved) {
-            scan.onRemoved(n);
+            scan.onRemoved(n, record.question);
         }
         return {};
     };
@@ -159,14 +171,18 @@ Result<std::size_t> removeDuplicates(RecordStream& from, RecordCopier& to,
         }
         Waiting& next = waiting[n % 2];
         const std::string_view bytes = from.recordBytes();
-        next.bytes.assign(bytes);
         next.separatorAt = static_cast<std::size_t>(from.separatorAt() - from.recordStart());
-        next.question = from.keepsText()
-                            ? question
-                            : std::string_view(next.bytes)
-                                  .substr(static_cast<std::size_t>(question.data() - bytes.data()),
-                                          question.size());
+        if (from.keepsText()) {
+            next.bytes = bytes;
+            next.question = question;
+        } else {
+            next.own.assign(bytes);
+            next.bytes = next.own;
+            next.question = next.bytes.substr(
+                static_cast<std::size_t>(question.data() - bytes.data()), question.size());
+        }
         next.hash = hash;
+        next.level = scan.removedLevels != nullptr ? LevelCounts::slotOf(record) : 0;
     }
 }
 

@@ -31,6 +31,8 @@ struct LevelCounts {
     std::array<std::size_t, kLevelCount + 1> perLevel{};
 
     void add(const RawRecord& record, long long sign = 1);
+    // The place in perLevel that counts the record.
+    static std::size_t slotOf(const RawRecord& record);
     std::size_t total() const;
     std::size_t operator[](int level) const { return perLevel[static_cast<std::size_t>(level)]; }
 };
@@ -84,10 +86,15 @@ private:
 Result<std::size_t> copyRecords(RecordStream& from, RecordCopier& to);
 
 struct DuplicateScan {
-    Progress progress;                          // told of every 1024th record
-    std::size_t total = 0;                      // the records in all, for `progress`, when known
-    std::function<void(std::size_t)> onRemoved; // hears the 0-based number of each record left out
-    std::size_t expected = 0; // about how many distinct texts to make room for at once
+    Progress progress;     // told of every 1024th record
+    std::size_t total = 0; // the records in all, for `progress`, when known
+    // Hears the 0-based number and the question text of each record left out; the text lasts
+    // while the stream's text does when the stream keeps it (RecordStream::keepsText), else
+    // only during the call.
+    std::function<void(std::size_t, std::string_view)> onRemoved;
+    std::size_t expected = 0;             // about how many distinct texts to make room for at once
+    LevelCounts* removedLevels = nullptr; // when given, counts the levels of those left out
+    std::size_t* repeatedTexts = nullptr; // when given, counts the texts that stand twice or more
 };
 
 // The records of `from` whose question text no earlier record has (compared exactly: the same

@@ -163,9 +163,14 @@ std::string QuestionList::questionText(std::size_t n) const {
 }
 
 std::string QuestionList::line(std::size_t n) const {
-    std::string text(recordBytes(n).substr(0, separatorOffset(n)));
-    text += "\r\n";
+    std::string text;
+    appendLine(n, text);
     return text;
+}
+
+void QuestionList::appendLine(std::size_t n, std::string& text) const {
+    text += recordBytes(n).substr(0, separatorOffset(n));
+    text += "\r\n";
 }
 
 bool QuestionList::changedOnDisk() const {
@@ -184,18 +189,47 @@ std::size_t QuestionList::separatorOffset(std::size_t n) const {
     return bytes.size() - (bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n" ? 2 : 1);
 }
 
+bool QuestionList::startsBlank(std::size_t k) const {
+    const char first = m_text[m_starts[k]];
+    return first == ' ' || first == '\t' || first == '\r' || first == '\n';
+}
+
+Result<void> QuestionList::copyRun(RecordCopier& copier, std::size_t k, std::size_t last,
+                                   std::vector<std::uint64_t>* starts) const {
+    const std::uint64_t end = last + 1 < m_starts.size() ? m_starts[last + 1] : m_end;
+    const std::string_view bytes = std::string_view(m_text).substr(m_starts[k], end - m_starts[k]);
+    const std::size_t separatorAt =
+        static_cast<std::size_t>(m_starts[last] - m_starts[k]) + separatorOffset(last);
+    if (auto copied = copier.copy(bytes, separatorAt); !copied) {
+        return copied;
+    }
+    if (starts != nullptr) {
+        for (std::size_t j = k; j <= last; ++j) {
+            starts->push_back(copier.lastStart() + (m_starts[j] - m_starts[k]));
+        }
+    }
+    return {};
+}
+
 Result<void> QuestionList::emit(RecordCopier& copier, const std::function<bool(std::size_t)>& keep,
                                 std::string_view line, std::vector<std::uint64_t>* starts) const {
     for (std::size_t k = 0; k < m_starts.size(); ++k) {
         if (!keep(k)) {
             continue;
         }
-        if (auto copied = copier.copy(recordBytes(k), separatorOffset(k)); !copied) {
+        // Into memory, records kept one after another go as one block: between them the
+        // copier would give back their own separators, unchanged. A record that starts blank
+        // may be one the copier writes anew, and goes alone.
+        std::size_t last = k;
+        if (starts != nullptr && !startsBlank(k)) {
+            while (last + 1 < m_starts.size() && keep(last + 1) && !startsBlank(last + 1)) {
+                ++last;
+            }
+        }
+        if (auto copied = copyRun(copier, k, last, starts); !copied) {
             return copied;
         }
-        if (starts != nullptr) {
-            starts->push_back(copier.lastStart());
-        }
+        k = last;
     }
     if (!line.empty()) {
         if (auto appended = copier.append(line); !appended) {
@@ -308,43 +342,74 @@ Result<void> QuestionList::replace(std::size_t n, std::string_view line,
 
 Result<std::size_t> QuestionList::removeDuplicates(const Progress& progress,
                                                    const ListWriteOptions& options) {
-    std::optional<ListWriter> writer;
+    auto removal = prepareDuplicateRemoval(progress, options);
+    if (!removal) {
+        return removal.error();
+    }
+    const std::size_t removed = removal->removed().size();
+    if (removed == 0) {
+        return removed; // nothing written
+    }
+    if (auto committed = commit(std::move(removal).value()); !committed) {
+        return committed.error();
+    }
+    return removed;
+}
+
+Result<QuestionList::DuplicateRemoval>
+QuestionList::prepareDuplicateRemoval(const Progress& progress, const ListWriteOptions& options,
+                                      const OnRemoved& onRemoved) const {
+    DuplicateRemoval removal;
     NullSink nowhere;
     if (!m_path.empty()) {
         auto begun = beginWrite(options);
         if (!begun) {
             return begun.error();
         }
-        writer.emplace(std::move(begun).value());
+        removal.m_writer.emplace(std::move(begun).value());
+    }
+    // One pass: the scan decides each record and the copy of those that stay is enciphered
+    // into the temporary as it goes.
+    RecordStream stream(m_text);
+    RecordCopier toFile(removal.m_writer ? static_cast<ByteSink&>(*removal.m_writer) : nowhere);
+    const DuplicateScan scan{progress,
+                             count(),
+                             [&](std::size_t n, std::string_view question) {
+                                 removal.m_removed.push_back(n);
+                                 if (onRemoved) {
+                                     onRemoved(n, question); // a view into m_text
+                                 }
+                             },
+                             count(),
+                             &removal.m_levels,
+                             &removal.m_repeatedTexts};
+    auto removed = lists::removeDuplicates(stream, toFile, scan);
+    if (!removed) {
+        return removed.error();
+    }
+    if (auto finished = toFile.finish(); !finished) {
+        return finished.error();
+    }
+    return removal;
+}
+
+Result<void> QuestionList::commit(DuplicateRemoval removal) {
+    Result<void> landed;
+    if (removal.m_writer) {
+        landed = endWrite(*removal.m_writer);
+        if (!landed && landed.error().kind != ErrorKind::NotDurable) {
+            return landed;
+        }
     }
     std::vector<bool> keep(count(), true);
-    RecordStream stream(m_text);
-    RecordCopier toFile(writer ? static_cast<ByteSink&>(*writer) : nowhere);
-    DuplicateScan scan{progress, count(), [&](std::size_t n) { keep[n] = false; }, count()};
-    auto removed = lists::removeDuplicates(stream, toFile, scan);
-    if (!removed || *removed == 0) {
-        return removed;
+    for (const std::size_t k : removal.m_removed) {
+        keep[k] = false;
     }
-    Result<void> landed;
-    if (writer) {
-        if (auto finished = toFile.finish(); !finished) {
-            return finished.error();
-        }
-        landed = endWrite(*writer);
-        if (!landed && landed.error().kind != ErrorKind::NotDurable) {
-            return landed.error();
-        }
-    }
-    for (std::size_t k = 0; k < keep.size(); ++k) {
-        if (!keep[k]) {
-            m_levels.add(rawRecord(k), -1);
-        }
+    for (std::size_t slot = 0; slot < m_levels.perLevel.size(); ++slot) {
+        m_levels.perLevel[slot] -= removal.m_levels.perLevel[slot];
     }
     rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
-    if (!landed) {
-        return landed.error();
-    }
-    return removed;
+    return landed;
 }
 
 Result<void> QuestionList::emitEdit(RecordCopier& copier, const std::vector<std::size_t>& out,
@@ -371,13 +436,20 @@ Result<void> QuestionList::emitEdit(RecordCopier& copier, const std::vector<std:
         if (auto putting = putIn(false); !putting) {
             return putting;
         }
-        if (auto copied = copier.copy(recordBytes(k), separatorOffset(k)); !copied) {
+        // Into memory, a run of records with nothing taken out or put in between goes as one.
+        std::size_t last = k;
+        if (starts != nullptr && !startsBlank(k)) {
+            while (last + 1 < m_starts.size() && (left == out.end() || *left != last + 1) &&
+                   (put == in.end() || put->first != placed + (last + 1 - k)) &&
+                   !startsBlank(last + 1)) {
+                ++last;
+            }
+        }
+        if (auto copied = copyRun(copier, k, last, starts); !copied) {
             return copied;
         }
-        if (starts != nullptr) {
-            starts->push_back(copier.lastStart());
-        }
-        ++placed;
+        placed += last + 1 - k;
+        k = last;
     }
     if (auto putting = putIn(true); !putting) {
         return putting;
@@ -433,15 +505,29 @@ Result<void> QuestionList::edit(const std::vector<std::size_t>& out, const Place
         rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
         return landed;
     }
-    std::string text;
-    text.reserve(m_text.size() + 64 * in.size());
+    // Records move both ways, so the list is first moved up by room for what comes in, and then
+    // written from the start of the text: what it copies always lies at or after where it goes.
+    // The copier adds no more than the lines put in, a line end where a lone CR meets a
+    // record that moved, and the CR LF that ends the last record.
+    std::size_t room = 2 * (out.size() + in.size()) + 8;
+    for (const auto& [place, line] : in) {
+        room += line.size();
+    }
+    const std::size_t listed = static_cast<std::size_t>(m_end);
+    m_text.resize(listed + room);
+    std::memmove(m_text.data() + room, m_text.data(), listed);
+    for (std::uint64_t& start : m_starts) {
+        start += room;
+    }
+    m_appendPoint += room;
+    m_end += room;
     std::vector<std::uint64_t> starts;
     starts.reserve(m_starts.size() + in.size());
-    StringSink sink(text);
+    InPlaceSink sink(m_text);
     RecordCopier inMemory(sink);
     (void)emitEdit(inMemory, out, in, &starts); // writing to memory cannot fail
+    sink.finish();
     m_appendPoint = starts.empty() ? 0 : inMemory.lastSeparatorAt();
-    m_text = std::move(text);
     m_starts = std::move(starts);
     m_end = m_text.size();
     return landed;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +56,7 @@ public:
     std::string questionText(std::size_t n) const;
     // Record n as a line that append() takes back: its bytes up to its separator, CR LF ended.
     std::string line(std::size_t n) const;
+    void appendLine(std::size_t n, std::string& text) const;
     const LevelCounts& levelCounts() const { return m_levels; }
 
     const std::string& plain() const { return m_text; }
@@ -78,11 +80,39 @@ public:
     // then leaves the list and its file as they were.
     Result<std::size_t> removeDuplicates(const Progress& progress = {},
                                          const ListWriteOptions& options = {});
+    // The same in two steps, so that what goes can be shown before it goes: prepare makes the
+    // list without the repeats, on a list tied to a file written beside it under the list's
+    // lock, held until the removal is committed or destroyed; commit puts it in place (the
+    // file must still be the one read) and then changes the memory. A removal destroyed
+    // uncommitted leaves the list and its file as they were. The list must not change between
+    // the two. prepare only reads the list, so it may run on another thread.
+    class DuplicateRemoval {
+    public:
+        // The records left out (ascending, 0-based).
+        const std::vector<std::size_t>& removed() const { return m_removed; }
+        // The question texts that stood more than once.
+        std::size_t repeatedTexts() const { return m_repeatedTexts; }
+
+    private:
+        friend class QuestionList;
+        std::optional<ListWriter> m_writer;
+        std::vector<std::size_t> m_removed;
+        LevelCounts m_levels; // of the records removed
+        std::size_t m_repeatedTexts = 0;
+    };
+    // `onRemoved` hears each record left out and its question text, which lasts while the
+    // list is unchanged.
+    using OnRemoved = std::function<void(std::size_t, std::string_view)>;
+    Result<DuplicateRemoval> prepareDuplicateRemoval(const Progress& progress = {},
+                                                     const ListWriteOptions& options = {},
+                                                     const OnRemoved& onRemoved = {}) const;
+    Result<void> commit(DuplicateRemoval removal);
     // The editor's undo and redo, which put records back where they were, as one write: the
     // records numbered `out` (ascending) left out, and the record lines `in` put in at their
     // places in the list that results (ascending; a place past the end puts a line last).
-    // Each line must read as one record, as line() and recordLine() make them.
-    using Placed = std::vector<std::pair<std::size_t, std::string>>;
+    // Each line must read as one record, as line() and recordLine() make them, and lie
+    // outside the list's own text.
+    using Placed = std::vector<std::pair<std::size_t, std::string_view>>;
     Result<void> edit(const std::vector<std::size_t>& out, const Placed& in,
                       const ListWriteOptions& options = {});
 
@@ -96,6 +126,12 @@ private:
     // appended (when it is not empty), to the file and then into memory.
     Result<void> rewrite(std::size_t removed, std::string_view line,
                          const ListWriteOptions& options);
+    // Whether record k starts with a blank, so that the copier may write it anew.
+    bool startsBlank(std::size_t k) const;
+    // Records k..last, one after another in the text, copied as one block (their separators
+    // between them as they are) into memory; `starts` collects where each starts.
+    Result<void> copyRun(RecordCopier& copier, std::size_t k, std::size_t last,
+                         std::vector<std::uint64_t>* starts) const;
     // The list operations' bytes for the records `keep` keeps and `line` appended, to
     // `copier`; `starts` collects where each record starts in them.
     Result<void> emit(RecordCopier& copier, const std::function<bool(std::size_t)>& keep,

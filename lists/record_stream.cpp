@@ -1,8 +1,14 @@
 #include "record_stream.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include <sys/mman.h>
 
 namespace lists {
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+} // namespace
 
 RecordStream::RecordStream(ByteSource& source, std::size_t pieceSize)
     : m_source(&source), m_pieceSize(std::max<std::size_t>(pieceSize, 1)) {}
@@ -14,6 +20,17 @@ RecordStream::RecordStream(ByteSource& source, std::string& whole, std::size_t p
     // Room for the whole source and one more piece, so that asking for the piece that finds
     // the end does not make the string move to a buffer twice its size.
     whole.reserve(static_cast<std::size_t>(source.size()) + m_pieceSize);
+#if defined(MADV_HUGEPAGE)
+    // A list of megabytes is written into fresh memory once, front to back: in huge pages
+    // where the system gives them, it is a few hundred faults rather than tens of thousands.
+    const auto first = (reinterpret_cast<std::uintptr_t>(whole.data()) + kHugePage - 1) &
+                       ~(std::uintptr_t{kHugePage} - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(whole.data()) + whole.capacity()) &
+                      ~(std::uintptr_t{kHugePage} - 1);
+    if (last > first) {
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
 }
 
 RecordStream::RecordStream(std::string_view text)

@@ -43,7 +43,7 @@ std::string_view SeenTexts::textAt(std::uint32_t offset) const {
     const char* at = static_cast<const char*>(m_chunks[offset / kChunk].get()) + offset % kChunk;
     std::uint32_t length;
     std::memcpy(&length, at - 4, 4);
-    return {at, length};
+    return {at, length & ~kMetAgain};
 }
 
 std::uint32_t SeenTexts::keep(std::string_view text) {
@@ -79,7 +79,7 @@ void SeenTexts::prefetchText(std::size_t hash) const {
     }
 }
 
-bool SeenTexts::insert(std::string_view text, std::size_t hash) {
+SeenTexts::Met SeenTexts::meet(std::string_view text, std::size_t hash) {
     if ((m_count + 1) * 2 > m_capacity) {
         grow();
     }
@@ -90,10 +90,20 @@ bool SeenTexts::insert(std::string_view text, std::size_t hash) {
         if (slot.tag == 0) {
             slot = {tag, keep(text)};
             ++m_count;
-            return true;
+            return Met::First;
         }
         if (slot.tag == tag && textAt(slot.text) == text) {
-            return false;
+            // A text met again is marked in the high bit of its kept length.
+            char* length =
+                static_cast<char*>(m_chunks[slot.text / kChunk].get()) + slot.text % kChunk - 4;
+            std::uint32_t word;
+            std::memcpy(&word, length, 4);
+            if ((word & kMetAgain) != 0) {
+                return Met::AgainAndAgain;
+            }
+            word |= kMetAgain;
+            std::memcpy(length, &word, 4);
+            return Met::Again;
         }
     }
 }

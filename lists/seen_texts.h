@@ -28,14 +28,18 @@ public:
     void prefetch(std::size_t hash) const;
     void prefetchText(std::size_t hash) const;
     // True when `text` had not been met before; it is met from now on.
-    bool insert(std::string_view text, std::size_t hash);
+    bool insert(std::string_view text, std::size_t hash) { return meet(text, hash) == Met::First; }
     bool insert(std::string_view text) { return insert(text, hashOf(text)); }
+    // The same, telling apart the first time a text is met again from the later ones.
+    enum class Met { First, Again, AgainAndAgain };
+    Met meet(std::string_view text, std::size_t hash);
 
 private:
     struct Slot {
         std::uint32_t tag;  // the hash's upper half, never 0; 0: free
         std::uint32_t text; // the offset of the text's copy, after its 4-byte length
     };
+    static constexpr std::uint32_t kMetAgain = std::uint32_t{1} << 31; // in a kept length
     static std::uint32_t tagOf(std::size_t hash) {
         return static_cast<std::uint32_t>(hash >> 32) | 1;
     }

@@ -773,7 +773,12 @@ lists::ListWriteOptions Form1::writeOptions() const {
 }
 
 bool Form1::readList(const QString& path, bool createMissing) {
+    const bool wasOpen = m_session->isOpen();
     if (const auto read = m_session->open(path, createMissing); !read) {
+        if (wasOpen && !m_session->isOpen()) { // the list open before did not read back either
+            m_state.currentListPath.clear();
+            rememberFields(-1);
+        }
         reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(path), read.error());
         return false;
     }

@@ -3,7 +3,6 @@
 #include "editor/authoring/level_chart.h"
 #include "editor/authoring/list_session.h"
 #include "editor/authoring/question_list_model.h"
-#include "lists/record_stream.h"
 #include "platform/ui/prompts.h"
 
 #include <QApplication>
@@ -19,9 +18,10 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,62 +41,67 @@ QString shortened(const QString& text) {
 
 } // namespace
 
-// The records a removal leaves out, and the groups they belong to: the copies of each repeated
-// text, with the record that stays first for the groups the review names.
+// The records a removal leaves out, and the groups they belong to: one per text the copies
+// repeat, in the order their first copies stand; of the first few, the ones the review names,
+// the record that stays and how often the text stands.
 struct DuplicateGroups {
-    std::vector<std::vector<std::size_t>> groups; // record numbers
-    std::vector<std::size_t> removed;             // ascending
-    bool stopped = false;
+    struct Shown {
+        std::size_t kept = 0;
+        std::size_t times = 1;
+    };
+    std::vector<Shown> shown;
+    std::size_t groups = 0;
+    std::size_t removed = 0;
+    std::optional<lists::Error> failed; // stopped, or the list could not be written
 };
 
 namespace {
 
-class NullSink final : public lists::ByteSink {
-public:
-    lists::Result<void> write(std::string_view) override { return {}; }
-};
-
-// Finds the repeated question texts with the list tools' own one-pass scan (compared exactly);
-// `done` tells how far it got, `stop` ends it early. Of the groups only the first few, the
-// ones the review names, are looked for whole.
-DuplicateGroups findDuplicates(const lists::QuestionList& list, std::atomic<std::size_t>& done,
+// Finds the repeated question texts with the list tools' own one-pass scan (compared exactly),
+// which also writes the list without them beside the file for the session to put in place;
+// `done` tells how far it got, `stop` ends it early.
+DuplicateGroups findDuplicates(ListSession& session, std::atomic<std::size_t>& done,
                                const std::atomic<bool>& stop, std::size_t groupsShown) {
     DuplicateGroups found;
-    lists::RecordStream stream(list.plain());
-    NullSink nowhere;
-    lists::RecordCopier copier(nowhere);
-    const lists::DuplicateScan scan{
+    // The texts of the groups shown, few enough to be looked through one by one; views into
+    // the list's text. While fewer than those are known, every group met so far is among
+    // them, so a text not among them starts a group.
+    std::vector<std::string_view> shownTexts;
+    const auto shownGroupOf = [&](std::string_view question) {
+        return static_cast<std::size_t>(std::find(shownTexts.begin(), shownTexts.end(), question) -
+                                        shownTexts.begin());
+    };
+    auto removed = session.prepareRemoval(
         [&](std::size_t compared, std::size_t) {
             done.store(compared, std::memory_order_relaxed);
             return !stop.load(std::memory_order_relaxed);
         },
-        list.count(), [&](std::size_t n) { found.removed.push_back(n); }, list.count()};
-    if (const auto scanned = lists::removeDuplicates(stream, copier, scan); !scanned) {
-        found.stopped = true; // stopped, or a list in memory that no longer reads: nothing goes
+        [&](std::size_t, std::string_view question) {
+            const std::size_t g = shownGroupOf(question);
+            if (g == shownTexts.size() && g < groupsShown) {
+                shownTexts.push_back(question);
+                found.shown.emplace_back();
+            }
+            if (g < shownTexts.size()) {
+                ++found.shown[g].times;
+            }
+        });
+    if (!removed) {
+        found.failed = std::move(removed.error()); // nothing goes
         return found;
     }
+    found.removed = removed->records;
+    found.groups = removed->texts;
+    const lists::QuestionList& list = *session.list();
     done.store(list.count(), std::memory_order_relaxed);
-    // One group per text the copies repeat, in the order their first copies stand.
-    const auto textOf = [&list](std::size_t n) {
-        return list.rawRecord(n).items[lists::QuestionText].text;
-    };
-    std::unordered_map<std::string_view, std::size_t> groupOf;
-    for (const std::size_t n : found.removed) {
-        const auto [at, isNew] = groupOf.try_emplace(textOf(n), found.groups.size());
-        if (isNew) {
-            found.groups.push_back({});
-        }
-        found.groups[at->second].push_back(n);
-    }
-    // The copy that stays comes before every other; found for the groups the review names.
-    std::size_t missing = std::min(groupsShown, found.groups.size());
+    // The copy that stays comes before every other of its text.
+    std::vector<bool> keptFound(shownTexts.size(), false);
+    std::size_t missing = shownTexts.size();
     for (std::size_t n = 0; missing > 0 && n < list.count(); ++n) {
-        const auto at = groupOf.find(textOf(n));
-        if (at != groupOf.end() && at->second < groupsShown) {
-            auto& group = found.groups[at->second];
-            group.insert(group.begin(), n); // met before any of its copies
-
-            groupOf.erase(at);
+        const std::size_t g = shownGroupOf(list.rawRecord(n).items[lists::QuestionText].text);
+        if (g < shownTexts.size() && !keptFound[g]) {
+            keptFound[g] = true;
+            found.shown[g].kept = n;
             --missing;
         }
     }
@@ -241,27 +246,32 @@ void Form1::removeDuplicatesCommand() {
     connect(ticker, &QTimer::timeout, this, showProgress);
     ticker->start();
 
-    const lists::QuestionList& list = *m_session->list();
     auto* watcher = new QFutureWatcher<DuplicateGroups>(this);
     connect(watcher, &QFutureWatcher<DuplicateGroups>::finished, this, [=, this] {
         ticker->deleteLater();
         watcher->deleteLater();
         DuplicateGroups found = watcher->result();
-        if (found.stopped || m_stopRemoval || m_ending) {
+        if (found.failed || m_stopRemoval || m_ending) {
             endRemoval();
+            if (found.failed && !m_ending) {
+                reportWriteFailure(QStringLiteral("Impossibile eliminare i doppioni dalla "
+                                                  "lista %1: la lista non è stata modificata.")
+                                       .arg(m_state.currentListPath),
+                                   *found.failed);
+            }
             return;
         }
         showProgress();
         reviewDuplicates(std::move(found));
     });
     auto work = QtConcurrent::run(
-        [&list, this] { return findDuplicates(list, m_compared, m_stopRemoval, kGroupsShown); });
+        [this] { return findDuplicates(*m_session, m_compared, m_stopRemoval, kGroupsShown); });
     m_removalWork = QFuture<void>(work);
     watcher->setFuture(work);
 }
 
 void Form1::reviewDuplicates(DuplicateGroups found) {
-    const std::size_t removed = found.removed.size();
+    const std::size_t removed = found.removed;
     if (removed == 0) {
         endRemoval();
         tell(QStringLiteral("Sono stati trovati 0 doppioni, che sono stati eliminati, ovviamente!"),
@@ -272,17 +282,16 @@ void Form1::reviewDuplicates(DuplicateGroups found) {
     QString text = QStringLiteral("Sono stati trovati %1 doppioni, in %2 gruppi di domande "
                                   "ripetute. Di ogni gruppo resta la prima domanda:\n")
                        .arg(removed)
-                       .arg(found.groups.size());
-    for (std::size_t g = 0; g < found.groups.size() && g < kGroupsShown; ++g) {
-        const auto& group = found.groups[g];
-        text += QStringLiteral("\n«%1»: %2 volte, resta la n. %3")
-                    .arg(shortened(
-                        QString::fromStdString(m_session->list()->questionText(group.front()))))
-                    .arg(group.size())
-                    .arg(group.front() + 1);
+                       .arg(found.groups);
+    for (const DuplicateGroups::Shown& group : found.shown) {
+        text +=
+            QStringLiteral("\n«%1»: %2 volte, resta la n. %3")
+                .arg(shortened(QString::fromStdString(m_session->list()->questionText(group.kept))))
+                .arg(group.times)
+                .arg(group.kept + 1);
     }
-    if (found.groups.size() > kGroupsShown) {
-        text += QStringLiteral("\n… e altri %1 gruppi.").arg(found.groups.size() - kGroupsShown);
+    if (found.groups > found.shown.size()) {
+        text += QStringLiteral("\n… e altri %1 gruppi.").arg(found.groups - found.shown.size());
     }
     text += QStringLiteral("\n\nEliminare i doppioni?");
     if (tell(text, QStringLiteral("Elimina doppioni"), Prompts::Icon::Question,
@@ -317,14 +326,13 @@ void Form1::reviewDuplicates(DuplicateGroups found) {
              QStringLiteral("Operazione eseguita correttamente!!"), Prompts::Icon::Warning);
         reloadQuestionList();
     });
-    auto work = QtConcurrent::run([this, removedRecords = std::move(found.removed)] {
-        return m_session->removeDuplicates(removedRecords);
-    });
+    auto work = QtConcurrent::run([this] { return m_session->removeDuplicates(); });
     m_removalWork = QFuture<void>(work);
     watcher->setFuture(work);
 }
 
 void Form1::endRemoval() {
+    m_session->dropRemoval(); // what was not put in place goes, and the list's lock with it
     m_removing = false;
     restEverything(false);
     if (statusBar()->currentMessage() == kWaitForRemoval) {

@@ -6,6 +6,9 @@
 #include <QUndoCommand>
 
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <system_error>
 
 namespace editor {
@@ -27,6 +30,15 @@ ListSession::ListSession(std::string key, std::chrono::milliseconds lockWait, QO
     : QObject(parent), m_key(std::move(key)), m_lockWait(lockWait) {}
 
 ListSession::~ListSession() = default;
+
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+    // A list's text and index are large blocks, freed on whichever thread last held them; the
+    // allocator keeps such memory for reuse unless told, and a session that opens, edits and
+    // opens again would grow by a list each time.
+    ::malloc_trim(0);
+#endif
+}
 
 bool landed(const lists::Result<void>& written) {
     return written.ok() || written.error().kind == lists::ErrorKind::NotDurable;
@@ -71,6 +83,7 @@ lists::Result<void> ListSession::create(const QString& path) {
     if (!written) {
         return written;
     }
+    m_removal.reset();
     m_list = std::move(*made).value();
     m_path = path;
     m_history.clear();
@@ -84,8 +97,21 @@ lists::Result<void> ListSession::open(const QString& path, bool createMissing) {
     if (createMissing && !std::filesystem::exists(file, error)) {
         return create(path);
     }
+    // The list held goes before the other is read, so that two large lists are never in
+    // memory at once. Every edit is in its file, so when the other does not read, the list
+    // held is read back from there, its history kept while the file is the one it described.
+    std::optional<lists::FileStamp> held;
+    if (m_list) {
+        held = m_list->stamp();
+    }
+    m_removal.reset();
+    m_list.reset();
+    releaseFreedMemory();
     auto read = lists::QuestionList::load(file, keyFor(file));
     if (!read) {
+        if (held) {
+            takeBack(*held);
+        }
         return read.error();
     }
     m_list = std::move(read).value();
@@ -95,7 +121,21 @@ lists::Result<void> ListSession::open(const QString& path, bool createMissing) {
     return {};
 }
 
+void ListSession::takeBack(const lists::FileStamp& held) {
+    auto again = lists::QuestionList::load(m_path.toStdString(), keyFor(m_path.toStdString()));
+    if (!again) {
+        close(); // the list held is no longer there to be read
+        return;
+    }
+    m_list = std::move(again).value();
+    if (m_list->stamp() != held) {
+        m_history.clear(); // another program changed it meanwhile
+        Q_EMIT changed();
+    }
+}
+
 void ListSession::close() {
+    m_removal.reset();
     m_list.reset();
     m_path.clear();
     m_history.clear();
@@ -103,6 +143,10 @@ void ListSession::close() {
 }
 
 lists::Result<void> ListSession::reload() {
+    // The old list is of no further use, and goes first.
+    m_removal.reset();
+    m_list.reset();
+    releaseFreedMemory();
     auto read = lists::QuestionList::load(m_path.toStdString(), keyFor(m_path.toStdString()));
     if (!read) {
         close();
@@ -114,16 +158,46 @@ lists::Result<void> ListSession::reload() {
     return {};
 }
 
-lists::Result<void> ListSession::apply(const Change& change) {
-    std::vector<std::size_t> out;
-    out.reserve(change.out.size());
-    for (const auto& [k, line] : change.out) {
-        out.push_back(k);
-    }
-    return write([&] { return m_list->edit(out, change.in, writeOptions()); });
+void ListSession::Lines::reserve(std::size_t lines, std::size_t bytes) {
+    m_text.reserve(bytes);
+    m_at.reserve(lines);
 }
 
-lists::Result<void> ListSession::record(Change change, const QString& text,
+void ListSession::Lines::add(std::size_t place, std::string_view line) {
+    m_text += line;
+    m_at.emplace_back(place, m_text.size());
+}
+
+void ListSession::Lines::addLineOf(const lists::QuestionList& list, std::size_t n) {
+    list.appendLine(n, m_text);
+    m_at.emplace_back(n, m_text.size());
+}
+
+lists::QuestionList::Placed ListSession::Lines::placed() const {
+    lists::QuestionList::Placed placed;
+    placed.reserve(m_at.size());
+    std::size_t start = 0;
+    for (const auto& [place, end] : m_at) {
+        placed.emplace_back(place, std::string_view(m_text).substr(start, end - start));
+        start = end;
+    }
+    return placed;
+}
+
+std::vector<std::size_t> ListSession::Lines::places() const {
+    std::vector<std::size_t> places;
+    places.reserve(m_at.size());
+    for (const auto& [place, end] : m_at) {
+        places.push_back(place);
+    }
+    return places;
+}
+
+lists::Result<void> ListSession::apply(const Lines& out, const Lines& in) {
+    return write([&] { return m_list->edit(out.places(), in.placed(), writeOptions()); });
+}
+
+lists::Result<void> ListSession::record(Change&& change, const QString& text,
                                         const std::function<lists::Result<void>()>& write) {
     if (!m_list) {
         return lists::Error("no list is open", lists::ErrorKind::Io);
@@ -150,7 +224,9 @@ void ListSession::setQuiet(bool quiet) {
 }
 
 lists::Result<void> ListSession::append(const std::string& line) {
-    return record({{}, {{count(), line}}}, QStringLiteral("aggiunta della domanda"),
+    Change change;
+    change.in.add(count(), line);
+    return record(std::move(change), QStringLiteral("aggiunta della domanda"),
                   [&] { return m_list->append(line, writeOptions()); });
 }
 
@@ -158,8 +234,10 @@ lists::Result<void> ListSession::replace(std::size_t n, const std::string& line)
     if (!m_list || n >= count()) {
         return m_list->replace(n, line, writeOptions()); // refused as no such record
     }
-    return record({{{n, m_list->line(n)}}, {{count() - 1, line}}},
-                  QStringLiteral("modifica della domanda"),
+    Change change;
+    change.out.addLineOf(*m_list, n);
+    change.in.add(count() - 1, line);
+    return record(std::move(change), QStringLiteral("modifica della domanda"),
                   [&] { return m_list->replace(n, line, writeOptions()); });
 }
 
@@ -167,7 +245,9 @@ lists::Result<void> ListSession::remove(std::size_t n) {
     if (!m_list || n >= count()) {
         return m_list->remove(n, writeOptions());
     }
-    return record({{{n, m_list->line(n)}}, {}}, QStringLiteral("cancellazione della domanda"),
+    Change change;
+    change.out.addLineOf(*m_list, n);
+    return record(std::move(change), QStringLiteral("cancellazione della domanda"),
                   [&] { return m_list->remove(n, writeOptions()); });
 }
 
@@ -182,20 +262,60 @@ lists::Result<void> ListSession::appendAll(const lists::QuestionList& other) {
 
 lists::Result<void> ListSession::appendLines(std::vector<std::string> lines, const QString& what) {
     Change change;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        change.in.emplace_back(count() + k, std::move(lines[k]));
+    std::size_t bytes = 0;
+    for (const std::string& line : lines) {
+        bytes += line.size();
     }
-    return record(change, what, [&] { return apply(change); });
+    change.in.reserve(lines.size(), bytes);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        change.in.add(count() + k, lines[k]);
+    }
+    lines = {};
+    const Lines none;
+    return record(std::move(change), what, [&] { return apply(none, change.in); });
 }
 
-lists::Result<void> ListSession::removeDuplicates(const std::vector<std::size_t>& removed) {
-    Change change;
-    for (const std::size_t k : removed) {
-        change.out.emplace_back(k, m_list->line(k));
+lists::Result<ListSession::Repeats>
+ListSession::prepareRemoval(const lists::Progress& progress,
+                            const lists::QuestionList::OnRemoved& onRemoved) {
+    m_removal.reset();
+    if (!m_list) {
+        return lists::Error("no list is open", lists::ErrorKind::Io);
     }
-    // One copy of the records that stay, to the file and to memory; the scan was done.
-    return record(change, QStringLiteral("eliminazione dei doppioni"),
-                  [&] { return apply(change); });
+    auto prepared = write([&]() -> lists::Result<void> {
+        auto removal = m_list->prepareDuplicateRemoval(progress, writeOptions(), onRemoved);
+        if (!removal) {
+            return removal.error();
+        }
+        m_removal.emplace(std::move(removal).value());
+        return {};
+    });
+    if (!prepared) {
+        return prepared.error();
+    }
+    return Repeats{m_removal->removed().size(), m_removal->repeatedTexts()};
+}
+
+lists::Result<void> ListSession::removeDuplicates() {
+    if (!m_list || !m_removal) {
+        return lists::Error("no removal is prepared", lists::ErrorKind::Io);
+    }
+    auto removal = std::move(*m_removal);
+    m_removal.reset();
+    Change change;
+    std::size_t bytes = 0;
+    for (const std::size_t k : removal.removed()) {
+        bytes += m_list->recordBytes(k).size() + 2; // at most: a line ends CR LF
+    }
+    change.out.reserve(removal.removed().size(), bytes);
+    for (const std::size_t k : removal.removed()) {
+        change.out.addLineOf(*m_list, k);
+    }
+    // The list that stays was written while the scan ran: only its rename is left.
+    auto written = record(std::move(change), QStringLiteral("eliminazione dei doppioni"),
+                          [&] { return m_list->commit(std::move(removal)); });
+    releaseFreedMemory(); // the scan's set of texts, the old index
+    return written;
 }
 
 lists::Result<void> ListSession::undo() {
@@ -204,7 +324,7 @@ lists::Result<void> ListSession::undo() {
     }
     const auto* edit = static_cast<const Edit*>(m_history.command(m_history.index() - 1));
     const Change& done = edit->change();
-    auto applied = apply({done.in, done.out});
+    auto applied = apply(done.in, done.out);
     if (!landed(applied)) {
         return applied;
     }
@@ -218,7 +338,7 @@ lists::Result<void> ListSession::redo() {
         return {};
     }
     const auto* edit = static_cast<const Edit*>(m_history.command(m_history.index()));
-    auto applied = apply(edit->change());
+    auto applied = apply(edit->change().out, edit->change().in);
     if (!landed(applied)) {
         return applied;
     }

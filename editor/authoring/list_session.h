@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,8 @@ namespace editor {
 // program changed it starts a fresh history: the old edits no longer describe it.
 // Whether a write is in place: done, or done with the disk not sure to keep it (NotDurable).
 bool landed(const lists::Result<void>& written);
+// Gives the memory of large blocks just freed back to the system.
+void releaseFreedMemory();
 
 class ListSession : public QObject {
     Q_OBJECT
@@ -62,9 +65,20 @@ public:
     lists::Result<void> appendAll(const lists::QuestionList& other);
     // Appends record lines as recordLine() makes them, as one step named `what`.
     lists::Result<void> appendLines(std::vector<std::string> lines, const QString& what);
-    // Removes the repeated questions, the records numbered `removed` (ascending: every record
-    // after the first of its text, as the list tools' scan finds them).
-    lists::Result<void> removeDuplicates(const std::vector<std::size_t>& removed);
+    // Removes the repeated questions in two steps, so that the author sees them before they
+    // go: prepareRemoval finds them and writes the list without them beside the file, under
+    // the list's lock (it only reads the list, so it may run on a worker while the window's
+    // thread leaves the session alone); removeDuplicates then puts that list in place as one
+    // step of the history, and dropRemoval (or any other change of list) throws it away,
+    // leaving the file as it was. How many records go, and how many texts they repeat.
+    struct Repeats {
+        std::size_t records = 0;
+        std::size_t texts = 0;
+    };
+    lists::Result<Repeats> prepareRemoval(const lists::Progress& progress,
+                                          const lists::QuestionList::OnRemoved& onRemoved = {});
+    lists::Result<void> removeDuplicates();
+    void dropRemoval() { m_removal.reset(); }
 
     // Undo and redo of the last edit, refused with ErrorKind::ChangedOnDisk when another
     // program changed the list meanwhile (the file is left as the other program left it).
@@ -87,16 +101,32 @@ Q_SIGNALS:
 private:
     class Edit;
     std::string keyFor(const std::filesystem::path& list) const;
+    // Record lines at their places, kept in one text, so that an edit of many records (a
+    // removal, a merge) keeps no string of its own for each.
+    class Lines {
+    public:
+        void reserve(std::size_t lines, std::size_t bytes);
+        void add(std::size_t place, std::string_view line);
+        void addLineOf(const lists::QuestionList& list, std::size_t n);
+        lists::QuestionList::Placed placed() const;
+        std::vector<std::size_t> places() const;
+
+    private:
+        std::string m_text;
+        std::vector<std::pair<std::size_t, std::size_t>> m_at; // place, where its line ends
+    };
     // The change an edit makes: records taken out (ascending, as numbered before) and lines
     // put in (ascending, as numbered after). Its undo is the same with both swapped.
     struct Change {
-        std::vector<std::pair<std::size_t, std::string>> out;
-        std::vector<std::pair<std::size_t, std::string>> in;
+        Lines out;
+        Lines in;
     };
-    lists::Result<void> apply(const Change& change);
+    lists::Result<void> apply(const Lines& out, const Lines& in);
+    // Reads the list held before a failed open back from its file, which had `held`.
+    void takeBack(const lists::FileStamp& held);
     // Runs one write, and ends the wait the window was told of.
     lists::Result<void> write(const std::function<lists::Result<void>()>& write);
-    lists::Result<void> record(Change change, const QString& text,
+    lists::Result<void> record(Change&& change, const QString& text,
                                const std::function<lists::Result<void>()>& write);
 
     std::string m_key;
@@ -108,7 +138,8 @@ private:
     QUndoStack m_history;
     bool m_quiet = false;
     bool m_replaceReadOnly = false;
-    std::unique_ptr<QUndoCommand> m_pending; // written while quiet
+    std::unique_ptr<QUndoCommand> m_pending;                        // written while quiet
+    std::optional<lists::QuestionList::DuplicateRemoval> m_removal; // prepared, not yet in place
 };
 
 } // namespace editor

@@ -92,6 +92,70 @@ TEST_F(QuestionListTest, EditsWriteTheFileAndTheMemoryAlike) {
     expectOnDisk(list);
 }
 
+// Undo and redo put records back where they were: records move both ways within the text,
+// between line ends of every kind, and the memory must still match the file.
+TEST_F(QuestionListTest, AnEditThatPutsRecordsBackKeepsTheFileAndTheMemoryAlike) {
+    const auto bare = [](int k) {
+        std::string text = line("domanda " + std::to_string(k), k + 1);
+        return text.substr(0, text.size() - 2);
+    };
+    const std::string odd = bare(0) + "\r" + bare(1) + "\n" + bare(2) + "\r\n" + bare(3);
+    ASSERT_TRUE(lists::storePlainBytesAsList(odd, path, kKey).ok());
+    QuestionList list = loaded();
+    ASSERT_EQ(list.count(), 4u);
+    ASSERT_TRUE(
+        list.edit({1}, {{0, line("prima", 7)}, {2, line("terza", 8)}, {9, line("ultima", 9)}})
+            .ok());
+    const std::vector<std::string> expected = {"prima",     "domanda 0", "terza",
+                                               "domanda 2", "domanda 3", "ultima"};
+    ASSERT_EQ(list.count(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(list.questionText(k), expected[k]);
+    }
+    expectOnDisk(list);
+    ASSERT_TRUE(list.edit({0, 2, 5}, {{1, line("domanda 1", 2)}}).ok()); // and back
+    EXPECT_EQ(list.count(), 4u);
+    EXPECT_EQ(list.questionText(1), "domanda 1");
+    expectOnDisk(list);
+
+    // Records that only leave: the rest is copied in blocks, and reads the same.
+    ASSERT_TRUE(lists::storePlainBytesAsList(odd + "\r\n" + bare(4) + "\r", path, kKey).ok());
+    QuestionList again = loaded();
+    ASSERT_TRUE(again.remove(1).ok());
+    ASSERT_TRUE(again.append(line("nuova", 3)).ok());
+    EXPECT_EQ(again.questionText(3), "domanda 4");
+    expectOnDisk(again);
+    ASSERT_TRUE(again.edit({}, {{2, line("in mezzo", 4)}}).ok()); // an undone delete
+    EXPECT_EQ(again.questionText(2), "in mezzo");
+    EXPECT_EQ(again.questionText(3), "domanda 3");
+    expectOnDisk(again);
+}
+
+// "Elimina doppioni" writes while the review is on screen: until the commit the list and its
+// file stay as they were, and no other writer gets in between.
+TEST_F(QuestionListTest, APreparedDuplicateRemovalHoldsTheLockAndGoesIfNotCommitted) {
+    QuestionList list = loaded();
+    ASSERT_TRUE(list.append(line("domanda 1", 12)).ok());
+    const std::string before = readFile(path);
+    {
+        auto removal = list.prepareDuplicateRemoval();
+        ASSERT_TRUE(removal.ok()) << removal.error().message;
+        EXPECT_EQ(removal->removed(), std::vector<std::size_t>{5});
+        lists::LockOptions brief;
+        brief.wait = 0ms;
+        EXPECT_FALSE(lists::ListLock::acquire(path, brief).ok());
+        EXPECT_EQ(readFile(path), before);
+        EXPECT_EQ(list.count(), 6u);
+    }
+    EXPECT_EQ(readFile(path), before);
+    expectOnDisk(list); // and no temporary left beside it
+    auto removal = list.prepareDuplicateRemoval();
+    ASSERT_TRUE(removal.ok());
+    ASSERT_TRUE(list.commit(std::move(removal).value()).ok());
+    EXPECT_EQ(list.plain(), plain);
+    expectOnDisk(list);
+}
+
 TEST_F(QuestionListTest, TakesEveryLineTheRulesPassThoughTypedQuotesMakeAnAnswerLonger) {
     // 28 characters as typed: the rules pass it, and the list holds 30.
     const auto typed =

@@ -165,6 +165,38 @@ private Q_SLOTS:
         QCOMPARE(f->plainOf(QStringLiteral("l.dom")), three());
     }
 
+    // The list open is let go before another is read; when that one does not read, the list
+    // comes back from its file, with its history while the file is still the one it described.
+    void aListThatDoesNotReadLeavesTheOneOpen_data() {
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::newRow("as it was") << false;
+        QTest::newRow("changed by another program") << true;
+    }
+    void aListThatDoesNotReadLeavesTheOneOpen() {
+        QFETCH(bool, changedMeanwhile);
+        openThree();
+        f->click(0);
+        QTest::mouseClick(f->window->Command3, Qt::LeftButton);
+        const std::string theirs = EditorFixture::line("Loro");
+        if (changedMeanwhile) {
+            f->makeList(QStringLiteral("l.dom"), theirs);
+        }
+        QFile noise(f->path(QStringLiteral("rumore.dom")));
+        QVERIFY(noise.open(QIODevice::WriteOnly));
+        noise.write(QByteArray(4096, '\x9c'));
+        noise.close();
+        f->load(QStringLiteral("rumore.dom"));
+        QVERIFY(f->lastBox().text.startsWith(QStringLiteral("Impossibile leggere la lista")));
+        QCOMPARE(f->window->state().currentListPath, f->path(QStringLiteral("l.dom")));
+        QCOMPARE(f->entries(),
+                 changedMeanwhile ? QStringList{"Loro"} : (QStringList{"Due", "Tre"}));
+        QCOMPARE(f->window->undoAction->isEnabled(), !changedMeanwhile);
+        if (!changedMeanwhile) {
+            f->window->undoAction->trigger();
+            QCOMPARE(f->plainOf(QStringLiteral("l.dom")), three());
+        }
+    }
+
     void anUndoRefusesAListAnotherProgramChanged() {
         openThree();
         f->click(0);
