@@ -231,7 +231,10 @@ lists::Result<void> ListSession::append(const std::string& line) {
 }
 
 lists::Result<void> ListSession::replace(std::size_t n, const std::string& line) {
-    if (!m_list || n >= count()) {
+    if (!m_list) {
+        return lists::Error("no list is open", lists::ErrorKind::Io);
+    }
+    if (n >= count()) {
         return m_list->replace(n, line, writeOptions()); // refused as no such record
     }
     Change change;
@@ -242,8 +245,11 @@ lists::Result<void> ListSession::replace(std::size_t n, const std::string& line)
 }
 
 lists::Result<void> ListSession::remove(std::size_t n) {
-    if (!m_list || n >= count()) {
-        return m_list->remove(n, writeOptions());
+    if (!m_list) {
+        return lists::Error("no list is open", lists::ErrorKind::Io);
+    }
+    if (n >= count()) {
+        return m_list->remove(n, writeOptions()); // refused as no such record
     }
     Change change;
     change.out.addLineOf(*m_list, n);

@@ -41,6 +41,13 @@ class AuthoringSessionTest : public QObject {
 private Q_SLOTS:
     void init() { f = std::make_unique<EditorFixture>(); }
 
+    // A session with no list open refuses every edit rather than reach for a list it lacks.
+    void aSessionWithNoListRefusesEditsWithoutCrashing() {
+        editor::ListSession session("chiave", std::chrono::milliseconds(0));
+        QVERIFY(!session.replace(0, EditorFixture::line("Uno", 1, 1)).ok());
+        QVERIFY(!session.remove(0).ok());
+    }
+
     // Every way typed work could be replaced asks first, and each answer does what it says.
     void typedWorkIsNeverDroppedUnasked_data() {
         QTest::addColumn<QString>("action");
