@@ -171,7 +171,7 @@ private:
     bool refuseDuringRemoval();
     // A list changed on disk is read again; true when the author must be told and the
     // command stop, since the selection no longer names the record it named.
-    bool listChangedBehindOurBack();
+    bool listChangedBehindOurBack(const QString& told = {});
     void reportFailure(const QString& what, const lists::Error& error);
     // The rights a read-only list was refused with ("0444"), empty when not told.
     static QString readOnlyRights(const lists::Error& error);
@@ -183,6 +183,8 @@ private:
     bool readList(const QString& path, bool createMissing);
     // Reports a failed write; a list changed behind the editor's back is read again.
     void reportWriteFailure(const QString& what, const lists::Error& error);
+    void reportHistoryFailure(const QString& what, const QString& notDone,
+                              const lists::Error& error);
     std::size_t count() const;
     lists::ListWriteOptions writeOptions() const;
     std::array<QLineEdit*, 7> fields() const;

@@ -271,11 +271,11 @@ void Form1::undoCommand() {
     }
     const auto undone = writeAllowingReadOnly([this] { return m_session->undo(); });
     if (!undone) {
-        // A list another program changed is read again, and its history starts afresh.
-        reportWriteFailure(QStringLiteral("Impossibile annullare l'ultima modifica: la lista %1 "
-                                          "non è stata modificata.")
-                               .arg(m_state.currentListPath),
-                           undone.error());
+        reportHistoryFailure(QStringLiteral("Impossibile annullare l'ultima modifica: la lista "
+                                            "%1 non è stata modificata.")
+                                 .arg(m_state.currentListPath),
+                             QStringLiteral("l'ultima modifica non è stata annullata"),
+                             undone.error());
     }
     if (!landed(undone)) {
         return;
@@ -290,10 +290,10 @@ void Form1::redoCommand() {
     }
     const auto redone = writeAllowingReadOnly([this] { return m_session->redo(); });
     if (!redone) {
-        reportWriteFailure(QStringLiteral("Impossibile ripetere la modifica: la lista %1 non è "
-                                          "stata modificata.")
-                               .arg(m_state.currentListPath),
-                           redone.error());
+        reportHistoryFailure(QStringLiteral("Impossibile ripetere la modifica: la lista %1 non "
+                                            "è stata modificata.")
+                                 .arg(m_state.currentListPath),
+                             QStringLiteral("la modifica non è stata ripetuta"), redone.error());
     }
     if (!landed(redone)) {
         return;

@@ -173,9 +173,32 @@ private Q_SLOTS:
         f->makeList(QStringLiteral("l.dom"), theirs);
         f->window->undoAction->trigger();
         QCOMPARE(f->plainOf(QStringLiteral("l.dom")), theirs); // theirs stays
-        QVERIFY(f->lastBox().text.contains(QStringLiteral("modificata da un altro programma")));
+        // The history was cleared with the reading: the box may not ask for the undo again.
+        const QString told = f->lastBox().text;
+        QVERIFY2(told.startsWith(QStringLiteral("La lista è stata modificata da un altro "
+                                                "programma ed è stata riletta: l'ultima "
+                                                "modifica non è stata annullata, e la cronologia "
+                                                "delle modifiche riparte da qui.")),
+                 qPrintable(told));
+        QVERIFY(told.contains(QStringLiteral("Dettagli tecnici: ")));
+        QVERIFY(!told.contains(QStringLiteral("ripetere")));
         QCOMPARE(f->entries(), QStringList{"Loro"});
         QVERIFY(!f->window->undoAction->isEnabled()); // the old history no longer applies
+    }
+
+    void aRedoRefusesAListAnotherProgramChanged() {
+        openThree();
+        f->click(0);
+        QTest::mouseClick(f->window->Command3, Qt::LeftButton);
+        f->window->undoAction->trigger();
+        const std::string theirs = EditorFixture::line("Loro");
+        f->makeList(QStringLiteral("l.dom"), theirs);
+        f->window->redoAction->trigger();
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), theirs);
+        QVERIFY2(f->lastBox().text.contains(QStringLiteral("riletta: la modifica non è stata "
+                                                           "ripetuta, e la cronologia")),
+                 qPrintable(f->lastBox().text));
+        QVERIFY(!f->window->redoAction->isEnabled());
     }
 
     void afterAReloadTheSelectionStaysOnItsQuestion() {
