@@ -674,6 +674,7 @@ void Form1::buildFilter() {
     filtro->setClearButtonEnabled(true);
     filtro->setAccessibleName(QStringLiteral("Filtra l'elenco"));
     caption->setBuddy(filtro);
+    filtro->installEventFilter(this);
     bar->addWidget(caption);
     bar->addWidget(filtro);
     addToolBar(Qt::TopToolBarArea, bar);
@@ -910,6 +911,13 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
                                                               QItemSelectionModel::ClearAndSelect);
             return true;
         }
+    }
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched) &&
+        QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()) ==
+            deleteAction->shortcut()) {
+        // In a text field Ctrl+Del deletes a word: "Cancella domanda" is for the list box.
+        event->accept();
+        return true;
     }
     if (event->type() == QEvent::ShortcutOverride) {
         // A field claims Ctrl+Z even with no typing of its own to undo, and the cursor is in

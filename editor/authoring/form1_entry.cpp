@@ -195,9 +195,16 @@ void Form1::deleteCommand() {
     if (refuseDuringRemoval()) {
         return;
     }
-    if (m_state.nuova == QStringLiteral("si")) {
-        fillFields(-1);
-        m_state.nuova = QStringLiteral("no");
+    // The typing goes with the question, so it is asked about first, as every command asks.
+    const bool wasNew = m_state.nuova == QStringLiteral("si");
+    if (!keepTypedWork()) {
+        return;
+    }
+    if (wasNew) {
+        if (m_state.nuova == QStringLiteral("si")) { // not saved: the new question is dropped
+            fillFields(-1);
+            m_state.nuova = QStringLiteral("no");
+        }
         return;
     }
     const int n = m_shownRow;

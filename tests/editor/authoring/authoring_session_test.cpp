@@ -201,6 +201,29 @@ private Q_SLOTS:
         QVERIFY(!f->window->redoAction->isEnabled());
     }
 
+    void ctrlDelInATextFieldDeletesAWordNotTheQuestion() {
+        openThree();
+        f->click(1);
+        QLineEdit* text = f->window->Text3;
+        text->setText(QStringLiteral("prima seconda"));
+        text->setFocus();
+        text->setCursorPosition(0);
+        const std::string before = f->plainOf(QStringLiteral("l.dom"));
+        QCOMPARE(f->window->focusWidget(), text);
+        // Through the window, as a real key comes: the shortcuts are offered it first.
+        QTest::keyClick(f->window->windowHandle(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(text->text(), QStringLiteral("seconda"));
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), before);
+        QCOMPARE(f->window->selectedEntry(), 1);
+        QVERIFY(f->window->fieldsChanged()); // still the author's unsaved typing
+        f->window->filtro->setText(QStringLiteral("Uno Due"));
+        f->window->filtro->setFocus();
+        f->window->filtro->setCursorPosition(0);
+        QTest::keyClick(f->window->windowHandle(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(f->window->filtro->text(), QStringLiteral("Due"));
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), before);
+    }
+
     void afterAReloadTheSelectionStaysOnItsQuestion() {
         openThree();
         f->click(2);
