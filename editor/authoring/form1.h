@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lists/file_io.h"
 #include "lists/question_list.h"
 #include "platform/prompts.h"
 
@@ -50,6 +51,8 @@ struct EditorServices {
         print;
     // How long a write waits for another program that is writing the same list.
     std::chrono::milliseconds lockWait = std::chrono::seconds(5);
+    // Test hook: the steps of the CSV export's write that fail, as the system would fail them.
+    std::function<bool(lists::AtomicStep)> failExportAt = {};
 };
 
 // The editor's state besides its controls; `nuova` and `annulla` are the window's hidden

@@ -384,6 +384,21 @@ private Q_SLOTS:
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll(),
                  header + "Uno,a,b,c,d,1,1\r\nDue,a,b,c,d,1,2\r\nTre,a,b,c,d,1,3\r\n");
+        // A flush of the folder that fails leaves the CSV written: told so, with the doubt.
+        f->failExportAt = [](lists::AtomicStep step) {
+            return step == lists::AtomicStep::FlushFolder;
+        };
+        f->prompts.files = {f->path(QStringLiteral("dubbia.csv"))};
+        f->window->esporta->trigger();
+        QVERIFY(QFile::exists(f->path(QStringLiteral("dubbia.csv"))));
+        QCOMPARE(f->lastBox().title, QStringLiteral("Attenzione:"));
+        QVERIFY2(f->lastBox().text.startsWith(
+                     QStringLiteral("Le 3 domande della lista sono state esportate in %1, ma il "
+                                    "disco potrebbe non averle conservate")
+                         .arg(f->path(QStringLiteral("dubbia.csv")))),
+                 qPrintable(f->lastBox().text));
+        QVERIFY(f->lastBox().text.contains(QStringLiteral("Dettagli tecnici: ")));
+        f->failExportAt = {};
         // Exported onto the open list itself, the CSV would put it on disk in plain text and
         // leave the window over a file that is no list: refused, the list as it was.
         const QByteArray list = f->bytesOf(QStringLiteral("l.dom"));
