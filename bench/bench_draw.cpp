@@ -9,7 +9,7 @@
 #include "lists/record.h"
 #include "lists/record_stream.h"
 #include "lists/working_copy.h"
-#include "platform/random_source.h"
+#include "platform/system/random_source.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 //   bench_editor [--config FILE] LIST.dom [RUNS]     (LIST.dom is replaced by the edits)
 #include "editor/authoring/form1.h"
 #include "lists/cipher_key.h"
-#include "platform/fonts.h"
-#include "platform/prompts.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/prompts.h"
 #include "support/doubles.h"
 
 #include <QAction>

@@ -17,9 +17,9 @@
 #include "lists/record.h"
 #include "lists/windows1252.h"
 #include "lists/working_copy.h"
-#include "platform/fonts.h"
-#include "platform/prompts.h"
-#include "platform/svg_picture.h"
+#include "platform/media/svg_picture.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/prompts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The peer of the game's start-up: the least a Qt program does to show a window with text in
 // it, timed by the same probe as the game.
-#include "platform/first_paint_probe.h"
+#include "platform/system/first_paint_probe.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "editor/authoring/form1.h"
 #include "editor/printing/frm_ex_print.h"
 #include "lists/working_copy.h"
-#include "platform/command_line.h"
-#include "platform/first_paint_probe.h"
-#include "platform/fonts.h"
-#include "platform/program_folder.h"
-#include "platform/program_start.h"
-#include "platform/prompts.h"
-#include "platform/single_window.h"
+#include "platform/system/command_line.h"
+#include "platform/system/first_paint_probe.h"
+#include "platform/system/program_folder.h"
+#include "platform/system/program_start.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/single_window.h"
 
 #include <QApplication>
 #include <QDir>

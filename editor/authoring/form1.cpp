@@ -5,13 +5,13 @@
 #include "editor/authoring/list_session.h"
 #include "editor/authoring/question_filter.h"
 #include "editor/authoring/question_list_model.h"
-#include "platform/fonts.h"
-#include "platform/palette.h"
-#include "platform/program_folder.h"
-#include "platform/program_start.h"
-#include "platform/prompts.h"
-#include "platform/svg_picture.h"
-#include "platform/twips.h"
+#include "platform/media/svg_picture.h"
+#include "platform/system/program_folder.h"
+#include "platform/system/program_start.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/palette.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/twips.h"
 
 #include <QAction>
 #include <QApplication>

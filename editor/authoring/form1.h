@@ -2,7 +2,7 @@
 
 #include "lists/file_io.h"
 #include "lists/question_list.h"
-#include "platform/prompts.h"
+#include "platform/ui/prompts.h"
 
 #include <QFuture>
 #include <QMainWindow>

@@ -3,9 +3,9 @@
 #include "editor/authoring/form1.h"
 #include "editor/authoring/list_session.h"
 #include "lists/question_rules.h"
-#include "platform/fonts.h"
-#include "platform/palette.h"
-#include "platform/prompts.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/palette.h"
+#include "platform/ui/prompts.h"
 
 #include <QFontMetrics>
 

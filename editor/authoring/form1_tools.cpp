@@ -4,7 +4,7 @@
 #include "editor/authoring/list_session.h"
 #include "editor/authoring/question_list_model.h"
 #include "lists/record_stream.h"
-#include "platform/prompts.h"
+#include "platform/ui/prompts.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "editor/printing/easy_print.h"
 
 #include "editor/printing/print_text_rules.h"
-#include "platform/prompts.h"
-#include "platform/svg_picture.h"
+#include "platform/media/svg_picture.h"
+#include "platform/ui/prompts.h"
 
 #include <QColor>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "editor/printing/quiz_sheet.h"
 #include "editor/printing/sheet_job.h"
 #include "lists/question_list.h"
-#include "platform/program_folder.h"
-#include "platform/prompts.h"
-#include "platform/svg_picture.h"
-#include "platform/twips.h"
+#include "platform/media/svg_picture.h"
+#include "platform/system/program_folder.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 #include "game/lifelines/poll_window.h"
 #include "game/settings/help_window.h"
 #include "game/settings/info_window.h"
-#include "platform/single_window.h"
+#include "platform/ui/single_window.h"
 
 #include <QColor>
 #include <QMainWindow>

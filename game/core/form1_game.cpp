@@ -10,13 +10,13 @@
 #include "game/settings/high_scores.h"
 #include "game/settings/high_window.h"
 #include "lists/shipped_list.h"
-#include "platform/accessibility.h"
-#include "platform/animation_area.h"
-#include "platform/clock.h"
-#include "platform/prompts.h"
-#include "platform/random_source.h"
-#include "platform/svg_picture.h"
-#include "platform/twips.h"
+#include "platform/media/animation_area.h"
+#include "platform/media/svg_picture.h"
+#include "platform/system/clock.h"
+#include "platform/system/random_source.h"
+#include "platform/ui/accessibility.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/twips.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 #include "game/core/form1.h"
 
 #include "game/lifelines/lifeline_rules.h"
-#include "platform/animation_area.h"
-#include "platform/palette.h"
-#include "platform/prompts.h"
-#include "platform/svg_picture.h"
+#include "platform/media/animation_area.h"
+#include "platform/media/svg_picture.h"
+#include "platform/ui/palette.h"
+#include "platform/ui/prompts.h"
 
 #include <QAction>
 #include <QLabel>

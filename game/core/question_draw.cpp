@@ -3,7 +3,7 @@
 #include "lists/file_source.h"
 #include "lists/record.h"
 #include "lists/windows1252.h"
-#include "platform/random_source.h"
+#include "platform/system/random_source.h"
 
 #include <algorithm>
 

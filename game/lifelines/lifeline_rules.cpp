@@ -1,6 +1,6 @@
 #include "game/lifelines/lifeline_rules.h"
 
-#include "platform/random_source.h"
+#include "platform/system/random_source.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,10 +1,10 @@
 #include "game/lifelines/poll_window.h"
 
-#include "platform/accessibility.h"
-#include "platform/fonts.h"
-#include "platform/palette.h"
-#include "platform/svg_picture.h"
-#include "platform/twips.h"
+#include "platform/media/svg_picture.h"
+#include "platform/ui/accessibility.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/palette.h"
+#include "platform/ui/twips.h"
 
 #include <QDir>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "game/settings/game_settings.h"
 
-#include "platform/settings_store.h"
+#include "platform/system/settings_store.h"
 
 namespace gamesettings {
 

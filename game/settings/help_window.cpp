@@ -1,9 +1,9 @@
 #include "game/settings/help_window.h"
 
-#include "platform/accessibility.h"
-#include "platform/palette.h"
-#include "platform/single_window.h"
-#include "platform/twips.h"
+#include "platform/ui/accessibility.h"
+#include "platform/ui/palette.h"
+#include "platform/ui/single_window.h"
+#include "platform/ui/twips.h"
 
 #include <QColor>
 #include <QFont>

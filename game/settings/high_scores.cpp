@@ -1,8 +1,8 @@
 #include "game/settings/high_scores.h"
 
 #include "game/settings/game_settings.h"
-#include "platform/clock.h"
-#include "platform/settings_store.h"
+#include "platform/system/clock.h"
+#include "platform/system/settings_store.h"
 
 #include <QDate>
 #include <QLocale>

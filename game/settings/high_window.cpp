@@ -1,12 +1,12 @@
 #include "game/settings/high_window.h"
 
 #include "game/settings/high_scores.h"
-#include "platform/accessibility.h"
-#include "platform/colours.h"
-#include "platform/palette.h"
-#include "platform/prompts.h"
-#include "platform/single_window.h"
-#include "platform/twips.h"
+#include "platform/ui/accessibility.h"
+#include "platform/ui/colours.h"
+#include "platform/ui/palette.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/single_window.h"
+#include "platform/ui/twips.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,9 +1,9 @@
 #include "game/settings/info_window.h"
 
-#include "platform/palette.h"
-#include "platform/prompts.h"
-#include "platform/single_window.h"
-#include "platform/twips.h"
+#include "platform/ui/palette.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/single_window.h"
+#include "platform/ui/twips.h"
 
 #include <QColor>
 #include <QDir>

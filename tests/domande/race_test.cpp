@@ -283,7 +283,13 @@ TEST_F(ListRace, AListReplacedWithoutTheLockDuringARekeyIsNotOverwritten) {
             continue;
         }
         raced += rekey.status != 0;
-        if (rekey.status != 0) {
+        // The temporary may appear before the rekey reads the list, which it then finds under
+        // another key than the old one: refused, the list left as it is, is told clearly too.
+        const bool readTheirs =
+            rekey.status == 2 &&
+            rekey.said.find("does not read as questions under the old key") != std::string::npos &&
+            rekey.said.find("it was not changed") != std::string::npos;
+        if (rekey.status != 0 && !readTheirs) {
             expectToldClearly(rekey);
         }
         EXPECT_EQ(readFile(at("lista.dom")), theirs) << rekey.said;

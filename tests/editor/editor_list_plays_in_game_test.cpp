@@ -1,6 +1,6 @@
 #include "authoring/editor_fixture.h"
 #include "game/core/form1.h"
-#include "platform/settings_store.h"
+#include "platform/system/settings_store.h"
 
 #include <QAction>
 #include <QDialog>

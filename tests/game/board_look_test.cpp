@@ -3,10 +3,10 @@
 #include "lists/cipher_key.h"
 #include "lists/record.h"
 #include "lists/working_copy.h"
-#include "platform/fitted_label.h"
-#include "platform/fonts.h"
-#include "platform/settings_store.h"
-#include "platform/svg_picture.h"
+#include "platform/media/svg_picture.h"
+#include "platform/system/settings_store.h"
+#include "platform/ui/fitted_label.h"
+#include "platform/ui/fonts.h"
 #include "support/doubles.h"
 
 #include <QDialog>

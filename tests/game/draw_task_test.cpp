@@ -1,7 +1,7 @@
 #include "game/core/draw_task.h"
 
 #include "lists/working_copy.h"
-#include "platform/random_source.h"
+#include "platform/system/random_source.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

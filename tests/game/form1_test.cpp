@@ -1,8 +1,8 @@
 #include "game/core/form1.h"
 
-#include "platform/fonts.h"
-#include "platform/settings_store.h"
-#include "platform/svg_picture.h"
+#include "platform/media/svg_picture.h"
+#include "platform/system/settings_store.h"
+#include "platform/ui/fonts.h"
 #include "support/doubles.h"
 
 #include <QAccessible>

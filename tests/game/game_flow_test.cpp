@@ -5,9 +5,9 @@
 
 #include "lists/record.h"
 #include "lists/working_copy.h"
-#include "platform/fonts.h"
-#include "platform/settings_store.h"
-#include "platform/svg_picture.h"
+#include "platform/media/svg_picture.h"
+#include "platform/system/settings_store.h"
+#include "platform/ui/fonts.h"
 #include "support/doubles.h"
 
 #include <QAction>

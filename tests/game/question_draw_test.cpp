@@ -3,7 +3,7 @@
 #include "game/core/question_draw.h"
 #include "game/lifelines/walk_away.h"
 #include "lists/working_copy.h"
-#include "platform/random_source.h"
+#include "platform/system/random_source.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "game/core/form1.h"
-#include "platform/fonts.h"
-#include "platform/random_source.h"
-#include "platform/settings_store.h"
+#include "platform/system/random_source.h"
+#include "platform/system/settings_store.h"
+#include "platform/ui/fonts.h"
 #include "support/doubles.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "platform/lottie_animation_area_p.h"
+#include "platform/media/lottie_animation_area_p.h"
 
 #include <QColor>
 #include <QFile>

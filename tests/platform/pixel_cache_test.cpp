@@ -1,5 +1,5 @@
-#include "platform/pixel_cache.h"
-#include "platform/program_style.h"
+#include "platform/media/pixel_cache.h"
+#include "platform/ui/program_style.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "platform/program_folder.h"
-#include "platform/program_start.h"
+#include "platform/system/program_folder.h"
+#include "platform/system/program_start.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 // removal's panel. Not a test: run it by hand (see README).
 #include "editor/authoring/form1.h"
 #include "lists/working_copy.h"
-#include "platform/fonts.h"
-#include "platform/program_folder.h"
-#include "platform/prompts.h"
+#include "platform/system/program_folder.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/prompts.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "editor/printing/frm_ex_print.h"
 #include "lists/question_list.h"
 #include "lists/working_copy.h"
-#include "platform/fonts.h"
-#include "platform/program_folder.h"
+#include "platform/system/program_folder.h"
+#include "platform/ui/fonts.h"
 #include "support/doubles.h"
 
 #include <QApplication>

@@ -3,11 +3,11 @@
 #include "game/core/form1.h"
 #include "game/lifelines/poll_window.h"
 #include "lists/working_copy.h"
-#include "platform/animation_area.h"
-#include "platform/fonts.h"
-#include "platform/program_folder.h"
-#include "platform/settings_store.h"
-#include "platform/svg_picture.h"
+#include "platform/media/animation_area.h"
+#include "platform/media/svg_picture.h"
+#include "platform/system/program_folder.h"
+#include "platform/system/settings_store.h"
+#include "platform/ui/fonts.h"
 #include "support/doubles.h"
 
 #include <QAction>

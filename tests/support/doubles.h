@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/animation_area.h"
-#include "platform/clock.h"
-#include "platform/prompts.h"
-#include "platform/random_source.h"
-#include "platform/sound_player.h"
+#include "platform/media/animation_area.h"
+#include "platform/media/sound_player.h"
+#include "platform/system/clock.h"
+#include "platform/system/random_source.h"
+#include "platform/ui/prompts.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "editor/authoring/level_chart.h"
 #include "editor_fixture.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "editor/printing/easy_print.h"
-#include "platform/fonts.h"
-#include "platform/svg_picture.h"
+#include "platform/media/svg_picture.h"
+#include "platform/ui/fonts.h"
 #include "printing/pdf_words.h"
 #include "support/doubles.h"
 

@@ -4,7 +4,7 @@
 #include "lists/question_list.h"
 #include "lists/record.h"
 #include "lists/working_copy.h"
-#include "platform/fonts.h"
+#include "platform/ui/fonts.h"
 #include "printing/pdf_words.h"
 #include "printing/test_lists.h"
 #include "support/doubles.h"

@@ -1,5 +1,5 @@
 #include "game/lifelines/lifeline_rules.h"
-#include "platform/random_source.h"
+#include "platform/system/random_source.h"
 #include "support/doubles.h"
 
 #include <QTest>

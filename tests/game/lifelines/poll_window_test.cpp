@@ -1,6 +1,6 @@
 #include "game/lifelines/poll_window.h"
-#include "platform/fonts.h"
-#include "platform/svg_picture.h"
+#include "platform/media/svg_picture.h"
+#include "platform/ui/fonts.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "game/settings/game_settings.h"
 #include "game/settings/high_scores.h"
 #include "game/settings/high_window.h"
-#include "platform/fonts.h"
-#include "platform/settings_store.h"
+#include "platform/system/settings_store.h"
+#include "platform/ui/fonts.h"
 #include "support/doubles.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "game/settings/help_window.h"
 #include "game/settings/info_window.h"
-#include "platform/fonts.h"
-#include "platform/single_window.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/single_window.h"
 #include "support/doubles.h"
 
 #include <QApplication>

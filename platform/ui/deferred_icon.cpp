@@ -1,4 +1,4 @@
-#include "platform/deferred_icon.h"
+#include "platform/ui/deferred_icon.h"
 
 #include <QIconEngine>
 #include <QPainter>

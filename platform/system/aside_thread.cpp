@@ -1,4 +1,4 @@
-#include "platform/aside_thread.h"
+#include "platform/system/aside_thread.h"
 
 #include <pthread.h>
 #include <sched.h>

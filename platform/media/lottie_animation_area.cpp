@@ -1,7 +1,7 @@
-#include "platform/lottie_animation_area_p.h"
+#include "platform/media/lottie_animation_area_p.h"
 
-#include "platform/aside_thread.h"
-#include "platform/pixel_cache.h"
+#include "platform/media/pixel_cache.h"
+#include "platform/system/aside_thread.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/animation_area.h"
+#include "platform/media/animation_area.h"
 
 #include <QImage>
 #include <QTimer>

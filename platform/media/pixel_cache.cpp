@@ -1,4 +1,4 @@
-#include "platform/pixel_cache.h"
+#include "platform/media/pixel_cache.h"
 
 #include <QCoreApplication>
 #include <QDir>

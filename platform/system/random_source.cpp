@@ -1,4 +1,4 @@
-#include "platform/random_source.h"
+#include "platform/system/random_source.h"
 
 #include <QTime>
 

@@ -1,8 +1,8 @@
-#include "platform/svg_picture.h"
+#include "platform/media/svg_picture.h"
 
-#include "platform/aside_thread.h"
-#include "platform/deferred_icon.h"
-#include "platform/pixel_cache.h"
+#include "platform/media/pixel_cache.h"
+#include "platform/system/aside_thread.h"
+#include "platform/ui/deferred_icon.h"
 
 #include <QAccessibleWidget>
 #include <QFileInfo>

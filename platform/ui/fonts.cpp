@@ -1,6 +1,6 @@
-#include "platform/fonts.h"
+#include "platform/ui/fonts.h"
 
-#include "platform/aside_thread.h"
+#include "platform/system/aside_thread.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
-#include "platform/program_style.h"
+#include "platform/ui/program_style.h"
 
-#include "platform/deferred_icon.h"
+#include "platform/ui/deferred_icon.h"
 
 #include <QPointer>
 #include <QStyleFactory>

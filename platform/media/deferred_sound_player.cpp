@@ -1,4 +1,4 @@
-#include "platform/sound_player.h"
+#include "platform/media/sound_player.h"
 
 #include "lists/install_layout.h"
 

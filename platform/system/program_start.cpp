@@ -1,9 +1,9 @@
-#include "platform/program_start.h"
+#include "platform/system/program_start.h"
 
-#include "platform/fonts.h"
-#include "platform/program_folder.h"
-#include "platform/program_style.h"
-#include "platform/svg_picture.h"
+#include "platform/media/svg_picture.h"
+#include "platform/system/program_folder.h"
+#include "platform/ui/fonts.h"
+#include "platform/ui/program_style.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/fitted_label.h"
+#include "platform/ui/fitted_label.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
