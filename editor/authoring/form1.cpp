@@ -525,6 +525,20 @@ void Form1::reportWriteFailure(const QString& what, const lists::Error& error) {
     reportFailure(what, error);
 }
 
+void Form1::reportHistoryFailure(const QString& what, const QString& notDone,
+                                 const lists::Error& error) {
+    if (error.kind == lists::ErrorKind::ChangedOnDisk) {
+        // Reading the list again clears its history: there is nothing left to undo or redo.
+        listChangedBehindOurBack(
+            QStringLiteral("La lista è stata modificata da un altro programma ed è stata "
+                           "riletta: %1, e la cronologia delle modifiche riparte da qui."
+                           "\n\nDettagli tecnici: %2")
+                .arg(notDone, QString::fromStdString(error.message)));
+        return;
+    }
+    reportWriteFailure(what, error);
+}
+
 bool Form1::requireList() {
     if (!m_state.currentListPath.isEmpty()) {
         return true;
@@ -545,7 +559,7 @@ bool Form1::refuseDuringRemoval() {
     return true;
 }
 
-bool Form1::listChangedBehindOurBack() {
+bool Form1::listChangedBehindOurBack(const QString& told) {
     if (!m_session->changedOnDisk()) {
         return false;
     }
@@ -568,8 +582,9 @@ bool Form1::listChangedBehindOurBack() {
     const int found = findRecord(shown, wasRow);
     markSelected(found);
     m_shownRow = found;
-    tell(QStringLiteral("La lista è stata modificata da un altro programma ed è stata "
-                        "ricaricata: controllare e ripetere l'operazione."),
+    tell(told.isEmpty() ? QStringLiteral("La lista è stata modificata da un altro programma ed è "
+                                         "stata ricaricata: controllare e ripetere l'operazione.")
+                        : told,
          QStringLiteral("Attenzione:"), Prompts::Icon::Information);
     return true;
 }
@@ -659,6 +674,7 @@ void Form1::buildFilter() {
     filtro->setClearButtonEnabled(true);
     filtro->setAccessibleName(QStringLiteral("Filtra l'elenco"));
     caption->setBuddy(filtro);
+    filtro->installEventFilter(this);
     bar->addWidget(caption);
     bar->addWidget(filtro);
     addToolBar(Qt::TopToolBarArea, bar);
@@ -900,6 +916,13 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
                                                               QItemSelectionModel::ClearAndSelect);
             return true;
         }
+    }
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched) &&
+        QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()) ==
+            deleteAction->shortcut()) {
+        // In a text field Ctrl+Del deletes a word: "Cancella domanda" is for the list box.
+        event->accept();
+        return true;
     }
     if (event->type() == QEvent::ShortcutOverride) {
         // A field claims Ctrl+Z even with no typing of its own to undo, and the cursor is in

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lists/file_io.h"
 #include "lists/question_list.h"
 #include "platform/ui/prompts.h"
 
@@ -50,6 +51,8 @@ struct EditorServices {
         print;
     // How long a write waits for another program that is writing the same list.
     std::chrono::milliseconds lockWait = std::chrono::seconds(5);
+    // Test hook: the steps of the CSV export's write that fail, as the system would fail them.
+    std::function<bool(lists::AtomicStep)> failExportAt = {};
 };
 
 // The editor's state besides its controls; `nuova` and `annulla` are the window's hidden
@@ -171,7 +174,7 @@ private:
     bool refuseDuringRemoval();
     // A list changed on disk is read again; true when the author must be told and the
     // command stop, since the selection no longer names the record it named.
-    bool listChangedBehindOurBack();
+    bool listChangedBehindOurBack(const QString& told = {});
     void reportFailure(const QString& what, const lists::Error& error);
     // The rights a read-only list was refused with ("0444"), empty when not told.
     static QString readOnlyRights(const lists::Error& error);
@@ -183,6 +186,8 @@ private:
     bool readList(const QString& path, bool createMissing);
     // Reports a failed write; a list changed behind the editor's back is read again.
     void reportWriteFailure(const QString& what, const lists::Error& error);
+    void reportHistoryFailure(const QString& what, const QString& notDone,
+                              const lists::Error& error);
     std::size_t count() const;
     lists::ListWriteOptions writeOptions() const;
     std::array<QLineEdit*, 7> fields() const;

@@ -177,8 +177,20 @@ void Form1::exportCsvCommand() {
         lists::appendCsvRow(out, questions.rawRecord(n));
     }
     // The CSV is the author's plain copy, asked for: it replaces the file whole or not at all.
-    if (const auto written = lists::writeFileAtomically(path.toStdString(), out, {});
-        !written && written.error().kind != lists::ErrorKind::NotDurable) {
+    lists::AtomicWriteOptions options;
+    options.failAt = m_services.failExportAt;
+    const auto written = lists::writeFileAtomically(path.toStdString(), out, options);
+    if (!written && written.error().kind == lists::ErrorKind::NotDurable) {
+        // The CSV is in place: told as written, with the doubt about the disk.
+        tell(QStringLiteral("Le %1 domande della lista sono state esportate in %2, ma il disco "
+                            "potrebbe non averle conservate: controllare il disco.\n\n"
+                            "Dettagli tecnici: %3")
+                 .arg(questions.count())
+                 .arg(path, QString::fromStdString(written.error().message)),
+             QStringLiteral("Attenzione:"), Prompts::Icon::Warning);
+        return;
+    }
+    if (!written) {
         reportFailure(QStringLiteral("Impossibile esportare la lista in %1.").arg(path),
                       written.error());
         return;

@@ -195,9 +195,16 @@ void Form1::deleteCommand() {
     if (refuseDuringRemoval()) {
         return;
     }
-    if (m_state.nuova == QStringLiteral("si")) {
-        fillFields(-1);
-        m_state.nuova = QStringLiteral("no");
+    // The typing goes with the question, so it is asked about first, as every command asks.
+    const bool wasNew = m_state.nuova == QStringLiteral("si");
+    if (!keepTypedWork()) {
+        return;
+    }
+    if (wasNew) {
+        if (m_state.nuova == QStringLiteral("si")) { // not saved: the new question is dropped
+            fillFields(-1);
+            m_state.nuova = QStringLiteral("no");
+        }
         return;
     }
     const int n = m_shownRow;
@@ -271,11 +278,11 @@ void Form1::undoCommand() {
     }
     const auto undone = writeAllowingReadOnly([this] { return m_session->undo(); });
     if (!undone) {
-        // A list another program changed is read again, and its history starts afresh.
-        reportWriteFailure(QStringLiteral("Impossibile annullare l'ultima modifica: la lista %1 "
-                                          "non è stata modificata.")
-                               .arg(m_state.currentListPath),
-                           undone.error());
+        reportHistoryFailure(QStringLiteral("Impossibile annullare l'ultima modifica: la lista "
+                                            "%1 non è stata modificata.")
+                                 .arg(m_state.currentListPath),
+                             QStringLiteral("l'ultima modifica non è stata annullata"),
+                             undone.error());
     }
     if (!landed(undone)) {
         return;
@@ -290,10 +297,10 @@ void Form1::redoCommand() {
     }
     const auto redone = writeAllowingReadOnly([this] { return m_session->redo(); });
     if (!redone) {
-        reportWriteFailure(QStringLiteral("Impossibile ripetere la modifica: la lista %1 non è "
-                                          "stata modificata.")
-                               .arg(m_state.currentListPath),
-                           redone.error());
+        reportHistoryFailure(QStringLiteral("Impossibile ripetere la modifica: la lista %1 non "
+                                            "è stata modificata.")
+                                 .arg(m_state.currentListPath),
+                             QStringLiteral("la modifica non è stata ripetuta"), redone.error());
     }
     if (!landed(redone)) {
         return;

@@ -212,9 +212,55 @@ private Q_SLOTS:
         f->makeList(QStringLiteral("l.dom"), theirs);
         f->window->undoAction->trigger();
         QCOMPARE(f->plainOf(QStringLiteral("l.dom")), theirs); // theirs stays
-        QVERIFY(f->lastBox().text.contains(QStringLiteral("modificata da un altro programma")));
+        // The history was cleared with the reading: the box may not ask for the undo again.
+        const QString told = f->lastBox().text;
+        QVERIFY2(told.startsWith(QStringLiteral("La lista è stata modificata da un altro "
+                                                "programma ed è stata riletta: l'ultima "
+                                                "modifica non è stata annullata, e la cronologia "
+                                                "delle modifiche riparte da qui.")),
+                 qPrintable(told));
+        QVERIFY(told.contains(QStringLiteral("Dettagli tecnici: ")));
+        QVERIFY(!told.contains(QStringLiteral("ripetere")));
         QCOMPARE(f->entries(), QStringList{"Loro"});
         QVERIFY(!f->window->undoAction->isEnabled()); // the old history no longer applies
+    }
+
+    void aRedoRefusesAListAnotherProgramChanged() {
+        openThree();
+        f->click(0);
+        QTest::mouseClick(f->window->Command3, Qt::LeftButton);
+        f->window->undoAction->trigger();
+        const std::string theirs = EditorFixture::line("Loro");
+        f->makeList(QStringLiteral("l.dom"), theirs);
+        f->window->redoAction->trigger();
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), theirs);
+        QVERIFY2(f->lastBox().text.contains(QStringLiteral("riletta: la modifica non è stata "
+                                                           "ripetuta, e la cronologia")),
+                 qPrintable(f->lastBox().text));
+        QVERIFY(!f->window->redoAction->isEnabled());
+    }
+
+    void ctrlDelInATextFieldDeletesAWordNotTheQuestion() {
+        openThree();
+        f->click(1);
+        QLineEdit* text = f->window->Text3;
+        text->setText(QStringLiteral("prima seconda"));
+        text->setFocus();
+        text->setCursorPosition(0);
+        const std::string before = f->plainOf(QStringLiteral("l.dom"));
+        QCOMPARE(f->window->focusWidget(), text);
+        // Through the window, as a real key comes: the shortcuts are offered it first.
+        QTest::keyClick(f->window->windowHandle(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(text->text(), QStringLiteral("seconda"));
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), before);
+        QCOMPARE(f->window->selectedEntry(), 1);
+        QVERIFY(f->window->fieldsChanged()); // still the author's unsaved typing
+        f->window->filtro->setText(QStringLiteral("Uno Due"));
+        f->window->filtro->setFocus();
+        f->window->filtro->setCursorPosition(0);
+        QTest::keyClick(f->window->windowHandle(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(f->window->filtro->text(), QStringLiteral("Due"));
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), before);
     }
 
     void afterAReloadTheSelectionStaysOnItsQuestion() {
@@ -377,6 +423,21 @@ private Q_SLOTS:
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll(),
                  header + "Uno,a,b,c,d,1,1\r\nDue,a,b,c,d,1,2\r\nTre,a,b,c,d,1,3\r\n");
+        // A flush of the folder that fails leaves the CSV written: told so, with the doubt.
+        f->failExportAt = [](lists::AtomicStep step) {
+            return step == lists::AtomicStep::FlushFolder;
+        };
+        f->prompts.files = {f->path(QStringLiteral("dubbia.csv"))};
+        f->window->esporta->trigger();
+        QVERIFY(QFile::exists(f->path(QStringLiteral("dubbia.csv"))));
+        QCOMPARE(f->lastBox().title, QStringLiteral("Attenzione:"));
+        QVERIFY2(f->lastBox().text.startsWith(
+                     QStringLiteral("Le 3 domande della lista sono state esportate in %1, ma il "
+                                    "disco potrebbe non averle conservate")
+                         .arg(f->path(QStringLiteral("dubbia.csv")))),
+                 qPrintable(f->lastBox().text));
+        QVERIFY(f->lastBox().text.contains(QStringLiteral("Dettagli tecnici: ")));
+        f->failExportAt = {};
         // Exported onto the open list itself, the CSV would put it on disk in plain text and
         // leave the window over a file that is no list: refused, the list as it was.
         const QByteArray list = f->bytesOf(QStringLiteral("l.dom"));

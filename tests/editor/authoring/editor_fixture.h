@@ -23,6 +23,8 @@ struct EditorFixture {
     int quits = 0;
     // The print dialogs asked for: the list and the count they were given.
     std::vector<std::pair<QString, int>> printed;
+    // The steps of the CSV export's write that fail.
+    std::function<bool(lists::AtomicStep)> failExportAt;
     std::unique_ptr<editor::Form1> window;
 
     // `key`: the key of brivo.ini; lists made here take kKey.
@@ -33,7 +35,8 @@ struct EditorFixture {
             [this](QWidget&, const QString& list, int count, const lists::QuestionList&) {
                 printed.emplace_back(list, count);
             },
-            std::chrono::milliseconds(0)});
+            std::chrono::milliseconds(0),
+            [this](lists::AtomicStep step) { return failExportAt && failExportAt(step); }});
         window->show();
     }
 

@@ -209,6 +209,32 @@ private Q_SLOTS:
         QVERIFY(QDir(f->scratch()).isEmpty());
     }
 
+    void cancellaAsksAboutUnsavedEditsFirst() {
+        openFive();
+        const QByteArray before = f->bytesOf(QStringLiteral("l.dom"));
+        f->click(3);
+        f->window->Text3->setText(QStringLiteral("corretta"));
+        f->prompts.answers = {Prompts::Answer::Cancel};
+        QTest::mouseClick(f->window->Command3, Qt::LeftButton);
+        QCOMPARE(f->lastBox().text,
+                 QStringLiteral("La domanda è stata modificata e non è stata salvata: salvare?"));
+        QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before); // kept, typing and all
+        QCOMPARE(f->window->Text3->text(), QStringLiteral("corretta"));
+        f->prompts.answers = {Prompts::Answer::No};
+        QTest::mouseClick(f->window->Command3, Qt::LeftButton);
+        QCOMPARE(f->entries(), (QStringList{"Domanda 0", "Domanda 1", "Domanda 2", "Domanda 4"}));
+
+        // Typing into a new question is asked about too; saved, it stays.
+        QTest::mouseClick(f->window->Command5, Qt::LeftButton);
+        type({QStringLiteral("Digitata"), "a", "b", "c", "d", "1", "1"});
+        f->prompts.answers = {Prompts::Answer::Yes};
+        const auto asked = f->prompts.boxes.size();
+        QTest::mouseClick(f->window->Command3, Qt::LeftButton);
+        QCOMPARE(f->prompts.boxes.size(), asked + 1);
+        QCOMPARE(f->entries().last(), QStringLiteral("Digitata"));
+        QCOMPARE(f->entries().size(), 5);
+    }
+
     void anotherWriterOfTheListStopsTheSaveWithAClearMessage() {
         openFive();
         const QByteArray before = f->bytesOf(QStringLiteral("l.dom"));
