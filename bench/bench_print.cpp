@@ -20,6 +20,7 @@
 #include "platform/media/svg_picture.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/prompts.h"
+#include "support/doubles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,22 +42,7 @@
 
 namespace {
 
-// Boxes would stop the run; the printout shows none when all goes well.
-class CountingPrompts final : public Prompts {
-public:
-    Answer message(const QString&, const QString&, Icon, Buttons, Answer) override {
-        ++boxes;
-        return Answer::Ok;
-    }
-    QString input(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString openOrNewFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-    int boxes = 0;
-};
-
 struct Run {
-    std::filesystem::path workingCopy;
     std::string plain;
     // The list given, and the same with long questions.
     std::array<std::optional<lists::QuestionList>, 2> lists;
@@ -101,7 +87,7 @@ std::unique_ptr<QPrinter> pdfPrinter() {
 void quizSheet(benchmark::State& state) {
     SvgPicture logo;
     logo.setFile(gRun.logo);
-    CountingPrompts prompts;
+    ScriptedPrompts prompts; // the printout shows no box when all goes well
     for (auto _ : state) {
         const auto printer = pdfPrinter();
         editor::EasyPrint sheet(*printer, prompts);
@@ -109,7 +95,7 @@ void quizSheet(benchmark::State& state) {
         sheet.setOrientation(1);
         const QString failure = editor::printQuizSheet(
             sheet, {&listOf(state), kTitle, kDate, gRun.questions, &logo, {}});
-        if (!failure.isEmpty() || prompts.boxes > 0) {
+        if (!failure.isEmpty() || !prompts.boxes.empty()) {
             state.SkipWithError("the printout failed");
         }
     }
@@ -118,7 +104,7 @@ void quizSheet(benchmark::State& state) {
 void sheetJob(benchmark::State& state) {
     SvgPicture logo;
     logo.setFile(gRun.logo);
-    CountingPrompts prompts;
+    ScriptedPrompts prompts; // the printout shows no box when all goes well
     const editor::QuizSheet sheet{&listOf(state), kTitle, kDate, gRun.questions, &logo, {}};
     double longestSlice = 0;
     for (auto _ : state) {
@@ -143,7 +129,7 @@ void sheetJob(benchmark::State& state) {
         sinceLast.start();
         job.start();
         QCoreApplication::exec();
-        if (!printed || prompts.boxes > 0) {
+        if (!printed || !prompts.boxes.empty()) {
             state.SkipWithError("the printout failed");
         }
     }
@@ -271,16 +257,18 @@ int main(int argc, char** argv) {
     const auto key = lists::loadListCipherKey(
         QDir(bin).filePath(QString::fromUtf8(lists::kCipherKeyFileName)).toStdString());
     QTemporaryDir work;
-    gRun.workingCopy =
-        QDir(work.path()).filePath(QStringLiteral("789787845893s.tmp")).toStdString();
     gRun.pdf = QDir(work.path()).filePath(QStringLiteral("sheet.pdf"));
     gRun.logo = QDir(bin).filePath(QStringLiteral("pictures/stampa_logo.svg"));
-    if (!key || !lists::cryptFileToWorkingCopy(argv[1], gRun.workingCopy, *key,
-                                               lists::ShortFileRule::EditorTreatsAsEmpty)) {
+    if (!key) {
+        std::cerr << key.error().message << "\n";
+        return 1;
+    }
+    auto plain = lists::readListPlain(argv[1], *key);
+    if (!plain) {
         std::cerr << "cannot read " << argv[1] << "\n";
         return 1;
     }
-    gRun.plain = *lists::readWholeFile(gRun.workingCopy);
+    gRun.plain = std::move(*plain);
     gRun.lists[0].emplace(*lists::QuestionList::fromPlain(gRun.plain));
     gRun.lists[1].emplace(*lists::QuestionList::fromPlain(longQuestions(*gRun.lists[0])));
     lists::RecordReader reader(gRun.plain);

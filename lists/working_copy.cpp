@@ -1,6 +1,5 @@
 #include "working_copy.h"
 
-#include "cipher.h"
 #include "file_io.h"
 #include "file_source.h"
 #include "record_stream.h"
@@ -8,21 +7,6 @@
 #include <string>
 
 namespace lists {
-
-Result<void> cryptFileToWorkingCopy(const std::filesystem::path& source,
-                                    const std::filesystem::path& workingCopy,
-                                    std::string_view keyBytes, ShortFileRule rule) {
-    auto bytes = readWholeFile(source);
-    if (!bytes) {
-        return bytes.error();
-    }
-    if (rule == ShortFileRule::EditorTreatsAsEmpty && bytes->size() <= 1) {
-        bytes->clear();
-    } else {
-        Rc4(keyBytes).apply(reinterpret_cast<std::uint8_t*>(bytes->data()), bytes->size());
-    }
-    return writePrivateFile(workingCopy, *bytes);
-}
 
 Result<void> storePlainBytesAsList(std::string_view plain, const std::filesystem::path& listPath,
                                    std::string_view keyBytes, const ListWriteOptions& options) {

@@ -8,8 +8,9 @@
 
 namespace lists {
 
-// Scratch files, by the folder they live in. Each is made empty by the operation that needs it
-// and deleted by that operation before it returns.
+// The plain scratch files earlier versions made, by the folder they lived in: nothing makes them
+// any more (lists are deciphered in memory only), but a run of such a version that was killed
+// may have left one, which the programs remove at start.
 namespace scratch {
 inline constexpr std::string_view kGameWorkingCopy = "78978.tmp";
 inline constexpr std::string_view kEditorWorkingCopy = "789787845893s.tmp";
@@ -24,17 +25,6 @@ inline constexpr std::string_view kEditorNames[] = {
     kEditorWorkingCopy, kEditorWithoutDeleted, kEditorBeingDeletedFrom, kMergeFirst, kMergeSecond,
     kDedupeScanned,     kDedupeUnique};
 } // namespace scratch
-
-// The editor treats a file of 0 or 1 bytes as an empty list; the game reads every byte.
-enum class ShortFileRule { EditorTreatsAsEmpty, GameReadsAll };
-
-// Reads the whole file at `source`, transforms it with the list cipher under `keyBytes` and
-// writes the result to `workingCopy` (readable by its owner only), replacing what it held.
-// The cipher is its own inverse, so this deciphers a list or enciphers a plain file;
-// `source` may be the working copy itself.
-Result<void> cryptFileToWorkingCopy(const std::filesystem::path& source,
-                                    const std::filesystem::path& workingCopy,
-                                    std::string_view keyBytes, ShortFileRule rule);
 
 // Makes the plain text at `plainPath` the new content of the list at `listPath`: the text is
 // enciphered a piece at a time into a ListWriter, which holds the list's lock and replaces the

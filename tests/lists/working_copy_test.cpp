@@ -10,7 +10,6 @@
 
 namespace {
 
-using lists::ShortFileRule;
 using testsupport::readFile;
 using testsupport::TempFolder;
 using testsupport::writeFile;
@@ -22,58 +21,9 @@ std::string enciphered(std::string plain) {
     return plain;
 }
 
-TEST(WorkingCopy, DeciphersAListIntoAPrivateWorkingCopy) {
-    TempFolder folder;
-    const std::string plain = "\"q\",a,b,c,d,1,1\r\n";
-    writeFile(folder / "lista.dom", enciphered(plain));
-    const auto copy = folder / std::string(lists::scratch::kGameWorkingCopy);
-    writeFile(copy, "an older, longer working copy left behind");
-
-    ASSERT_TRUE(
-        lists::cryptFileToWorkingCopy(folder / "lista.dom", copy, kKey, ShortFileRule::GameReadsAll)
-            .ok());
-    EXPECT_EQ(readFile(copy), plain);
-    struct stat st {};
-    ::stat(copy.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-}
-
-TEST(WorkingCopy, ShortFilesFollowEachProgramsRule) {
-    TempFolder folder;
-    const auto copy = folder / "copy.tmp";
-    for (const std::string& content : {std::string(), std::string("x")}) {
-        writeFile(folder / "lista.dom", content);
-        ASSERT_TRUE(lists::cryptFileToWorkingCopy(folder / "lista.dom", copy, kKey,
-                                                  ShortFileRule::EditorTreatsAsEmpty)
-                        .ok());
-        EXPECT_EQ(readFile(copy), "");
-        ASSERT_TRUE(lists::cryptFileToWorkingCopy(folder / "lista.dom", copy, kKey,
-                                                  ShortFileRule::GameReadsAll)
-                        .ok());
-        EXPECT_EQ(readFile(copy), enciphered(content));
-    }
-}
-
-TEST(WorkingCopy, TransformsInPlaceWhenTheSourceIsTheCopy) {
-    TempFolder folder;
-    const auto copy = folder / "copy.tmp";
-    writeFile(copy, "plain text");
-    ASSERT_TRUE(
-        lists::cryptFileToWorkingCopy(copy, copy, kKey, ShortFileRule::EditorTreatsAsEmpty).ok());
-    EXPECT_EQ(readFile(copy), enciphered("plain text"));
-}
-
-TEST(WorkingCopy, AMissingListIsAnErrorAndLeavesNoCopy) {
-    TempFolder folder;
-    const auto result = lists::cryptFileToWorkingCopy(folder / "assente.dom", folder / "copy.tmp",
-                                                      kKey, ShortFileRule::GameReadsAll);
-    EXPECT_FALSE(result.ok());
-    EXPECT_TRUE(folder.names().empty());
-}
-
 // A list path may name a pipe or a device (a hand-edited setting, a link): reading one would
 // block for ever or fill the disk, so only a regular file is read.
-TEST(WorkingCopy, OnlyARegularFileIsRead) {
+TEST(ListFile, OnlyARegularFileIsRead) {
     TempFolder folder;
     const auto pipe = folder / "pipe.dom";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -81,11 +31,6 @@ TEST(WorkingCopy, OnlyARegularFileIsRead) {
          {pipe, std::filesystem::path("/dev/zero"), folder.path()}) {
         EXPECT_FALSE(lists::FileSource::openList(source, kKey).ok()) << source;
         EXPECT_FALSE(lists::readWholeFile(source).ok()) << source;
-        EXPECT_FALSE(lists::cryptFileToWorkingCopy(source, folder / "copy.tmp", kKey,
-                                                   ShortFileRule::GameReadsAll)
-                         .ok())
-            << source;
-        EXPECT_FALSE(std::filesystem::exists(folder / "copy.tmp")) << source;
     }
 }
 
