@@ -388,20 +388,26 @@ bool holdsControlByte(std::string_view text) {
         }
         return false;
     };
-    // A block with no byte below 0x20, no DEL and no byte 0x80..0x9F needs no closer look;
-    // the few printable characters of 0x80..0x9F (the euro sign, curly quotes) get one. A
-    // last, partial block is looked at again as the last whole block's worth of bytes.
+    // A text with no byte below 0x20, no DEL and no byte 0x80..0x9F needs no closer look; the
+    // few printable characters of 0x80..0x9F (the euro sign, curly quotes), and 0xFF, which the
+    // test below takes for DEL, get one. Without its top bit, plus one, such a byte is below
+    // 0x21 as a signed byte (DEL becomes 0x80). The blocks' marks are gathered and looked at
+    // once; a last, partial block is looked at again as the last whole block's worth of bytes.
 #if defined(__SSE2__)
     constexpr std::size_t block = 16;
-    const auto suspect = [](const char* at) {
+    if (text.size() < block) {
+        return anyControl(text);
+    }
+    const auto marks = [](const char* at) {
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i low = _mm_and_si128(_mm_cmplt_epi8(b, _mm_set1_epi8(0x20)),
-                                          _mm_cmpgt_epi8(b, _mm_set1_epi8(-1)));
-        const __m128i del = _mm_cmpeq_epi8(b, _mm_set1_epi8(0x7F));
-        const __m128i c1 = _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xE0))),
-                                          _mm_set1_epi8(static_cast<char>(0x80)));
-        return _mm_movemask_epi8(_mm_or_si128(low, _mm_or_si128(del, c1))) != 0;
+        return _mm_cmplt_epi8(_mm_add_epi8(_mm_and_si128(b, _mm_set1_epi8(0x7F)), _mm_set1_epi8(1)),
+                              _mm_set1_epi8(0x21));
     };
+    __m128i any = marks(text.data() + text.size() - block);
+    for (std::size_t k = 0; k + block <= text.size(); k += block) {
+        any = _mm_or_si128(any, marks(text.data() + k));
+    }
+    return _mm_movemask_epi8(any) != 0 && anyControl(text);
 #else
     constexpr std::size_t block = 8;
     const auto suspect = [](const char* at) {
@@ -413,7 +419,6 @@ bool holdsControlByte(std::string_view text) {
         return ((word - ones * 0x20) & ~word & highs) != 0 || hasZero(word ^ (ones * 0x7F)) ||
                hasZero((word & (ones * 0xE0)) ^ highs);
     };
-#endif
     if (text.size() < block) {
         return anyControl(text);
     }
@@ -424,6 +429,7 @@ bool holdsControlByte(std::string_view text) {
     }
     const std::size_t last = text.size() - block;
     return suspect(text.data() + last) && anyControl(text.substr(last));
+#endif
 }
 
 // Digits with no sign, no leading zero and no decimal part, naming 1..high.

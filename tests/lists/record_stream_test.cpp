@@ -1,7 +1,9 @@
 #include "lists/record_stream.h"
+#include "lists/windows1252.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,3 +117,26 @@ TEST(RecordStream, AReadErrorOfItsSourceIsReported) {
 }
 
 } // namespace
+
+// Every byte at every place of a text long enough for the quick look to go by blocks: the
+// stream refuses exactly the control characters (line breaks aside), wherever they stand.
+TEST(RecordStream, RefusesAControlCharacterAtAnyPlaceOfAText) {
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        if (c == '"') {
+            continue;
+        }
+        for (const std::size_t at : {0, 1, 15, 16, 17, 31, 32, 40}) {
+            std::string question(41, 'x');
+            question[at] = c;
+            const std::string plain = "\"" + question + "\",\"a\",\"b\",\"c\",\"d\",1,1\r\n";
+            RecordStream stream(plain);
+            stream.refuseNoise();
+            RawRecord record;
+            const bool refused = !stream.next(record).ok();
+            const bool control =
+                lists::isControlByte(static_cast<unsigned char>(b)) && c != '\r' && c != '\n';
+            EXPECT_EQ(refused, control) << "byte " << b << " at " << at;
+        }
+    }
+}
