@@ -255,6 +255,22 @@ void QuestionList::rewriteInMemory(const std::function<bool(std::size_t)>& keep,
     m_end = m_text.size();
 }
 
+Result<void> QuestionList::writeFile(const std::function<Result<void>(RecordCopier&)>& emitTo,
+                                     const ListWriteOptions& options) {
+    if (m_path.empty()) {
+        return {};
+    }
+    auto writer = beginWrite(options);
+    if (!writer) {
+        return writer.error();
+    }
+    RecordCopier toFile(*writer);
+    if (auto written = emitTo(toFile); !written) {
+        return written;
+    }
+    return endWrite(*writer);
+}
+
 Result<ListWriter> QuestionList::beginWrite(const ListWriteOptions& options) const {
     auto writer = ListWriter::create(m_path, m_key, options);
     if (!writer) {
@@ -287,20 +303,10 @@ Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
                                    const ListWriteOptions& options) {
     const auto keep = [removed](std::size_t k) { return k != removed; };
     // The file first, the memory after: a failure leaves both as they were.
-    Result<void> landed;
-    if (!m_path.empty()) {
-        auto writer = beginWrite(options);
-        if (!writer) {
-            return writer.error();
-        }
-        RecordCopier toFile(*writer);
-        if (auto written = emit(toFile, keep, line, nullptr); !written) {
-            return written;
-        }
-        landed = endWrite(*writer);
-        if (!landed && landed.error().kind != ErrorKind::NotDurable) {
-            return landed;
-        }
+    const Result<void> landed =
+        writeFile([&](RecordCopier& toFile) { return emit(toFile, keep, line, nullptr); }, options);
+    if (!landed && landed.error().kind != ErrorKind::NotDurable) {
+        return landed;
     }
     if (removed < count()) {
         m_levels.add(rawRecord(removed), -1);
@@ -472,20 +478,10 @@ Result<void> QuestionList::edit(const std::vector<std::size_t>& out, const Place
     if (!out.empty() && out.back() >= count()) {
         return noSuchRecord(out.back(), count());
     }
-    Result<void> landed;
-    if (!m_path.empty()) {
-        auto writer = beginWrite(options);
-        if (!writer) {
-            return writer.error();
-        }
-        RecordCopier toFile(*writer);
-        if (auto written = emitEdit(toFile, out, in, nullptr); !written) {
-            return written;
-        }
-        landed = endWrite(*writer);
-        if (!landed && landed.error().kind != ErrorKind::NotDurable) {
-            return landed;
-        }
+    const Result<void> landed = writeFile(
+        [&](RecordCopier& toFile) { return emitEdit(toFile, out, in, nullptr); }, options);
+    if (!landed && landed.error().kind != ErrorKind::NotDurable) {
+        return landed;
     }
     // The memory takes the same bytes; records move both ways, so into a text of its own.
     for (const std::size_t k : out) {

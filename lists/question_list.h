@@ -143,6 +143,10 @@ private:
                           const Placed& in, std::vector<std::uint64_t>* starts) const;
     Result<ListWriter> beginWrite(const ListWriteOptions& options) const;
     Result<void> endWrite(ListWriter& writer);
+    // The new text, as `emitTo` makes it, written to the list's file under its lock in one
+    // atomic step (nothing for a list in memory only); NotDurable when the rename landed.
+    Result<void> writeFile(const std::function<Result<void>(RecordCopier&)>& emitTo,
+                           const ListWriteOptions& options);
 
     std::filesystem::path m_path;
     std::string m_key;
