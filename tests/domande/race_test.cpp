@@ -131,6 +131,24 @@ protected:
         EXPECT_TRUE(busy || changed) << writer.status << ": " << writer.said;
         EXPECT_EQ(writer.said.find("No such file"), std::string::npos) << writer.said;
     }
+    // Once the writer's temporary is there, it has begun on the list: puts nuova.dom in its
+    // place then, as another program would, without the lock. False when the writer was done
+    // before its temporary was seen, so the round proves nothing.
+    bool replaceWithoutTheLockOnceAWriterIsUnderWay(const Writer& writer) {
+        for (int spins = 0; spins < 50'000'000; ++spins) {
+            for (const auto& name : folder.names()) {
+                if (name.starts_with(".lista.dom.brivo-tmp.")) {
+                    std::filesystem::copy_file(at("nuova.dom"), at(".x"));
+                    std::filesystem::rename(at(".x"), at("lista.dom"));
+                    return true;
+                }
+            }
+            if (::waitpid(writer.pid, nullptr, WNOHANG) != 0) {
+                return false;
+            }
+        }
+        return false;
+    }
     bool leftNothingBehind() const {
         for (const auto& name : folder.names()) {
             if (name.find(".brivo-tmp.") != std::string::npos) {
@@ -217,21 +235,7 @@ TEST_F(ListRace, AListReplacedWithoutTheLockDuringAWriteIsNotOverwritten) {
     for (int round = 0; round < 3; ++round) {
         makeList("lista.dom", questions("vecchia", 15));
         Writer merge = start({"merge", at("lista.dom").string(), at("aggiunte.dom").string()});
-        // Once the merge's temporary is there, it has read some of the list; replace it then.
-        bool replaced = false;
-        for (int spins = 0; spins < 50'000'000 && !replaced; ++spins) {
-            for (const auto& name : folder.names()) {
-                if (name.starts_with(".lista.dom.brivo-tmp.")) {
-                    std::filesystem::copy_file(at("nuova.dom"), at(".x"));
-                    std::filesystem::rename(at(".x"), at("lista.dom"));
-                    replaced = true;
-                    break;
-                }
-            }
-            if (::waitpid(merge.pid, nullptr, WNOHANG) != 0) {
-                break; // done before we saw it; the round proves nothing
-            }
-        }
+        const bool replaced = replaceWithoutTheLockOnceAWriterIsUnderWay(merge);
         finish(merge);
         if (!replaced) {
             continue;
@@ -264,20 +268,7 @@ TEST_F(ListRace, AListReplacedWithoutTheLockDuringARekeyIsNotOverwritten) {
         std::filesystem::copy_file(at("vecchia.dom"), at("lista.dom"),
                                    std::filesystem::copy_options::overwrite_existing);
         Writer rekey = start({"rekey", "--from", at("old.ini").string(), at("lista.dom").string()});
-        bool replaced = false;
-        for (int spins = 0; spins < 50'000'000 && !replaced; ++spins) {
-            for (const auto& name : folder.names()) {
-                if (name.starts_with(".lista.dom.brivo-tmp.")) {
-                    std::filesystem::copy_file(at("nuova.dom"), at(".x"));
-                    std::filesystem::rename(at(".x"), at("lista.dom"));
-                    replaced = true;
-                    break;
-                }
-            }
-            if (::waitpid(rekey.pid, nullptr, WNOHANG) != 0) {
-                break;
-            }
-        }
+        const bool replaced = replaceWithoutTheLockOnceAWriterIsUnderWay(rekey);
         finish(rekey);
         if (!replaced) {
             continue;
