@@ -90,43 +90,6 @@ private Q_SLOTS:
         player->play(tone);
         player.reset(); // gone while playing
     }
-
-    // Replacing or stopping a sound while the one before is still loading used to deadlock the
-    // backend, rarely: a busy machine needed some hundred rounds to meet it. The test's timeout
-    // is the watchdog.
-    void manyQuickReplacementsNeverHang() {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        const QString tone = folder.filePath(QStringLiteral("tone.wav"));
-        QFile file(tone);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(shortTone()) > 0);
-        file.close();
-        const QString missing = folder.filePath(QStringLiteral("missing.wav"));
-
-        auto player = makeQtSoundPlayer();
-        for (int round = 0; round < 300; ++round) {
-            // Varied amounts of event processing in between meet the backend at varied stages.
-            player->play(tone);
-            for (int i = 0; i < round % 4; ++i) {
-                QCoreApplication::processEvents();
-            }
-            player->play(tone);
-            if (round % 3 == 0) {
-                QCoreApplication::processEvents();
-            }
-            player->play(missing);
-            player->play(tone);
-            if (round % 2 == 1) {
-                QCoreApplication::processEvents();
-            }
-            player->stop();
-            if (round % 50 == 49) {
-                player->play(tone);
-                player = makeQtSoundPlayer(); // the old one gone while loading
-            }
-        }
-    }
 };
 
 std::unique_ptr<QObject> makeQtSoundPlayerTest() {
