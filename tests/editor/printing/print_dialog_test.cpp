@@ -86,7 +86,19 @@ private:
                 return printer;
             });
         dialog->show();
+        scanCuts(*dialog);
         return dialog;
+    }
+
+    // The scan for cuts, which runs in slices from its timer, to its end.
+    static void scanCuts(frmExPrint& dialog) {
+        while (dialog.cutScan->isActive()) {
+            QVERIFY(QMetaObject::invokeMethod(dialog.cutScan, "timeout"));
+        }
+    }
+    static void endTypingPause(frmExPrint& dialog) {
+        QVERIFY(QMetaObject::invokeMethod(dialog.rescanPause, "timeout"));
+        scanCuts(dialog);
     }
 
     // Prints a list of `count` questions, all of them or the first `firstN`, and reads it back.
@@ -431,6 +443,36 @@ private Q_SLOTS:
                  u"Si stampa 1 pagina. Nessuna domanda supera i 130 mm della riga."_s);
     }
 
+    // The scan for cuts runs in slices after the dialog shows, its pages told at once; Annulla
+    // closes the dialog during it and stops it.
+    void theDialogAnswersAtOnceWhileItScansForCuts() {
+        std::string plain;
+        for (int n = 1; n <= 40; ++n) {
+            const QString text = n == 30 ? u"Una domanda lunghissima, "_s.repeated(8) : question(n);
+            QVERIFY(appendRecord(plain, text, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+        }
+        writeList(plain);
+        auto dialog = std::make_unique<frmExPrint>(*m_prompts, listPath(), *m_list, [this] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdfPath());
+            return printer;
+        });
+        dialog->show();
+        QVERIFY(dialog->cutScan->isActive());
+        QCOMPARE(dialog->Label4->text(),
+                 u"Si stampano 3 pagine. Si cercano le domande più lunghe della riga..."_s);
+        dialog->Command1->click();
+        QVERIFY(dialog->isHidden());
+        QVERIFY(!dialog->cutScan->isActive());
+        dialog->show();
+        dialog->Option1->click();
+        dialog->Text3->setText(u"30"_s);
+        scanCuts(*dialog);
+        QCOMPARE(dialog->Label4->text(), u"Si stampano 3 pagine. 1 domanda è più lunga della riga "
+                                         u"e sarà tagliata: 30."_s);
+    }
+
     void typingTheLevelsRescansForCutsOnlyOnceTypingPauses() {
         std::string plain;
         for (int n = 1; n <= 4; ++n) {
@@ -447,7 +489,7 @@ private Q_SLOTS:
             QCOMPARE(dialog->Label4->text(), opened);
             QVERIFY(dialog->rescanPause->isActive());
         }
-        QVERIFY(QMetaObject::invokeMethod(dialog->rescanPause, "timeout"));
+        endTypingPause(*dialog);
         QCOMPARE(dialog->Label4->text(),
                  u"Si stampa 1 pagina. Nessuna domanda supera i 130 mm della riga."_s);
         QVERIFY(dialog->cutQuestions().empty());
@@ -467,7 +509,7 @@ private Q_SLOTS:
         auto dialog = openDialog(8);
         dialog->Versioni->setValue(2);
         QVERIFY(dialog->rescanPause->isActive());
-        QVERIFY(QMetaObject::invokeMethod(dialog->rescanPause, "timeout"));
+        endTypingPause(*dialog);
         const QString caption = dialog->Label4->text();
         print(*dialog);
         const auto pdf = pdftext::read(pdfPath());
@@ -504,7 +546,7 @@ private Q_SLOTS:
         // However many versions, the caption keeps to its room, fewer numbers to each.
         for (const int versions : {5, 26}) {
             dialog->Versioni->setValue(versions);
-            QVERIFY(QMetaObject::invokeMethod(dialog->rescanPause, "timeout"));
+            endTypingPause(*dialog);
             const QRect room = dialog->Label4->contentsRect();
             QVERIFY2(dialog->Label4->fontMetrics()
                              .boundingRect(room, Qt::TextWordWrap, dialog->Label4->text())
