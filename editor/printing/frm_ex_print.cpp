@@ -3,6 +3,7 @@
 #include "editor/printing/easy_print.h"
 #include "editor/printing/quiz_sheet.h"
 #include "editor/printing/sheet_job.h"
+#include "editor/printing/sheet_preview.h"
 #include "lists/question_list.h"
 #include "platform/media/svg_picture.h"
 #include "platform/system/program_folder.h"
@@ -19,13 +20,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTimer>
@@ -621,27 +622,37 @@ void frmExPrint::showPreview() {
     QDialog preview(this);
     preview.setObjectName(QStringLiteral("anteprima"));
     preview.setWindowTitle(QStringLiteral("Anteprima di stampa"));
-    auto* pages = new QPrintPreviewWidget(m_printer.get(), &preview);
+    // Laid out in slices and painted page by page as it comes into view; the window answers
+    // throughout, and Chiudi or Escape drop it at once.
+    auto* pages = new SheetPreview(*m_printer, m_prompts, quizSheet());
     pages->setObjectName(QStringLiteral("pagine"));
-    const QuizSheet sheet = quizSheet();
-    connect(pages, &QPrintPreviewWidget::paintRequested, this, [this, &sheet](QPrinter* printer) {
-        EasyPrint sheetPrinter(*printer, m_prompts);
-        const QString failure = printQuizSheet(sheetPrinter, sheet);
-        if (!failure.isEmpty()) {
-            m_prompts.message(QStringLiteral("Il foglio non è stato stampato:\n") + failure,
-                              windowCaption(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
-        }
+    auto* view = new QScrollArea(&preview);
+    view->setWidget(pages);
+    view->setWidgetResizable(true);
+    view->setFrameShape(QFrame::NoFrame);
+    auto* state = new QLabel(&preview);
+    state->setObjectName(QStringLiteral("stato"));
+    state->setText(QStringLiteral("Pagine pronte: 0 di %1").arg(pages->pages()));
+    connect(pages, &SheetPreview::progressed, state, [state, pages](long long done, long long all) {
+        state->setText(pages->laidOut()
+                           ? QStringLiteral("%1 pagine").arg(done)
+                           : QStringLiteral("Pagine pronte: %1 di %2").arg(done).arg(all));
+    });
+    connect(pages, &SheetPreview::failed, this, [this](const QString& failure) {
+        m_prompts.message(QStringLiteral("Il foglio non è stato stampato:\n") + failure,
+                          windowCaption(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
     });
     auto* print = new QPushButton(QStringLiteral("Stampa"), &preview);
     print->setObjectName(QStringLiteral("stampa"));
     auto* close = new QPushButton(QStringLiteral("Chiudi"), &preview);
     close->setObjectName(QStringLiteral("chiudi"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(state);
     buttons->addStretch();
     buttons->addWidget(print);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(&preview);
-    layout->addWidget(pages);
+    layout->addWidget(view);
     layout->addLayout(buttons);
     connect(print, &QPushButton::clicked, &preview, &QDialog::accept);
     connect(close, &QPushButton::clicked, &preview, &QDialog::reject);

@@ -1,6 +1,7 @@
 #include "editor/printing/easy_print.h"
 #include "editor/printing/frm_ex_print.h"
 #include "editor/printing/quiz_sheet.h"
+#include "editor/printing/sheet_preview.h"
 #include "lists/question_list.h"
 #include "lists/record.h"
 #include "lists/working_copy.h"
@@ -18,7 +19,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
@@ -999,17 +999,30 @@ private Q_SLOTS:
         QFETCH(QString, button);
         writeList(plainList(40));
         auto dialog = openDialog(40);
-        int previewPages = -1;
+        long long previewPages = -1;
+        bool painted = false;
         QTimer::singleShot(0, dialog.get(), [&] {
             auto* preview = dialog->findChild<QDialog*>(u"anteprima"_s);
             if (preview) {
-                previewPages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+                auto* pages = preview->findChild<SheetPreview*>();
+                while (!pages->laidOut()) {
+                    QMetaObject::invokeMethod(pages->layoutTick, "timeout");
+                }
+                previewPages = pages->pagesLaidOut();
+                // The first page shows its text.
+                const QImage first = pages->grab(QRect(0, 0, pages->width(), 300)).toImage();
+                for (int y = 0; y < first.height() && !painted; ++y) {
+                    for (int x = 0; x < first.width() && !painted; ++x) {
+                        painted = qGray(first.pixel(x, y)) < 64;
+                    }
+                }
                 preview->findChild<QPushButton*>(button)->click();
             }
         });
         QSignalSpy ended(dialog.get(), &frmExPrint::printEnded);
         dialog->cmdAnteprima->click();
         QCOMPARE(previewPages, 3);
+        QVERIFY(painted);
         QVERIFY(m_prompts->boxes.empty());
         if (button == u"chiudi"_s) {
             QVERIFY(dialog->isVisible());
