@@ -529,7 +529,13 @@ bool EasyPrint::surelyFits(const QString& text, float widest) const {
     });
 }
 
-void EasyPrint::fontChanged() {
+void EasyPrint::fontChanged(bool deviceChanged) {
+    // The measures stay while they are of this font on this device: the sheet sets its body
+    // font again on every page and before every slice of its scan for cuts.
+    if (!deviceChanged && m_measuredFont && *m_measuredFont == m_font) {
+        return;
+    }
+    m_measuredFont = m_font;
     m_metrics.reset();
     m_lastMeasured.reset();
     m_latinKnown.reset();
@@ -739,7 +745,7 @@ void EasyPrint::readLayout() {
     layout.setUnits(QPageLayout::Millimeter);
     m_printableCorner = {layout.minimumMargins().left(), layout.minimumMargins().top()};
     m_dotsPerMm = m_printer.resolution() / kMmPerInch;
-    fontChanged();
+    fontChanged(true);
 }
 
 const QFontMetricsF& EasyPrint::metrics() const {

@@ -215,7 +215,7 @@ private:
     QString clipped(const QString& text, int WidthMax, Align align) const;
     // True when `text` cannot be wider than `widest` mm, known without measuring it.
     bool surelyFits(const QString& text, float widest) const;
-    void fontChanged();
+    void fontChanged(bool deviceChanged = false);
     // The printer prints at its current position and moves to the start of the next line.
     void printPiece(const QString& text);
     void drawLine(QPointF from, QPointF to);
@@ -269,7 +269,8 @@ private:
     std::optional<QPageLayout> m_paintedLayout;
     int m_pagesPainted = 0;
     bool m_keepPages = false;
-    bool m_ended = false; // EndDoc ran on kept pages
+    bool m_ended = false;                // EndDoc ran on kept pages
+    std::optional<QFont> m_measuredFont; // the font the measures below are of
     mutable std::optional<QFontMetricsF> m_metrics;
     mutable std::optional<std::pair<QString, float>> m_lastMeasured;
     // Which Latin-1 characters the font has, as they are asked about.

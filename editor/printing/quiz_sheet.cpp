@@ -178,10 +178,18 @@ std::vector<long long> cutQuestions(EasyPrint& sheetPrinter, const QuizSheet& sh
 
 CutScan::CutScan(EasyPrint& sheetPrinter, const QuizSheet& sheet, int version)
     : m_printer(sheetPrinter), m_list(sheet.list), m_records(sheetRecords(sheet)),
-      m_order(versionOrder(sheet.options, m_records.size(), version)) {}
+      m_order(versionOrder(sheet.options, m_records.size(), version)) {
+    measuredLineStep(m_printer);
+    m_font = m_printer.FontName();
+}
 
 bool CutScan::scanSome(std::size_t questions) {
-    measuredLineStep(m_printer);
+    // The body font again only when something else changed it between two slices: setting it
+    // asks the font database, which would cost a third more than the measures themselves.
+    if (m_printer.FontName() != m_font || m_printer.FontSize() != 8 || m_printer.FontBold() ||
+        m_printer.FontItalic()) {
+        measuredLineStep(m_printer);
+    }
     const std::size_t end =
         m_records.size() - m_next <= questions ? m_records.size() : m_next + questions;
     for (; m_next < end; ++m_next) {

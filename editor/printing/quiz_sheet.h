@@ -91,6 +91,7 @@ private:
     VersionOrder m_order;
     std::size_t m_next = 0;
     std::vector<long long> m_cut;
+    QString m_font; // the body font's family on this printer
 };
 
 // The pages the whole printout takes: every version's sheet and, when asked for, its key.

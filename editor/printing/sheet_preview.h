@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include <vector>
+#include <deque>
 
 class Prompts;
 class QPrinter;
@@ -52,8 +52,8 @@ private:
     QuizSheet m_sheet;
     EasyPrint m_sheetPrinter;
     QuizSheetPrintout m_printout;
-    std::vector<EasyPrint::SheetPage> m_pages;
-    QSizeF m_paper; // mm
+    std::deque<EasyPrint::SheetPage> m_pages; // never moved as it grows
+    QSizeF m_paper;                           // mm
     double m_dotsPerMm = 1;
     long long m_total = 0;
 };
