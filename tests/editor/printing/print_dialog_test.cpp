@@ -990,6 +990,39 @@ private Q_SLOTS:
         QCOMPARE(dialog->Text2->text(), u"Test: <INSERIRE TITOLO TEST>"_s);
     }
 
+    // A long sheet is laid out a slice at a time after the preview shows, its pages told at
+    // once; Escape closes it whenever it comes, with nothing printed.
+    void aLongPreviewIsLaidOutInSlicesAndEscapeClosesIt() {
+        writeList(plainList(2000));
+        auto dialog = openDialog(2000);
+        long long before = -1;
+        long long total = -1;
+        long long afterOneSlice = -1;
+        QTimer::singleShot(0, dialog.get(), [&] {
+            auto* preview = dialog->findChild<QDialog*>(u"anteprima"_s);
+            if (preview) {
+                auto* pages = preview->findChild<SheetPreview*>();
+                total = pages->pages();
+                // Nothing is laid out before the first slice, which lays out some.
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                SheetPreview fresh(printer, *m_prompts, dialog->quizSheet());
+                before = fresh.pagesLaidOut();
+                QMetaObject::invokeMethod(fresh.layoutTick, "timeout");
+                afterOneSlice = fresh.pagesLaidOut();
+                QTest::keyClick(preview, Qt::Key_Escape);
+            }
+        });
+        dialog->cmdAnteprima->click();
+        QCOMPARE(total, 143);
+        QCOMPARE(before, 0);
+        QVERIFY(afterOneSlice > 0 && afterOneSlice <= 143);
+        QVERIFY(dialog->findChild<QDialog*>(u"anteprima"_s) == nullptr);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!QFile::exists(pdfPath()));
+        QVERIFY(m_prompts->boxes.empty());
+    }
+
     void thePreviewShowsTheSameSheetAndItsStampaPrintsItOnce_data() {
         QTest::addColumn<QString>("button");
         QTest::newRow("Chiudi") << "chiudi";
