@@ -106,10 +106,12 @@ template <std::size_t k> Placement light(const char* name, int top) {
             .picture = "lucina.svg",
             .kept = keepAt<&BC::lucina, k>};
 }
+
 constexpr Qt::Alignment kCentredTop = Qt::AlignHCenter | Qt::AlignTop;
 
-// Every control in stacking order, bottom first: the background, the studio area and its
-// panel, the highlight bars, then everything drawn over them. Tab goes along the board: the
+// Every control in stacking order, bottom first, each container before what it holds: the
+// background, the studio area and its panel, the highlight bars, then everything drawn over
+// them. Tab goes along the board: the
 // options, SI and NO, the lifelines, the door.
 std::span<const Placement> placements() {
     static const Placement rows[] = {
@@ -601,7 +603,6 @@ void build(BoardControls& controls, QWidget& client, AnimationArea* studio,
     std::vector<QWidget*> windowed;
     for (const Placement& row : placements()) {
         QWidget* parent = row.parent ? made.value(QLatin1String(row.parent)) : &client;
-        Q_ASSERT(parent);
         QWidget* control = make(row, parent, studio, pictureFolder);
         const QString name = QLatin1String(row.name);
         control->setObjectName(name);
