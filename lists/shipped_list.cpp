@@ -38,8 +38,9 @@ Result<void> checkNotInPackage(const std::filesystem::path& list, const InstallL
         return {};
     }
     return Error(list.string() +
-                 " is in the folder of the installed package, which an upgrade replaces: "
-                 "copy the list to a folder of your own and change the copy")
+                     " is in the folder of the installed package, which an upgrade replaces: "
+                     "copy the list to a folder of your own and change the copy",
+                 ErrorKind::InPackage)
         .withPath(list);
 }
 

@@ -505,6 +505,11 @@ void Form1::reportFailure(const QString& what, const lists::Error& error) {
     case lists::ErrorKind::ChangedOnDisk:
         why = QStringLiteral("Un altro programma ha modificato la lista nel frattempo.");
         break;
+    case lists::ErrorKind::InPackage:
+        why = QStringLiteral("La lista fa parte del programma installato, che un aggiornamento "
+                             "sostituisce: copiarla in una cartella propria e modificare la "
+                             "copia.");
+        break;
     default:
         why = QStringLiteral("L'operazione non è riuscita.");
         break;

@@ -68,6 +68,7 @@ TEST_F(ShippedListKey, NoListInTheInstalledPackagesFolderIsWritten) {
         const auto refused = lists::checkNotInPackage(list, installed);
         ASSERT_FALSE(refused.ok()) << list;
         EXPECT_NE(refused.error().message.find("copy the list"), std::string::npos);
+        EXPECT_EQ(refused.error().kind, lists::ErrorKind::InPackage);
         EXPECT_EQ(refused.error().path, list);
     }
     for (const auto& list : {root / "mine.dom", root / "usr/share/brivo-mia/domande.dom"}) {
