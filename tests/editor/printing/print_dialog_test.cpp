@@ -26,6 +26,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -1021,6 +1023,29 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         QVERIFY(!QFile::exists(pdfPath()));
         QVERIFY(m_prompts->boxes.empty());
+    }
+
+    // However wide the preview and however long the sheet, every page can be scrolled to: a
+    // widget taller than Qt allows would leave the scroll area nothing to scroll.
+    void aWidePreviewOfALongSheetScrollsToItsLastPage() {
+        writeList(plainList(20000));
+        auto dialog = openDialog(20000);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QScrollArea view;
+        view.setWidgetResizable(true);
+        auto* pages = new SheetPreview(printer, *m_prompts, dialog->quizSheet());
+        view.setWidget(pages);
+        view.resize(9000, 600);
+        view.show();
+        while (!pages->laidOut()) {
+            QVERIFY(QMetaObject::invokeMethod(pages->layoutTick, "timeout"));
+        }
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(pages->pagesLaidOut(), 1429);
+        QVERIFY(pages->height() < QWIDGETSIZE_MAX);
+        QVERIFY(view.verticalScrollBar()->maximum() > 0);
+        QCOMPARE(view.verticalScrollBar()->maximum() + view.viewport()->height(), pages->height());
     }
 
     void thePreviewShowsTheSameSheetAndItsStampaPrintsItOnce_data() {
