@@ -1025,6 +1025,33 @@ private Q_SLOTS:
         QVERIFY(m_prompts->boxes.empty());
     }
 
+    // Once laid out, the preview says how many pages it holds, in words that agree with it.
+    void thePreviewTellsItsPages_data() {
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("one page") << 10 << u"1 pagina"_s;
+        QTest::newRow("three pages") << 40 << u"3 pagine"_s;
+    }
+    void thePreviewTellsItsPages() {
+        QFETCH(int, questions);
+        QFETCH(QString, told);
+        writeList(plainList(questions));
+        auto dialog = openDialog(questions);
+        QString shown;
+        QTimer::singleShot(0, dialog.get(), [&] {
+            if (auto* preview = dialog->findChild<QDialog*>(u"anteprima"_s)) {
+                auto* pages = preview->findChild<SheetPreview*>();
+                while (!pages->laidOut()) {
+                    QMetaObject::invokeMethod(pages->layoutTick, "timeout");
+                }
+                shown = preview->findChild<QLabel*>(u"stato"_s)->text();
+                preview->reject();
+            }
+        });
+        dialog->cmdAnteprima->click();
+        QCOMPARE(shown, told);
+    }
+
     // However wide the preview and however long the sheet, every page can be scrolled to: a
     // widget taller than Qt allows would leave the scroll area nothing to scroll.
     void aWidePreviewOfALongSheetScrollsToItsLastPage() {
