@@ -4,6 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -66,8 +68,8 @@ void SheetPreview::layOutSome() {
     }
 }
 
-double SheetPreview::pixelsPerMm() const {
-    const double fitWidth = std::max(100, width() - 2 * kMargin) / m_paper.width();
+double SheetPreview::pixelsPerMm(int wide) const {
+    const double fitWidth = std::max(100, wide - 2 * kMargin) / m_paper.width();
     // No widget is taller than QWIDGETSIZE_MAX, past which the scroll area would hold none of
     // it: a long sheet's pages are drawn smaller, so that the last one can still be reached.
     const double perPage = (kTallest - kMargin) / static_cast<double>(std::max(1LL, m_total));
@@ -75,8 +77,8 @@ double SheetPreview::pixelsPerMm() const {
     return std::min(fitWidth, fitAll);
 }
 
-double SheetPreview::pageStep() const {
-    return m_paper.height() * pixelsPerMm() + kMargin;
+double SheetPreview::pageStep(int wide) const {
+    return m_paper.height() * pixelsPerMm(wide) + kMargin;
 }
 
 void SheetPreview::fitHeight() {
@@ -87,6 +89,23 @@ void SheetPreview::fitHeight() {
 void SheetPreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fitHeight();
+    // Drawn larger or smaller, the page at the top of the view stays there. The scroll area
+    // sets its range once this widget has its new size, so the place is taken after.
+    auto* area =
+        parentWidget() ? qobject_cast<QScrollArea*>(parentWidget()->parentWidget()) : nullptr;
+    const int was = event->oldSize().width();
+    if (area == nullptr || was <= 0 || was == width()) {
+        return;
+    }
+    if (m_pageAtTop) {
+        return; // resized again before the place was taken: the page is the one first seen
+    }
+    m_pageAtTop = (area->verticalScrollBar()->value() - kMargin) / pageStep(was);
+    QTimer::singleShot(0, this, [this, area] {
+        area->verticalScrollBar()->setValue(
+            static_cast<int>(std::lround(kMargin + *m_pageAtTop * pageStep())));
+        m_pageAtTop.reset();
+    });
 }
 
 void SheetPreview::paintEvent(QPaintEvent* event) {

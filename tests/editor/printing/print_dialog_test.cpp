@@ -1025,6 +1025,43 @@ private Q_SLOTS:
         QVERIFY(m_prompts->boxes.empty());
     }
 
+    // Made wider or narrower, the preview keeps the page that was at the top of its view there.
+    void aResizedPreviewKeepsItsPageInView() {
+        writeList(plainList(400));
+        auto dialog = openDialog(400);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QScrollArea view;
+        view.setWidgetResizable(true);
+        auto* pages = new SheetPreview(printer, *m_prompts, dialog->quizSheet());
+        view.setWidget(pages);
+        view.resize(800, 600);
+        view.show();
+        while (!pages->laidOut()) {
+            QVERIFY(QMetaObject::invokeMethod(pages->layoutTick, "timeout"));
+        }
+        // The scroll area's own passes, as its event loop runs them.
+        const auto settle = [] {
+            for (int pass = 0; pass < 3; ++pass) {
+                QCoreApplication::processEvents();
+            }
+        };
+        settle();
+        const auto pageAtTop = [&] {
+            const double step = (pages->height() - 12.0) / static_cast<double>(pages->pages());
+            return (view.verticalScrollBar()->value() - 12) / step;
+        };
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+        const double before = pageAtTop();
+        QVERIFY(before > 5);
+        for (const int width : {1900, 500}) {
+            view.resize(width, 600);
+            settle();
+            QVERIFY2(std::abs(pageAtTop() - before) < 0.01,
+                     qPrintable(u"page %1 at the top, not %2"_s.arg(pageAtTop()).arg(before)));
+        }
+    }
+
     // Once laid out, the preview says how many pages it holds, in words that agree with it.
     void thePreviewTellsItsPages_data() {
         QTest::addColumn<int>("questions");
