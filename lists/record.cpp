@@ -91,14 +91,9 @@ std::size_t separatorIn(std::string_view text, std::size_t from, std::size_t to)
 
 } // namespace
 
-std::optional<long long> RawItem::wholeNumber() const {
+std::optional<long long> RawItem::anyWholeNumber() const {
     if (kind != ItemKind::Number) {
         return std::nullopt;
-    }
-    // Nearly every number of a list is one or two plain digits.
-    if (text.size() <= 2 && text[0] >= '0' && text[0] <= '9' &&
-        (text.size() == 1 || (text[1] >= '0' && text[1] <= '9'))) {
-        return text.size() == 1 ? text[0] - '0' : (text[0] - '0') * 10 + (text[1] - '0');
     }
     std::string_view digits = text;
     if (!digits.empty() && digits.front() == '+') {
@@ -453,15 +448,9 @@ bool plainlyCouldBeWritten(const RawRecord& record, std::string_view body) {
             return false;
         }
     }
-    const std::string_view level = record.items[Level].text;
-    if (record.items[CorrectAnswer].kind != ItemKind::Number ||
-        record.items[Level].kind != ItemKind::Number || level.empty() || level.size() > 2 ||
-        level[0] < '0' || level[0] > '9' ||
-        (level.size() == 2 && (level[1] < '0' || level[1] > '9'))) {
-        return false;
-    }
-    const int value = level.size() == 1 ? level[0] - '0' : (level[0] - '0') * 10 + (level[1] - '0');
-    return value >= 1 && value <= kLevelCount && !holdsControlByte(body);
+    const int level = record.items[Level].twoDigitValue();
+    return record.items[CorrectAnswer].kind == ItemKind::Number && level >= 1 &&
+           level <= kLevelCount && !holdsControlByte(body);
 }
 
 Result<void> checkCouldBeWritten(const RawRecord& record, std::size_t number,

@@ -40,7 +40,27 @@ struct RawItem {
     std::string_view text;
 
     // The numeric value of a number item that is a whole number, else nothing.
-    std::optional<long long> wholeNumber() const;
+    std::optional<long long> wholeNumber() const {
+        if (const int value = twoDigitValue(); value >= 0) {
+            return value;
+        }
+        return anyWholeNumber();
+    }
+    // The value of a number item of one or two plain digits, as nearly every number of a list
+    // is written, else -1: for readers that look at every record.
+    int twoDigitValue() const {
+        const auto digit = [](char c) { return static_cast<unsigned>(c) - '0'; };
+        if (kind != ItemKind::Number || text.empty() || text.size() > 2 || digit(text[0]) > 9) {
+            return -1;
+        }
+        if (text.size() == 1) {
+            return static_cast<int>(digit(text[0]));
+        }
+        return digit(text[1]) > 9 ? -1 : static_cast<int>(digit(text[0]) * 10 + digit(text[1]));
+    }
+
+private:
+    std::optional<long long> anyWholeNumber() const;
 };
 
 struct RawRecord {
