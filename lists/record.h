@@ -100,10 +100,19 @@ public:
     // lie before it, so the list ends there or is refused at its next record.
     bool longBlankRun() const { return m_longBlankRun; }
 
+    // From now on a record laid out as the editor writes it is also looked over for control
+    // bytes as it is read, while its bytes are at hand, so that plainlyWritten() can say.
+    void lookForNoise() { m_lookForNoise = true; }
+    bool looksForNoise() const { return m_lookForNoise; }
+    // Of the record last read, when looking for noise: true when it surely is one the editor
+    // could have written (what plainlyCouldBeWritten says of it), false when it needs a closer
+    // look.
+    bool plainlyWritten() const { return m_plainlyWritten; }
+
 private:
     enum class ItemStep { Read, NeedMore };
     Result<ItemStep> readItem(RawItem& item, Field field, bool afterComma);
-    bool readAsWritten(RawRecord& record);
+    template <bool Look> bool readAsWritten(RawRecord& record);
     std::size_t contentFrom(std::size_t from, std::size_t to);
 
     std::string_view m_text;
@@ -112,6 +121,8 @@ private:
     bool m_final = true;
     bool m_lastWasComma = false;
     bool m_longBlankRun = false;
+    bool m_lookForNoise = false;
+    bool m_plainlyWritten = false;
     std::size_t m_recordStart = 0;
     std::size_t m_separatorAt = 0;
     std::size_t m_contentAt = std::string_view::npos; // where content was last found
