@@ -1,10 +1,12 @@
 #pragma once
 
 #include "result.h"
+#include "writing_marker.h"
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace lists {
@@ -36,7 +38,7 @@ public:
     static Result<ListLock> acquire(const std::filesystem::path& list,
                                     const LockOptions& options = {});
 
-    ListLock(ListLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    ListLock(ListLock&& other) noexcept;
     ListLock& operator=(ListLock&&) = delete;
     ListLock(const ListLock&) = delete;
     ListLock& operator=(const ListLock&) = delete;
@@ -45,10 +47,20 @@ public:
     // The lock file of a list (not following links).
     static std::filesystem::path lockFileOf(const std::filesystem::path& listFile);
 
+    // Whether the list's marker is still this writer's: false when someone removed it, and
+    // another writer may then be writing the list too.
+    bool stillHeld() const;
+    // The same question, to be asked once the lock has moved on (AtomicWriteOptions).
+    std::function<bool()> heldCheck() const;
+
 private:
-    explicit ListLock(int fd) : m_fd(fd) {}
+    ListLock(int fd, std::filesystem::path list, std::filesystem::path lockFile)
+        : m_fd(fd), m_list(std::move(list)), m_lockFile(std::move(lockFile)) {}
 
     int m_fd = -1;
+    std::filesystem::path m_list;
+    std::filesystem::path m_lockFile;
+    std::optional<WritingMarker> m_marker;
 };
 
 } // namespace lists

@@ -322,8 +322,9 @@ TEST(ListWriter, ATemporaryRemovedUnderAWriterIsToldAsAnotherWriter) {
     EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
 }
 
-// A lock file removed or replaced while a writer waits on it locks nothing any more: the
-// waiter must lock the file that now stands beside the list, which another writer may hold.
+// A lock file removed or replaced while it is held or waited on locks nothing any more: the
+// marker keeps the holder's write its own, and a waiter must lock the file that now stands
+// beside the list, which another writer may hold.
 TEST(ListLock, ALockFileReplacedWhileAWriterWaitsIsNotTheLockItTakes) {
     TempFolder folder;
     const auto list = folder / "lista.dom";
@@ -337,11 +338,19 @@ TEST(ListLock, ALockFileReplacedWhileAWriterWaitsIsNotTheLockItTakes) {
         if (!first) {
             return;
         }
-        // Someone deletes the lock file; a third writer makes a new one and holds it; the
-        // first writer finishes, releasing the old one.
+        // Someone deletes the lock file: a third writer makes a new one, but the first one's
+        // marker keeps it out. The first writer finishes, releasing the old one, and the third
+        // then holds the new one.
         std::filesystem::remove(lockFile);
-        holderOfTheNewOne.emplace(std::move(lists::ListLock::acquire(list, {0ms, {}})).value());
+        const auto meanwhile = lists::ListLock::acquire(list, {0ms, {}});
+        ASSERT_FALSE(meanwhile.ok()) << "two writers hold the list at once";
+        EXPECT_EQ(meanwhile.error().owner, lists::WriterIdentity::ofThisProcess().shown);
+        EXPECT_NE(meanwhile.error().message.find("if no program is writing it, remove " +
+                                                 lists::WritingMarker::of(list).string()),
+                  std::string::npos)
+            << meanwhile.error().message;
         first.reset();
+        holderOfTheNewOne.emplace(std::move(lists::ListLock::acquire(list, {0ms, {}})).value());
     };
     auto second = lists::ListLock::acquire(list, options);
     ASSERT_TRUE(holderOfTheNewOne.has_value());
