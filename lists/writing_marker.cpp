@@ -62,6 +62,94 @@ std::string oneLine(std::string text) {
 
 std::atomic<unsigned> takeOvers{0};
 
+class FileHandle {
+public:
+    explicit FileHandle(int fd = -1) : m_fd(fd) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { reset(); }
+    int get() const { return m_fd; }
+    void reset(int fd = -1) {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+bool sameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// What a marker file at `path` says, with the file it was read from, which stays open in
+// `held` (so that no other file gets its number while it is compared); nothing when it is not a
+// regular file or does not say who holds it.
+std::optional<WriterIdentity> readMarker(const std::filesystem::path& path, struct stat& file,
+                                         FileHandle& held) {
+    held.reset(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (held.get() < 0) {
+        return std::nullopt;
+    }
+    errno = 0; // ENOENT is told only of a marker that is gone
+    std::string text(1024, '\0');
+    ssize_t n = -1;
+    if (::fstat(held.get(), &file) == 0 && S_ISREG(file.st_mode)) {
+        n = ::read(held.get(), text.data(), text.size());
+    }
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return WriterIdentity::parse(text);
+}
+
+// Removes the marker `judged`, whose holder has ended. Several writers may judge it at once, and
+// one of them may already have made a marker of its own in its place: so the marker is removed
+// only under a second exclusive file, ".NAME.brivo-writing.breaking", and only if it is still the
+// file judged. No writer removes another's marker but under it, so the check holds to the
+// removal. A breaker whose own holder ended (killed within those few system calls) is put aside
+// under a name of the taker's, and removed only if it is the very file judged.
+void breakStale(const std::filesystem::path& marker, const struct stat& judged,
+                const WriterIdentity& self) {
+    const std::filesystem::path breaker = marker.string() + ".breaking";
+    const FileHandle ours(
+        ::open(breaker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    const int fd = ours.get();
+    if (fd < 0) {
+        struct stat file {};
+        FileHandle held;
+        const auto holder = errno == EEXIST ? readMarker(breaker, file, held) : std::nullopt;
+        if (holder && hasEnded(*holder, self)) {
+            const std::filesystem::path aside = breaker.string() + "." +
+                                                std::to_string(self.process) + "." +
+                                                std::to_string(takeOvers.fetch_add(1));
+            struct stat renamed {};
+            if (::rename(breaker.c_str(), aside.c_str()) == 0 &&
+                ::lstat(aside.c_str(), &renamed) == 0 && !sameFile(renamed, file)) {
+                // A live breaker after all: back where it was, unless one was made meanwhile.
+                if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, breaker.c_str(),
+                                RENAME_NOREPLACE) == 0) {
+                    return;
+                }
+            }
+            ::unlink(aside.c_str());
+        }
+        return; // another writer is breaking it
+    }
+    const std::string text = self.text();
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    struct stat made {};
+    const bool known = ::fstat(fd, &made) == 0;
+    struct stat now {};
+    if (written && ::lstat(marker.c_str(), &now) == 0 && sameFile(now, judged)) {
+        ::unlink(marker.c_str());
+    }
+    struct stat still {};
+    if (!known || (::lstat(breaker.c_str(), &still) == 0 && sameFile(still, made))) {
+        ::unlink(breaker.c_str());
+    }
+}
+
 } // namespace
 
 WriterIdentity WriterIdentity::ofThisProcess(const std::filesystem::path& proc) {
@@ -179,7 +267,8 @@ Result<std::optional<WritingMarker>> WritingMarker::tryTake(const std::filesyste
                 ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
                 ::fstat(fd, &st) == 0;
             const int err = errno;
-            if (::close(fd) != 0 || !written) {
+            if (!written) {
+                ::close(fd);
                 ::unlink(marker.c_str());
                 return Error("cannot write " + named.string() + ": cannot make its marker " +
                                  marker.string() + ": " + std::strerror(err) +
@@ -187,7 +276,7 @@ Result<std::optional<WritingMarker>> WritingMarker::tryTake(const std::filesyste
                              ErrorKind::Io)
                     .withPath(named);
             }
-            return std::optional<WritingMarker>(WritingMarker(marker, st.st_dev, st.st_ino));
+            return std::optional<WritingMarker>(WritingMarker(marker, fd, st.st_dev, st.st_ino));
         }
         if (errno != EEXIST) {
             return Error("cannot write " + named.string() + ": cannot make its marker " +
@@ -197,56 +286,34 @@ Result<std::optional<WritingMarker>> WritingMarker::tryTake(const std::filesyste
                 .withPath(named);
         }
         // Someone holds it: who, and whether they have ended.
-        const int held = ::open(marker.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (held < 0 && errno == ENOENT) {
+        struct stat judged {};
+        FileHandle held;
+        const auto identity = readMarker(marker, judged, held);
+        if (!identity && errno == ENOENT) {
             continue; // just released
         }
-        struct stat judged {};
-        std::string text(1024, '\0');
-        ssize_t n = -1;
-        if (held >= 0) {
-            if (::fstat(held, &judged) == 0 && S_ISREG(judged.st_mode)) {
-                n = ::read(held, text.data(), text.size());
-            }
-            ::close(held);
-        }
-        text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-        const auto identity = WriterIdentity::parse(text);
         holder = identity ? identity->shown : std::string();
         if (!identity || !hasEnded(*identity, self)) {
             return std::optional<WritingMarker>();
         }
-        // Its holder has ended. Every taker renames the marker aside, to a name of its own,
-        // and only the one that finds there the very file it judged goes on.
-        const std::filesystem::path aside = marker.string() + ".stale." +
-                                            std::to_string(self.process) + "." +
-                                            std::to_string(takeOvers.fetch_add(1));
-        if (::rename(marker.c_str(), aside.c_str()) != 0) {
-            continue; // another taker was first
-        }
-        struct stat renamed {};
-        if (::lstat(aside.c_str(), &renamed) == 0 && renamed.st_dev == judged.st_dev &&
-            renamed.st_ino == judged.st_ino) {
-            ::unlink(aside.c_str()); // the dead writer's marker, and no one else's
-            continue;
-        }
-        // Another taker's fresh marker: put back. If a third writer made one meanwhile, the
-        // one renamed here no longer names a holder, who finds that out before writing.
-        if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, marker.c_str(), RENAME_NOREPLACE) != 0) {
-            ::unlink(aside.c_str());
-        }
+        // Its holder has ended: the marker is removed by whoever holds the right to break it.
+        breakStale(marker, judged, self);
     }
     return std::optional<WritingMarker>();
 }
 
 WritingMarker::WritingMarker(WritingMarker&& other) noexcept
-    : m_path(std::move(other.m_path)), m_device(other.m_device), m_inode(other.m_inode) {
+    : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)),
+      m_device(other.m_device), m_inode(other.m_inode) {
     other.m_path.clear();
 }
 
 WritingMarker::~WritingMarker() {
     if (stillHeld()) {
         ::unlink(m_path.c_str());
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
     }
 }
 

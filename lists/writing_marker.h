@@ -65,14 +65,17 @@ public:
     // Whether the marker beside the list is still the one made: false when someone removed it
     // and another writer may have taken it meanwhile.
     bool stillHeld() const;
-    // The same question, asked by whoever holds the result after the marker has moved on.
+    // The same question, asked by whoever holds the result after the marker has moved on, while
+    // the marker lives.
     std::function<bool()> heldCheck() const;
 
 private:
-    WritingMarker(std::filesystem::path path, std::uint64_t device, std::uint64_t inode)
-        : m_path(std::move(path)), m_device(device), m_inode(inode) {}
+    WritingMarker(std::filesystem::path path, int fd, std::uint64_t device, std::uint64_t inode)
+        : m_path(std::move(path)), m_fd(fd), m_device(device), m_inode(inode) {}
 
     std::filesystem::path m_path;
+    // Kept open so that, while it is held, no other file can have its number.
+    int m_fd = -1;
     std::uint64_t m_device = 0;
     std::uint64_t m_inode = 0;
 };
