@@ -458,8 +458,8 @@ Result<void> AtomicFile::commit() {
         Error gone = abandon("write", 0);
         gone.kind = ErrorKind::ChangedOnDisk;
         gone.message = "cannot write " + m_target.string() +
-                       ": another program is writing it at the same time (the mark that this "
-                       "write held was removed meanwhile); nothing was written";
+                       ": another program is writing it at the same time (the marker this "
+                       "write held beside it was removed meanwhile); nothing was written";
         return gone;
     }
     if (fails(AtomicStep::Check) || !stillAsBegun()) {

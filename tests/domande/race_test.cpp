@@ -132,6 +132,12 @@ protected:
         EXPECT_TRUE(busy || changed) << writer.status << ": " << writer.said;
         EXPECT_EQ(writer.said.find("No such file"), std::string::npos) << writer.said;
     }
+    // Writers that exclude each other meet no other's write: one that fails has waited its
+    // turn for too long.
+    static void expectRefusedForWaiting(const Writer& writer) {
+        expectToldClearly(writer);
+        EXPECT_EQ(writer.status, 2) << writer.said;
+    }
     // Once the writer's temporary is there, it has begun on the list: puts nuova.dom in its
     // place then, as another program would, without the lock. False when the writer was done
     // before its temporary was seen, so the round proves nothing.
@@ -175,8 +181,10 @@ private:
 };
 
 // Three merges and a dedupe at once, on a filesystem whose locks work, on one whose flock
-// excludes no one, and on one where no lock excludes anyone (then only the check before the
-// rename stands between them): whichever writers report done, all their writes are in the list.
+// excludes no one, and on one where no lock excludes anyone (then the writers' marker stands
+// between them, and the check before the rename behind it): whichever writers report done, all
+// their writes are in the list, and a writer that does not is refused only for waiting too
+// long, never for meeting another's write.
 class FourWriters : public ListRace, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FourWriters, EveryWriteReportedAsDoneIsInTheList) {
@@ -187,8 +195,7 @@ TEST_P(FourWriters, EveryWriteReportedAsDoneIsInTheList) {
                  questions("aggiunta " + std::to_string(k), kAdded));
     }
     const std::string base = questions("domanda", 15);
-    // Without locks, most writers are told that another one wrote first: more rounds, so that
-    // some writes report done.
+    // Without locks the marker alone excludes: more rounds.
     const int rounds =
         preload != nullptr && std::string_view(preload) == BRIVO_NO_LOCK_SHIM ? 30 : 4;
     int done = 0;
@@ -212,13 +219,13 @@ TEST_P(FourWriters, EveryWriteReportedAsDoneIsInTheList) {
                 EXPECT_TRUE(found) << "round " << round << ": merge " << k << " was lost";
             } else {
                 EXPECT_FALSE(found);
-                expectToldClearly(writers[k]);
+                expectRefusedForWaiting(writers[k]);
             }
         }
         if (writers[3].status == 0) {
             EXPECT_EQ(texts.at("domanda 0"), 1) << "round " << round << ": the dedupe was lost";
         } else {
-            expectToldClearly(writers[3]);
+            expectRefusedForWaiting(writers[3]);
         }
         EXPECT_TRUE(leftNothingBehind());
     }
