@@ -257,6 +257,12 @@ Result<std::optional<WritingMarker>> WritingMarker::tryTake(const std::filesyste
                                                             std::string& holder) {
     const std::filesystem::path marker = of(list);
     const WriterIdentity self = WriterIdentity::ofThisProcess();
+    const auto cannotMake = [&](int err) {
+        return Error("cannot write " + named.string() + ": cannot make its marker " +
+                         marker.string() + ": " + std::strerror(err) + "; nothing was written",
+                     ErrorKind::Io)
+            .withPath(named);
+    };
     for (int tries = 0; tries < 4; ++tries) {
         const int fd =
             ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -270,20 +276,12 @@ Result<std::optional<WritingMarker>> WritingMarker::tryTake(const std::filesyste
             if (!written) {
                 ::close(fd);
                 ::unlink(marker.c_str());
-                return Error("cannot write " + named.string() + ": cannot make its marker " +
-                                 marker.string() + ": " + std::strerror(err) +
-                                 "; nothing was written",
-                             ErrorKind::Io)
-                    .withPath(named);
+                return cannotMake(err);
             }
             return std::optional<WritingMarker>(WritingMarker(marker, fd, st.st_dev, st.st_ino));
         }
         if (errno != EEXIST) {
-            return Error("cannot write " + named.string() + ": cannot make its marker " +
-                             marker.string() + ": " + std::strerror(errno) +
-                             "; nothing was written",
-                         ErrorKind::Io)
-                .withPath(named);
+            return cannotMake(errno);
         }
         // Someone holds it: who, and whether they have ended.
         struct stat judged {};
