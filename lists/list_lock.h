@@ -21,16 +21,17 @@ struct LockOptions {
 // The writers' lock of one list, held from reading it to putting its new content in place, so
 // that two programs writing one list (domande, the editor) never lose a write.
 //
-// The lock is taken on a file beside the list, ".NAME.brivo-lock", which is made once and never
-// replaced or removed: a lock on the list file itself would be left behind on the old file by
-// every write. It is an open-file-description lock (fcntl), which the kernel releases when its
-// holder ends however it ends, and which NFS and SMB carry to the server, so it excludes
-// programs on other machines too; flock, which those filesystems keep on one machine, serves
-// only where there are no such locks. The holder writes who it is into the file, so that one
-// who waits can say who holds the list. The lock is taken whether or not the list exists yet,
-// so that a first write excludes others as any later one does. A list reached through symbolic
-// links is locked beside the file they name. Readers take no lock; a list is always complete
-// on disk, being replaced by a rename.
+// The lock is taken on a file beside the list, ".NAME.brivo-lock", which is never replaced: a
+// lock on the list file itself would be left behind on the old file by every write. (It is
+// removed again only when there is no list and nothing was written.) It is an open-file-description
+// lock (fcntl), which the kernel releases when its holder ends however it ends, and which NFS and
+// SMB carry to the server, so it excludes programs on other machines too; flock, which those
+// filesystems keep on one machine, serves only where there are no such locks. The holder writes who
+// it is into the file, so that one who waits can say who holds the list. The lock is taken whether
+// or not the list exists yet, so that a first write excludes others as any later one does. Under
+// the lock the holder also takes the list's WritingMarker, which excludes where no lock does. A
+// list reached through symbolic links is locked beside the file they name. Readers take no lock; a
+// list is always complete on disk, being replaced by a rename.
 class ListLock {
 public:
     // Refuses with ErrorKind::Locked after `options.wait`, naming the list and, in
