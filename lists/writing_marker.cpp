@@ -228,6 +228,9 @@ bool hasEnded(const WriterIdentity& holder, const WriterIdentity& self,
     if (holder.host.empty() || holder.host != self.host) {
         return false;
     }
+    if (!holder.machine.empty() && !self.machine.empty() && holder.machine != self.machine) {
+        return false; // a machine (or a container) that happens to have the same name
+    }
     const bool bootsKnown = !holder.boot.empty() && !self.boot.empty();
     if (bootsKnown && holder.boot != self.boot) {
         // A boot ago on this very machine; a machine of the same name may be writing.

@@ -31,9 +31,10 @@ struct WriterIdentity {
 };
 
 // Whether `holder` has provably ended, as `self` sees it from its machine. A holder on another
-// host is never judged: it may be writing. On this host it has ended when this machine booted
-// since, or when its process is gone, or when the process of that number started at another
-// time than it did. Without /proc a live process of that number counts as the holder.
+// host, or on another machine of the same name, is never judged: it may be writing. On this host it
+// has ended when this machine booted since, or when its process is gone, or when the process of
+// that number started at another time than it did. Without /proc a live process of that number
+// counts as the holder.
 bool hasEnded(const WriterIdentity& holder, const WriterIdentity& self,
               const std::filesystem::path& proc = "/proc");
 

@@ -60,6 +60,8 @@ TEST(WriterIdentity, AHolderHasEndedOnlyWhenItIsProvable) {
          false},
         {"another boot of a machine of the same name",
          with([](auto& h) { h.boot = "another-boot", h.machine.clear(); }), false, false},
+        {"an ended process on another machine of the same name",
+         with([&](auto& h) { h.process = ended, h.machine = "another-machine"; }), false, false},
         {"no process named", with([](auto& h) { h.process = 0; }), false, false},
     };
     for (const auto& each : cases) {
