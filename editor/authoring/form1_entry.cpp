@@ -147,19 +147,24 @@ bool Form1::saveFields() {
     return true;
 }
 
+bool Form1::writeReadOnlyAnyway(const lists::Error& refusal) {
+    // The author may own the list and have made it read-only only to guard it.
+    const QString rights = readOnlyRights(refusal);
+    return tell(QStringLiteral("La lista %1 è di sola lettura%2. Scriverla comunque?")
+                    .arg(m_state.currentListPath,
+                         rights.isEmpty() ? QString()
+                                          : QStringLiteral(" (permessi %1)").arg(rights)),
+                QStringLiteral("Attenzione:"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+                Prompts::Answer::No) == Prompts::Answer::Yes;
+}
+
 lists::Result<void>
 Form1::writeAllowingReadOnly(const std::function<lists::Result<void>()>& write) {
     auto written = write();
     if (written || written.error().kind != lists::ErrorKind::ReadOnly) {
         return written;
     }
-    // The author may own the list and have made it read-only only to guard it.
-    const QString rights = readOnlyRights(written.error());
-    if (tell(QStringLiteral("La lista %1 è di sola lettura%2. Scriverla comunque?")
-                 .arg(m_state.currentListPath,
-                      rights.isEmpty() ? QString() : QStringLiteral(" (permessi %1)").arg(rights)),
-             QStringLiteral("Attenzione:"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
-             Prompts::Answer::No) != Prompts::Answer::Yes) {
+    if (!writeReadOnlyAnyway(written.error())) {
         return lists::Error("the author kept the read-only list as it is",
                             lists::ErrorKind::Cancelled);
     }
@@ -195,23 +200,34 @@ void Form1::deleteCommand() {
     if (refuseDuringRemoval()) {
         return;
     }
-    // The typing goes with the question, so it is asked about first, as every command asks.
+    const int n = m_shownRow;
     const bool wasNew = m_state.nuova == QStringLiteral("si");
-    if (!keepTypedWork()) {
-        return;
-    }
-    if (wasNew) {
-        if (m_state.nuova == QStringLiteral("si")) { // not saved: the new question is dropped
+    if (wasNew || n < 0 || !m_session->isOpen()) {
+        // Typing for no stored question is asked about first, as every command asks; the list
+        // stays as it is.
+        if (!keepTypedWork()) {
+            return;
+        }
+        if (wasNew && m_state.nuova == QStringLiteral("si")) { // not saved: it is dropped
             fillFields(-1);
             m_state.nuova = QStringLiteral("no");
         }
         return;
     }
-    const int n = m_shownRow;
-    if (n < 0 || !m_session->isOpen() || listChangedBehindOurBack()) {
-        return; // nothing selected: the list stays as it is
+    if (listChangedBehindOurBack()) {
+        return;
     }
-    // "Annulla" in the Modifica menu brings it back, so nothing is asked.
+    // Edits to the question that goes would be saved only to be deleted: the author is told
+    // they go with it. "Annulla" in the Modifica menu brings the question back, so an
+    // unchanged one goes unasked.
+    if (fieldsChanged() &&
+        tell(QStringLiteral("Cancellare la domanda selezionata? Le modifiche non salvate nei "
+                            "campi andranno perse con essa; Modifica > Annulla riporterà la "
+                            "domanda com'era salvata."),
+             QStringLiteral("Cancella"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+             Prompts::Answer::No) != Prompts::Answer::Yes) {
+        return;
+    }
     const auto removed =
         writeAllowingReadOnly([&] { return m_session->remove(static_cast<std::size_t>(n)); });
     if (!removed) {

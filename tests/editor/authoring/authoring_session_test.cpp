@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+
+#include <cstdio>
 
 // The editor as an author uses it: nothing typed or stored is lost, undo and redo, the
 // keyboard alone.
@@ -312,6 +315,135 @@ private Q_SLOTS:
                      qPrintable(f->lastBox().text));
             QVERIFY(f->window->state().currentListPath.isEmpty());
         }
+    }
+
+    // A list lost behind the window (noise, or gone) leaves the typing in the fields, and the
+    // next command that would replace them says so first.
+    void typingOutlivesAListLostBehindTheWindow_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("vanished");
+        QTest::newRow("Carica lista, kept") << "Carica lista" << int(Prompts::Answer::Yes) << false;
+        QTest::newRow("Carica lista, dropped")
+            << "Carica lista" << int(Prompts::Answer::No) << true;
+        QTest::newRow("Carica lista, Annulla")
+            << "Carica lista" << int(Prompts::Answer::Cancel) << false;
+        QTest::newRow("Nuova lista, kept") << "Nuova lista" << int(Prompts::Answer::Yes) << true;
+        QTest::newRow("Esci, lost") << "Esci" << int(Prompts::Answer::Yes) << true;
+        QTest::newRow("Esci, stays") << "Esci" << int(Prompts::Answer::No) << false;
+    }
+    void typingOutlivesAListLostBehindTheWindow() {
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        QFETCH(bool, vanished);
+        const auto answered = static_cast<Prompts::Answer>(answer);
+        openThree();
+        f->makeList(QStringLiteral("altra.dom"), EditorFixture::line("Altra"));
+        f->click(1);
+        f->window->Text3->setText(QStringLiteral("digitata"));
+        if (vanished) {
+            QVERIFY(QFile::remove(f->path(QStringLiteral("l.dom"))));
+        } else {
+            QFile noise(f->path(QStringLiteral("l.dom")));
+            QVERIFY(noise.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            noise.write(QByteArray(3000, '\x7f'));
+        }
+        f->window->listFileChanged();
+        QVERIFY2(f->lastBox().text.contains(QStringLiteral("non è stata salvata e vi resta")),
+                 qPrintable(f->lastBox().text));
+        QCOMPARE(f->window->Text3->text(), QStringLiteral("digitata"));
+        f->prompts.boxes.clear();
+        f->prompts.answers = {answered};
+        const QString next =
+            f->path(action == QLatin1String("Nuova lista") ? QStringLiteral("nuova.dom")
+                                                           : QStringLiteral("altra.dom"));
+        f->prompts.files = {next};
+        if (action == QLatin1String("Carica lista")) {
+            f->window->carica->trigger();
+        } else if (action == QLatin1String("Nuova lista")) {
+            f->window->newlist->trigger();
+        } else {
+            f->window->esci->trigger();
+        }
+        QVERIFY(!f->prompts.boxes.empty());
+        QVERIFY2(f->prompts.boxes.front().text.startsWith(
+                     QStringLiteral("La domanda scritta nei campi non è stata salvata, e nessuna "
+                                    "lista è aperta in cui salvarla")),
+                 qPrintable(f->prompts.boxes.front().text));
+        if (action == QLatin1String("Esci")) {
+            QCOMPARE(f->prompts.boxes.front().defaultAnswer, Prompts::Answer::No);
+            QCOMPARE(f->quits, answered == Prompts::Answer::Yes ? 1 : 0);
+            QCOMPARE(f->window->Text3->text(), QStringLiteral("digitata"));
+            return;
+        }
+        if (answered == Prompts::Answer::Cancel) {
+            QVERIFY(f->window->state().currentListPath.isEmpty());
+            QCOMPARE(f->window->Text3->text(), QStringLiteral("digitata"));
+            return;
+        }
+        QCOMPARE(f->window->state().currentListPath, next);
+        if (answered == Prompts::Answer::No) {
+            QVERIFY(f->window->Text3->text().isEmpty());
+            return;
+        }
+        // Kept for the list now open: Salva adds it there, and nothing is asked on the way.
+        QCOMPARE(f->window->Text3->text(), QStringLiteral("digitata"));
+        QVERIFY(f->window->statusBar()->currentMessage().contains(QStringLiteral("rimasta")));
+        QVERIFY(f->window->fieldsChanged());
+        f->prompts.boxes.clear();
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QCOMPARE(f->prompts.boxes.size(), std::size_t(0));
+        QCOMPARE(f->entries().last(), QStringLiteral("Due"));
+        QVERIFY(f->plainOf(next == f->path(QStringLiteral("altra.dom"))
+                               ? QStringLiteral("altra.dom")
+                               : QStringLiteral("nuova.dom"))
+                    .find("\"Due\",\"digitata\"") != std::string::npos);
+    }
+
+    // The folder's watcher heard while a box was up, or while duplicates were being removed,
+    // is not lost: the list is read again as soon as they end, typing and selection kept.
+    void aListChangedWhileABoxIsUpIsReadAgainWhenItCloses() {
+        openThree();
+        f->click(1);
+        f->window->Text3->setText(QStringLiteral("digitata"));
+        QDialog box(f->window.get());
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        QCOMPARE(QApplication::activeModalWidget(), &box);
+        f->makeList(QStringLiteral("l.dom"), EditorFixture::line("Zero") + three());
+        f->window->listFileChanged(); // what the folder's watcher calls
+        QCOMPARE(f->entries(), (QStringList{"Uno", "Due", "Tre"})); // not under the box
+        box.hide();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(f->entries(), (QStringList{"Zero", "Uno", "Due", "Tre"}));
+        QCOMPARE(f->window->selectedEntry(), 2);
+        QCOMPARE(f->window->Text3->text(), QStringLiteral("digitata"));
+        QVERIFY(f->window->statusBar()->currentMessage().contains(QStringLiteral("ricaricata")));
+        QVERIFY(f->prompts.boxes.empty());
+    }
+    void aListChangedDuringTheRemovalIsReadAgainWhenItEnds() {
+        f->makeList(QStringLiteral("l.dom"), three() + EditorFixture::line("Due", 2, 7));
+        f->load(QStringLiteral("l.dom"));
+        f->click(0);
+        const std::string theirs = EditorFixture::line("Zero") + three();
+        // The removal holds the list's lock: a program that takes none moves its copy in.
+        f->makeList(QStringLiteral("loro.dom"), theirs);
+        f->prompts.onBox = [&](const ScriptedPrompts::Box&) {
+            QVERIFY(::rename(qPrintable(f->path(QStringLiteral("loro.dom"))),
+                             qPrintable(f->path(QStringLiteral("l.dom")))) == 0);
+            f->window->listFileChanged();
+        };
+        f->window->dopp->trigger();
+        f->prompts.answers = {Prompts::Answer::Cancel}; // at the review
+        f->window->finishRemoval();
+        f->prompts.onBox = {};
+        QCOMPARE(f->entries().size(), 4); // not yet: the review's end reads it
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(f->entries(), (QStringList{"Zero", "Uno", "Due", "Tre"}));
+        QCOMPARE(f->window->selectedEntry(), 1);
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Uno"));
+        QVERIFY(f->window->statusBar()->currentMessage().contains(QStringLiteral("ricaricata")));
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), theirs);
     }
 
     void aWaitForAnotherWritersLockIsShownThenCleared() {
