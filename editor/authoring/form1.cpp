@@ -722,6 +722,9 @@ void Form1::buildFilter() {
         const int shown = m_shownRow;
         refreshEntries();
         markSelected(shown); // still selected when it passes the filter
+        if (selectedEntry() < 0) {
+            domandevecchie->scrollToTop(); // the old offset means nothing in other entries
+        }
         Image1->setShownLevel(filteredLevel);
     };
     connect(filtro, &QLineEdit::textChanged, this, apply);
@@ -991,6 +994,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == domandevecchie->viewport() && event->type() == QEvent::MouseButtonPress) {
         m_rowBeforePress = selectedEntry();
+    }
+    if (watched == filtro && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !filtro->text().isEmpty()) {
+        filtro->clear(); // as a search field does
+        return true;
     }
     if (watched == domandevecchie && event->type() == QEvent::KeyPress && selectedEntry() < 0 &&
         m_model->rowCount() > 0) {

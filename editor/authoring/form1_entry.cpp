@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStatusBar>
 
 namespace editor {
 
@@ -240,7 +241,15 @@ void Form1::deleteCommand() {
         return;
     }
     markSelected(-1);
+    for (QLineEdit* field : fields()) {
+        // Their own undo would bring back typing for a question that is gone; Ctrl+Z in a
+        // field now takes back the delete.
+        field->setText(field->text());
+    }
     rememberFields(-1); // the fields keep what they show, which belongs to no entry now
+    statusBar()->showMessage(QStringLiteral("Domanda cancellata: Modifica > Annulla (Ctrl+Z) la "
+                                            "riporta."),
+                             10000);
 }
 
 void Form1::newQuestionCommand() {

@@ -499,6 +499,10 @@ private Q_SLOTS:
         QCOMPARE(f->window->Text2->text(), QStringLiteral("Chi dipinse?"));
         f->window->filtro->clear();
         QCOMPARE(f->window->selectedEntry(), 1); // still selected with the filter gone
+        // Escape empties the filter, as in a search field.
+        f->window->filtro->setText(QStringLiteral("dove"));
+        QTest::keyClick(f->window->filtro, Qt::Key_Escape);
+        QCOMPARE(f->window->filtro->text(), QString());
 
         editor::LevelChart* chart = f->window->Image1;
         int y = 0;

@@ -4,10 +4,12 @@
 #include "editor_fixture.h"
 #include "lists/list_lock.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 
 // Question entry: the validation table, the add step, "Salva", "Cancella", "Nuova",
 // "Cancella Campi", the steppers and the prize tool tip.
@@ -227,12 +229,18 @@ private Q_SLOTS:
         QCOMPARE(f->plainOf(QStringLiteral("l.dom")), before); // kept, typing and all
         QCOMPARE(f->window->Text3->text(), QStringLiteral("corretta"));
         QCOMPARE(f->window->selectedEntry(), 3);
+        QTest::keyClicks(f->window->Text3, QStringLiteral("!")); // typing of the field's own
         f->prompts.answers = {Prompts::Answer::Yes};
         QTest::mouseClick(f->window->Command3, Qt::LeftButton);
         QCOMPARE(f->entries(), (QStringList{"Domanda 0", "Domanda 1", "Domanda 2", "Domanda 4"}));
         QCOMPARE(f->plainOf(QStringLiteral("l.dom")).find("corretta"), std::string::npos);
         QCOMPARE(f->window->session().history().count(), 1); // one write: no save first
-        f->window->undoAction->trigger();
+        QVERIFY(f->window->statusBar()->currentMessage().startsWith(
+            QStringLiteral("Domanda cancellata")));
+        // Ctrl+Z in a field takes back the delete, not typing for the question gone.
+        QApplication::setActiveWindow(f->window.get());
+        f->window->Text3->setFocus();
+        QTest::keyClick(f->window->Text3, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f->plainOf(QStringLiteral("l.dom")), before);
 
         QTest::mouseClick(f->window->Command5, Qt::LeftButton);
