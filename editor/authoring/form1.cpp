@@ -771,9 +771,8 @@ bool Form1::keepTypedWork(bool intoNextList) {
             Text2->setFocus();
             return false;
         }
-        switch (tell(unsaved + QStringLiteral(". Tenerla nei campi, per salvarla nella lista che "
-                                              "si apre?"),
-                     QString(), Prompts::Icon::Question, Prompts::Buttons::YesNoCancel)) {
+        switch (tell(unsaved + QStringLiteral(". Salvarla nella lista che si apre?"), QString(),
+                     Prompts::Icon::Question, Prompts::Buttons::YesNoCancel)) {
         case Prompts::Answer::Yes:
             m_carryFields = true;
             return true;
@@ -885,12 +884,11 @@ void Form1::reloadQuestionList() {
         fillFields(-1);
         return;
     }
-    // Kept, still unsaved, for this list: Salva adds them to it.
+    // The author chose to save the typing into this list: a new question of it. A rule it
+    // breaks is told, and the typing stays in the fields.
     m_carryFields = false;
     m_shownRow = -1;
-    statusBar()->showMessage(QStringLiteral("La domanda scritta è rimasta nei campi: Salva la "
-                                            "aggiunge a questa lista."),
-                             10000);
+    saveFields();
 }
 
 int Form1::selectedEntry() const {

@@ -151,7 +151,7 @@ private:
     // Asks "salvare?" when the fields were changed; false when the author chose Annulla, or
     // the save failed, and what was about to replace the fields must not. With no list open
     // to save them into, the author is told so; where a list is about to be opened
-    // (`intoNextList`), the fields may be kept for it.
+    // (`intoNextList`), they may be saved into it once it is.
     bool keepTypedWork(bool intoNextList = false);
     // Whether a list refused as read-only is to be written all the same (the author is asked).
     bool writeReadOnlyAnyway(const lists::Error& refusal);
@@ -219,7 +219,7 @@ private:
     bool m_ending = false;
     bool m_selecting = false;   // the program itself is changing the selection
     int m_rowBeforePress = -1;  // the entry selected when the list box was last pressed
-    bool m_carryFields = false; // the author keeps the typed fields for the list opened next
+    bool m_carryFields = false; // the typed fields are saved into the list opened next
     bool m_changeHeard = false; // the folder changed while a box was up or a removal ran
     QPointer<QWidget> m_boxUp;  // the box whose end reads the list again
 

@@ -7,6 +7,7 @@
 #include "lists/file_source.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <string>
 #include <vector>
@@ -66,9 +67,11 @@ CsvRead readCsv(const QString& path, lists::CsvEncoding encoding) {
 } // namespace
 
 void Form1::importCsvCommand() {
-    if (refuseDuringRemoval() || !keepTypedWork()) {
+    // With no list open, the import makes one, which can take the typing too.
+    if (refuseDuringRemoval() || !keepTypedWork(true)) {
         return;
     }
+    const auto carried = qScopeGuard([this] { m_carryFields = false; });
     const QString csv = m_services.prompts.openFile(QStringLiteral("Importa domande da CSV:"),
                                                     kCsvFilter, QString());
     if (!csv.isEmpty()) {

@@ -2,6 +2,7 @@
 #include "editor/authoring/entry_rules.h"
 #include "editor/authoring/form1.h"
 #include "editor/authoring/list_session.h"
+#include "editor/authoring/question_list_model.h"
 #include "lists/question_rules.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/palette.h"
@@ -11,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
@@ -144,6 +146,15 @@ bool Form1::saveFields() {
     } else {
         markSelected(-1);
         fillFields(-1);
+        // The fields empty for the next one: the list box shows where this one went, at the
+        // end, out of sight in a long list.
+        const int added = static_cast<int>(count()) - 1;
+        if (const int row = m_model->rowOf(added); row >= 0) {
+            domandevecchie->scrollTo(m_model->index(row));
+        }
+        statusBar()->showMessage(
+            QStringLiteral("Domanda aggiunta in fondo alla lista, al n. %1.").arg(added + 1),
+            10000);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +128,8 @@ private Q_SLOTS:
         }
         QTest::mouseClick(f->window->Command4, Qt::LeftButton);
         QCOMPARE(f->entries(), (QStringList{"Uno", "Due", "Tre", "Quattro"}));
+        QCOMPARE(f->window->statusBar()->currentMessage(),
+                 QStringLiteral("Domanda aggiunta in fondo alla lista, al n. 4."));
     }
 
     void undoAndRedoWalkEveryEditAsOneWriteEach() {
@@ -386,18 +389,13 @@ private Q_SLOTS:
             QVERIFY(f->window->Text3->text().isEmpty());
             return;
         }
-        // Kept for the list now open: Salva adds it there, and nothing is asked on the way.
-        QCOMPARE(f->window->Text3->text(), QStringLiteral("digitata"));
-        QVERIFY(f->window->statusBar()->currentMessage().contains(QStringLiteral("rimasta")));
-        QVERIFY(f->window->fieldsChanged());
-        f->prompts.boxes.clear();
-        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
-        QCOMPARE(f->prompts.boxes.size(), std::size_t(0));
+        // Saved into the list now open, as a question of its own.
+        QCOMPARE(f->prompts.boxes.size(), std::size_t(2)); // the question, the file dialog
         QCOMPARE(f->entries().last(), QStringLiteral("Due"));
-        QVERIFY(f->plainOf(next == f->path(QStringLiteral("altra.dom"))
-                               ? QStringLiteral("altra.dom")
-                               : QStringLiteral("nuova.dom"))
-                    .find("\"Due\",\"digitata\"") != std::string::npos);
+        QVERIFY(f->plainOf(QFileInfo(next).fileName()).find("\"Due\",\"digitata\"") !=
+                std::string::npos);
+        QVERIFY(f->window->Text3->text().isEmpty());
+        QVERIFY(!f->window->fieldsChanged());
     }
 
     // The folder's watcher heard while a box was up, or while duplicates were being removed,
