@@ -256,12 +256,15 @@ void Form1::startRemoval() {
         watcher->deleteLater();
         DuplicateGroups found = watcher->result();
         if (found.failed || m_stopRemoval || m_ending) {
+            const QPointer<QWidget> focus = m_focusBeforeRemoval;
             endRemoval();
             if (found.failed && found.failed->kind == lists::ErrorKind::ReadOnly && !m_ending) {
-                // Refused before the scan began: the whole removal runs again when allowed.
+                // Refused before the scan began: the whole removal runs again when allowed,
+                // and gives the keyboard back where the author left it, not where the box did.
                 if (writeReadOnlyAnyway(*found.failed)) {
                     m_session->setReplaceReadOnly(true);
                     startRemoval();
+                    m_focusBeforeRemoval = focus;
                 }
                 return;
             }
