@@ -942,7 +942,9 @@ void Form1::fillFields(int n) {
     const auto all = fields();
     if (n < 0 || static_cast<std::size_t>(n) >= count()) {
         for (QLineEdit* field : all) {
-            field->clear();
+            // Not clear(), which a field can undo: Ctrl+Z would bring back into it what was
+            // just saved or dropped, rather than reach the list's history.
+            field->setText(QString());
         }
         rememberFields(-1);
         return;

@@ -269,9 +269,7 @@ void Form1::newQuestionCommand() {
     }
     markSelected(-1);
     m_state.nuova = QStringLiteral("si");
-    for (QLineEdit* field : fields()) {
-        field->clear();
-    }
+    fillFields(-1);
     Text2->setText(kNewQuestionText);
     rememberFields(-1);
     // Typing replaces the prompt.

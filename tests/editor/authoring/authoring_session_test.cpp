@@ -632,6 +632,30 @@ private Q_SLOTS:
         QCOMPARE(f->plainOf(QStringLiteral("l.dom")), three());
         QTest::keyClick(f->window->Text2, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f->entries().last(), QStringLiteral("Uno bis"));
+        // A new question saved empties the fields for good: Ctrl+Z takes back the add, and
+        // after Nuova no field brings back what it held.
+        QTest::mouseClick(f->window->Command5, Qt::LeftButton);
+        for (QLineEdit* field :
+             {f->window->Text2, f->window->Text3, f->window->Text4, f->window->Text5,
+              f->window->Text6, f->window->Text7, f->window->Text8}) {
+            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier); // the field's own, if any
+            QVERIFY2(field == f->window->Text2 || field->text().isEmpty(),
+                     qPrintable(field->text()));
+        }
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")).find("Uno bis"), std::string::npos);
+        f->window->redoAction->trigger();
+        QTest::mouseClick(f->window->Command5, Qt::LeftButton);
+        f->window->Text2->setFocus();
+        QTest::keyClicks(f->window->Text2, QStringLiteral("Quattro"));
+        for (QLineEdit* field : {f->window->Text3, f->window->Text4, f->window->Text5,
+                                 f->window->Text6, f->window->Text7, f->window->Text8}) {
+            field->setText(QStringLiteral("1"));
+        }
+        QTest::keyClick(f->window->Text2, Qt::Key_Return);
+        QCOMPARE(f->entries().size(), 4);
+        QTest::keyClick(f->window->Text2, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f->entries().size(), 3);
+        QVERIFY(f->window->Text2->text().isEmpty());
     }
 
     void aPastedLineBreakBecomesABlank() {
