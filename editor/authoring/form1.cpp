@@ -301,6 +301,7 @@ void Form1::buildControls() {
     Command6 = makeButton(QStringLiteral("Command6"), QStringLiteral("Annulla"),
                           QStringLiteral("Annulla l'eliminazione dei doppioni"), 3000, 1800, 2145,
                           495, Picture1);
+    Command6->installEventFilter(this); // Escape
     Picture1->hide();
 
     // Tab order along the window: the list, the question, its answers, the numbers, the buttons.
@@ -994,6 +995,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == domandevecchie->viewport() && event->type() == QEvent::MouseButtonPress) {
         m_rowBeforePress = selectedEntry();
+    }
+    if (watched == Command6 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        Command6->click(); // the key that stops a long wait, where the keyboard is meanwhile
+        return true;
     }
     if (watched == filtro && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !filtro->text().isEmpty()) {

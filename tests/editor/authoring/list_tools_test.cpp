@@ -281,6 +281,10 @@ private Q_SLOTS:
         QCOMPARE(f->window->state().annulla, QStringLiteral("si"));
         QCOMPARE(f->entries().size(), 2);
         QCOMPARE(QApplication::focusWidget(), f->window->Text4);
+        // Escape stops it too, as it stops any long wait.
+        removeDuplicates([&] { QTest::keyClick(f->window->windowHandle(), Qt::Key_Escape); });
+        QVERIFY(f->prompts.boxes.empty());
+        QCOMPARE(f->entries().size(), 2);
     }
 
     // Refused on the status line: a box would run the rest of the removal (its review, its
