@@ -135,7 +135,9 @@ void Form1::importCsv(const QString& csv, bool intoNewList) {
         m_state.currentListPath = path;
         stampas->setEnabled(true);
         enableQuestionButtons();
-        reloadQuestionList();
+        if (!m_carryFields) {
+            reloadQuestionList();
+        } // else the typing goes in after the rows, below, and stays in the fields if refused
     }
     const std::size_t rows = read.lines.size();
     const auto written = writeAllowingReadOnly([&] {

@@ -332,6 +332,10 @@ private Q_SLOTS:
         QTest::newRow("Carica lista, Annulla")
             << "Carica lista" << int(Prompts::Answer::Cancel) << false;
         QTest::newRow("Nuova lista, kept") << "Nuova lista" << int(Prompts::Answer::Yes) << true;
+        QTest::newRow("Importa da CSV, kept")
+            << "Importa da CSV" << int(Prompts::Answer::Yes) << false;
+        QTest::newRow("Importa da CSV, a rule broken")
+            << "Importa da CSV, no level" << int(Prompts::Answer::Yes) << false;
         QTest::newRow("Esci, lost") << "Esci" << int(Prompts::Answer::Yes) << true;
         QTest::newRow("Esci, stays") << "Esci" << int(Prompts::Answer::No) << false;
     }
@@ -344,6 +348,10 @@ private Q_SLOTS:
         f->makeList(QStringLiteral("altra.dom"), EditorFixture::line("Altra"));
         f->click(1);
         f->window->Text3->setText(QStringLiteral("digitata"));
+        const bool noLevel = action.endsWith(QLatin1String("no level"));
+        if (noLevel) {
+            f->window->Text8->clear();
+        }
         if (vanished) {
             QVERIFY(QFile::remove(f->path(QStringLiteral("l.dom"))));
         } else {
@@ -357,14 +365,23 @@ private Q_SLOTS:
         QCOMPARE(f->window->Text3->text(), QStringLiteral("digitata"));
         f->prompts.boxes.clear();
         f->prompts.answers = {answered};
+        const bool csv = action.startsWith(QLatin1String("Importa da CSV"));
         const QString next =
-            f->path(action == QLatin1String("Nuova lista") ? QStringLiteral("nuova.dom")
-                                                           : QStringLiteral("altra.dom"));
+            f->path(action == QLatin1String("Carica lista") ? QStringLiteral("altra.dom")
+                                                            : QStringLiteral("nuova.dom"));
         f->prompts.files = {next};
         if (action == QLatin1String("Carica lista")) {
             f->window->carica->trigger();
         } else if (action == QLatin1String("Nuova lista")) {
             f->window->newlist->trigger();
+        } else if (csv) {
+            QFile rows(f->path(QStringLiteral("righe.csv")));
+            QVERIFY(rows.open(QIODevice::WriteOnly));
+            rows.write("domanda,risposta1,risposta2,risposta3,risposta4,corretta,livello\r\n"
+                       "Dal foglio,a,b,c,d,1,1\r\n");
+            rows.close();
+            f->prompts.files.push_front(rows.fileName());
+            f->window->importa->trigger();
         } else {
             f->window->esci->trigger();
         }
@@ -385,13 +402,26 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(f->window->state().currentListPath, next);
+        if (noLevel) { // refused, and told: the typing stays, still unsaved, the rows went in
+            QCOMPARE(f->lastBox().title, QStringLiteral("Importa da CSV"));
+            QCOMPARE(f->entries(), QStringList{"Dal foglio"});
+            QCOMPARE(f->window->Text3->text(), QStringLiteral("digitata"));
+            QVERIFY(f->window->fieldsChanged());
+            QVERIFY(std::any_of(f->prompts.boxes.begin(), f->prompts.boxes.end(),
+                                [](const ScriptedPrompts::Box& box) {
+                                    return box.icon == Prompts::Icon::Critical;
+                                }));
+            return;
+        }
         if (answered == Prompts::Answer::No) {
             QVERIFY(f->window->Text3->text().isEmpty());
             return;
         }
-        // Saved into the list now open, as a question of its own.
-        QCOMPARE(f->prompts.boxes.size(), std::size_t(2)); // the question, the file dialog
-        QCOMPARE(f->entries().last(), QStringLiteral("Due"));
+        // Saved into the list now open, as a question of its own (after a CSV's rows).
+        const QStringList before = csv ? QStringList{"Dal foglio"}
+                                   : action == QLatin1String("Carica lista") ? QStringList{"Altra"}
+                                                                             : QStringList{};
+        QCOMPARE(f->entries(), before + QStringList{"Due"});
         QVERIFY(f->plainOf(QFileInfo(next).fileName()).find("\"Due\",\"digitata\"") !=
                 std::string::npos);
         QVERIFY(f->window->Text3->text().isEmpty());
