@@ -508,7 +508,8 @@ private Q_SLOTS:
         startGame();
         answer(rightOption());
         answer(rightOption());
-        window->cinquanta->hide(); // as a used lifeline
+        give(Command::FiftyFifty);
+        QVERIFY(window->cinquanta->isHidden());
         startGame(QStringLiteral("Bruno"));
         QCOMPARE(prompts.boxes.back().text, QStringLiteral("Digita il tuo nome:"));
         QCOMPARE(prompts.boxes.back().defaultText, QStringLiteral("Anna"));
