@@ -139,6 +139,67 @@ class GameFlowTest : public QObject {
                           control->mapTo(window.get(), control->rect().center()));
     }
 
+    // Where the board does not show what the round says it shows: "name: what differs" for each
+    // control the round tells, found by its objectName.
+    QStringList differencesFromTheRound() const {
+        static const char* const named[] = {
+            "Picture1", "Label3",   "Label4",   "ProgressBar1", "Annulla",    "definitiva",
+            "Command1", "Command2", "risposta", "esatta",       "sbagliata",  "domanda",
+            "film",     "lire",     "euro",     "cinquanta",    "telefonata", "pubblico",
+            "esci",     "nome",     "cronos",   "Label2",       "telefonf",   "loadnewlist",
+            "liree",    "euroo",    "attiva",   "disattivo"};
+        QStringList names;
+        for (const char* name : named) {
+            names << QLatin1String(name);
+        }
+        for (const char* group : {"Shape1(%1)", "Label1(%1)", "posss(%1)"}) {
+            for (int k = 0; k < 4; ++k) {
+                names << QString::fromLatin1(group).arg(k);
+            }
+        }
+        for (int k = 0; k < 15; ++k) {
+            names << QStringLiteral("lucina(%1)").arg(k);
+        }
+        const GameRound& round = window->round();
+        QStringList differences;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(Control::Count); ++at) {
+            const auto control = static_cast<Control>(at);
+            const QString& name = names.at(static_cast<qsizetype>(at));
+            const auto differs = [&](const char* what) {
+                differences << name + QStringLiteral(": ") + QLatin1String(what);
+            };
+            if (const auto* item = window->findChild<QAction*>(name)) {
+                if (item->isEnabled() != round.isEnabled(control)) {
+                    differs("enabled");
+                }
+                if (item->isCheckable() && item->isChecked() != round.isChecked(control)) {
+                    differs("checked");
+                }
+                continue;
+            }
+            const auto* shown = window->findChild<QWidget*>(name);
+            if (!shown) {
+                differs("missing");
+                continue;
+            }
+            if (shown->isHidden() != round.isHidden(control)) {
+                differs("shown");
+            }
+            if (shown->isEnabled() != round.isEnabled(control)) {
+                differs("enabled");
+            }
+            const auto* label = qobject_cast<const QLabel*>(shown);
+            if (label && label->text() != round.text(control)) {
+                differs("text");
+            }
+            const auto* bar = qobject_cast<const FilledShape*>(shown);
+            if (bar && bar->fillColour() != round.barColour(at - std::size_t(Control::Shape1))) {
+                differs("colour");
+            }
+        }
+        return differences;
+    }
+
 private Q_SLOTS:
     // The windows are measured in the fonts the game itself loads.
     void initTestCase() { QVERIFY(fonts::loadProgramFonts()); }
@@ -271,6 +332,40 @@ private Q_SLOTS:
         QCOMPARE(poll->findChild<QLabel*>(QStringLiteral("Percc(%1)").arg(rightOption()))->text(),
                  QStringLiteral("97"));
         poll->close();
+    }
+    // The window paints every change the round tells, on the control of that name: at each
+    // step of a game, through the waits and the lifelines, the board is the round's look.
+    void theBoardShowsTheRoundsLookThroughAWholeGame() {
+        makeWindow(listPath("lista.dom"));
+        QCOMPARE(differencesFromTheRound(), QStringList());
+        startGame();
+        QCOMPARE(differencesFromTheRound(), QStringList());
+        QStringList duringWaits;
+        for (QTimer* timer : {window->Timer2, window->Timer3}) {
+            connect(timer, &QTimer::timeout, this,
+                    [&] { duringWaits << differencesFromTheRound(); });
+        }
+        answer(rightOption());
+        QCOMPARE(duringWaits, QStringList());
+        prompts.answers = {Prompts::Answer::Yes};
+        window->cinquanta->clicked();
+        QTest::mouseClick(window->posss[static_cast<std::size_t>(rightOption())], Qt::LeftButton);
+        QCOMPARE(differencesFromTheRound(), QStringList());
+        window->Command2->click();
+        prompts.answers = {Prompts::Answer::Yes};
+        prompts.inputs = {QStringLiteral("Zia Pina")};
+        window->telefonata->clicked();
+        window->telefonTick();
+        window->liree->trigger();
+        QCOMPARE(differencesFromTheRound(), QStringList());
+        int wrong = (rightOption() + 1) % 4;
+        while (!window->posss[static_cast<std::size_t>(wrong)]->isEnabled()) { // 50:50 took it
+            wrong = (wrong + 1) % 4;
+        }
+        answer(wrong); // lost; "Desideri giocare ancora?" answered No
+        QCOMPARE(window->state().gameStatus, QStringLiteral("finita"));
+        QCOMPARE(duringWaits, QStringList());
+        QCOMPARE(differencesFromTheRound(), QStringList());
     }
 };
 
