@@ -367,6 +367,31 @@ private Q_SLOTS:
         QCOMPARE(duringWaits, QStringList());
         QCOMPARE(differencesFromTheRound(), QStringList());
     }
+    // A round with no window starts from the board as the window builds it, so that what the
+    // round's own tests see is what a player sees.
+    void aRoundWithNoWindowStartsFromTheBoardAsItIsBuilt() {
+        makeWindow(listPath("lista.dom"));
+        GameRound alone(RoundServices{.prompts = prompts,
+                                      .settings = *store,
+                                      .sound = sound,
+                                      .random = *random,
+                                      .clock = clock,
+                                      .programFolder = program(),
+                                      .listKey = kKey,
+                                      .timerScale = 1});
+        alone.startUp();
+        const GameRound& seeded = window->round();
+        QStringList differences;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(Control::Count); ++at) {
+            const auto control = static_cast<Control>(at);
+            if (alone.isHidden(control) != seeded.isHidden(control) ||
+                alone.isEnabled(control) != seeded.isEnabled(control)) {
+                differences << QString::number(at);
+            }
+        }
+        QCOMPARE(differences, QStringList());
+        QCOMPARE(alone.text(Control::domanda), seeded.text(Control::domanda));
+    }
 };
 
 QTEST_MAIN(GameFlowTest)
