@@ -103,6 +103,24 @@ private:
         scanCuts(dialog);
     }
 
+    // A preview of `sheet` in a scroll area `width` pixels wide, laid out to its end.
+    struct InView {
+        InView(Prompts& prompts, const QuizSheet& sheet, int width) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            pages = new SheetPreview(printer, prompts, sheet);
+            view.setWidgetResizable(true);
+            view.setWidget(pages);
+            view.resize(width, 600);
+            view.show();
+            while (!pages->laidOut()) {
+                QMetaObject::invokeMethod(pages->layoutTick, "timeout");
+            }
+        }
+        QPrinter printer{QPrinter::HighResolution};
+        QScrollArea view;
+        SheetPreview* pages = nullptr;
+    };
+
     // Prints a list of `count` questions, all of them or the first `firstN`, and reads it back.
     pdftext::Document printList(int count, int firstN = -1) {
         writeList(plainList(count));
@@ -1029,17 +1047,9 @@ private Q_SLOTS:
     void aResizedPreviewKeepsItsPageInView() {
         writeList(plainList(400));
         auto dialog = openDialog(400);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        QScrollArea view;
-        view.setWidgetResizable(true);
-        auto* pages = new SheetPreview(printer, *m_prompts, dialog->quizSheet());
-        view.setWidget(pages);
-        view.resize(800, 600);
-        view.show();
-        while (!pages->laidOut()) {
-            QVERIFY(QMetaObject::invokeMethod(pages->layoutTick, "timeout"));
-        }
+        InView shown(*m_prompts, dialog->quizSheet(), 800);
+        QScrollArea& view = shown.view;
+        SheetPreview* pages = shown.pages;
         // The scroll area's own passes, as its event loop runs them.
         const auto settle = [] {
             for (int pass = 0; pass < 3; ++pass) {
@@ -1094,17 +1104,9 @@ private Q_SLOTS:
     void aWidePreviewOfALongSheetScrollsToItsLastPage() {
         writeList(plainList(20000));
         auto dialog = openDialog(20000);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        QScrollArea view;
-        view.setWidgetResizable(true);
-        auto* pages = new SheetPreview(printer, *m_prompts, dialog->quizSheet());
-        view.setWidget(pages);
-        view.resize(9000, 600);
-        view.show();
-        while (!pages->laidOut()) {
-            QVERIFY(QMetaObject::invokeMethod(pages->layoutTick, "timeout"));
-        }
+        InView shown(*m_prompts, dialog->quizSheet(), 9000);
+        QScrollArea& view = shown.view;
+        SheetPreview* pages = shown.pages;
         QCoreApplication::sendPostedEvents();
         QCOMPARE(pages->pagesLaidOut(), 1429);
         QVERIFY(pages->height() < QWIDGETSIZE_MAX);
