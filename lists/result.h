@@ -33,6 +33,7 @@ enum class ErrorKind {
     NotAList,      // a record no program of ours writes: noise, or a list under another key
     NotDurable,    // the new content is in place, but flushing it to the disk failed
     NoKey,         // the key file holds no usable ListCipherKey
+    InPackage,     // the list is in the installed package's folder, which no program writes
 };
 
 // What went wrong and where. `message` is an English sentence a caller can show as it is; the

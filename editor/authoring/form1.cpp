@@ -507,6 +507,13 @@ void Form1::reportFailure(const QString& what, const lists::Error& error) {
     case lists::ErrorKind::ChangedOnDisk:
         why = QStringLiteral("Un altro programma ha modificato la lista nel frattempo.");
         break;
+    case lists::ErrorKind::InPackage:
+        // A plain copy would not read once the key is changed; a merge reads the list under
+        // the key it was shipped with and writes it under the key in use.
+        why = QStringLiteral("La lista fa parte del programma installato, che un aggiornamento "
+                             "sostituisce: per modificarla, creare una lista nuova (File, Nuova "
+                             "lista) e unirvi questa (Strumenti, Unisci liste).");
+        break;
     default:
         why = QStringLiteral("L'operazione non è riuscita.");
         break;

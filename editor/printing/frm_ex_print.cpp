@@ -646,9 +646,10 @@ void frmExPrint::showPreview() {
     state->setObjectName(QStringLiteral("stato"));
     state->setText(QStringLiteral("Pagine pronte: 0 di %1").arg(pages->pages()));
     connect(pages, &SheetPreview::progressed, state, [state, pages](long long done, long long all) {
-        state->setText(pages->laidOut()
-                           ? QStringLiteral("%1 pagine").arg(done)
-                           : QStringLiteral("Pagine pronte: %1 di %2").arg(done).arg(all));
+        state->setText(!pages->laidOut()
+                           ? QStringLiteral("Pagine pronte: %1 di %2").arg(done).arg(all)
+                       : done == 1 ? QStringLiteral("1 pagina")
+                                   : QStringLiteral("%1 pagine").arg(done));
     });
     connect(pages, &SheetPreview::failed, this, [this](const QString& failure) {
         m_prompts.message(QStringLiteral("Il foglio non è stato stampato:\n") + failure,
