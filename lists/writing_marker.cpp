@@ -82,6 +82,20 @@ private:
     int m_fd;
 };
 
+// A marker (or breaker) just made gets the list's rights and group, as the lock file does, so
+// that everyone who may write the list can read who holds it and judge whether they have ended,
+// whatever the maker's umask; a marker of a list not made yet keeps the umask's rights.
+void shareLikeList(int fd, const std::filesystem::path& list) {
+    struct stat listStat {};
+    if (::stat(list.c_str(), &listStat) != 0) {
+        return;
+    }
+    // Best effort: one who is not in the list's group keeps their own.
+    const bool grouped = ::fchown(fd, static_cast<uid_t>(-1), listStat.st_gid) == 0;
+    (void)grouped;
+    (void)::fchmod(fd, (listStat.st_mode & 0666) | 0600);
+}
+
 bool sameFile(const struct stat& one, const struct stat& other) {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
@@ -111,8 +125,8 @@ std::optional<WriterIdentity> readMarker(const std::filesystem::path& path, stru
 // file judged. No writer removes another's marker but under it, so the check holds to the
 // removal. A breaker whose own holder ended (killed within those few system calls) is put aside
 // under a name of the taker's, and removed only if it is the very file judged.
-void breakStale(const std::filesystem::path& marker, const struct stat& judged,
-                const WriterIdentity& self) {
+void breakStale(const std::filesystem::path& list, const std::filesystem::path& marker,
+                const struct stat& judged, const WriterIdentity& self) {
     const std::filesystem::path breaker = marker.string() + ".breaking";
     const FileHandle ours(
         ::open(breaker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
@@ -138,6 +152,7 @@ void breakStale(const std::filesystem::path& marker, const struct stat& judged,
         }
         return; // another writer is breaking it
     }
+    shareLikeList(fd, list);
     const std::string text = self.text();
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     struct stat made {};
@@ -272,6 +287,7 @@ Result<std::optional<WritingMarker>> WritingMarker::tryTake(const std::filesyste
         const int fd =
             ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
+            shareLikeList(fd, list);
             const std::string text = self.text();
             struct stat st {};
             const bool written =
@@ -300,7 +316,7 @@ Result<std::optional<WritingMarker>> WritingMarker::tryTake(const std::filesyste
             return std::optional<WritingMarker>();
         }
         // Its holder has ended: the marker is removed by whoever holds the right to break it.
-        breakStale(marker, judged, self);
+        breakStale(list, marker, judged, self);
     }
     return std::optional<WritingMarker>();
 }

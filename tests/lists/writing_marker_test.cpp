@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -131,6 +132,27 @@ TEST(WritingMarker, AnEndedWritersMarkerIsTakenOverAndAnotherHostsIsNeverBroken)
         EXPECT_EQ(readFile(marker), planted);
         EXPECT_EQ(readFile(list), "old");
     }
+}
+
+// A list shared with a group: whoever of the group finds a writer's marker must be able to read
+// it, to judge whether its holder has ended, whatever umask the writer had; else a crash of one
+// teacher would keep the others out until someone removes the marker by hand.
+TEST(WritingMarker, HasTheListsRightsAndGroupWhateverTheUmask) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "old");
+    const gid_t group = 4321;
+    ASSERT_EQ(::chown(list.c_str(), static_cast<uid_t>(-1), group), 0);
+    ASSERT_EQ(::chmod(list.c_str(), 0660), 0);
+    const mode_t before = ::umask(077);
+    std::string holder;
+    auto taken = lists::WritingMarker::tryTake(list, list, holder);
+    ::umask(before);
+    ASSERT_TRUE(taken.ok() && *taken);
+    struct stat st {};
+    ASSERT_EQ(::lstat(lists::WritingMarker::of(list).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(st.st_gid, group);
 }
 
 // Where no lock excludes anyone, every writer that finds an ended writer's marker tries to
