@@ -189,12 +189,14 @@ WriterIdentity WriterIdentity::ofThisProcess(const std::filesystem::path& proc) 
     if (!self.boot.empty()) {
         self.started = oneLine(startOf(proc, std::to_string(self.process)));
     }
+    std::error_code unreadable;
+    self.processes = oneLine(std::filesystem::read_symlink(proc / "self/ns/pid", unreadable));
     return self;
 }
 
 std::string WriterIdentity::text() const {
     return shown + "\nhost " + host + "\nprocess " + std::to_string(process) + "\nmachine " +
-           machine + "\nboot " + boot + "\nstarted " + started + "\n";
+           machine + "\nboot " + boot + "\nprocesses " + processes + "\nstarted " + started + "\n";
 }
 
 std::optional<WriterIdentity> WriterIdentity::parse(std::string_view text) {
@@ -227,6 +229,8 @@ std::optional<WriterIdentity> WriterIdentity::parse(std::string_view text) {
             holder.machine = value;
         } else if (key == "boot") {
             holder.boot = value;
+        } else if (key == "processes") {
+            holder.processes = value;
         } else if (key == "started") {
             holder.started = value;
             complete = true;
@@ -250,6 +254,12 @@ bool hasEnded(const WriterIdentity& holder, const WriterIdentity& self,
     if (bootsKnown && holder.boot != self.boot) {
         // A boot ago on this very machine; a machine of the same name may be writing.
         return !holder.machine.empty() && holder.machine == self.machine;
+    }
+    if (!holder.processes.empty() && !self.processes.empty() &&
+        holder.processes != self.processes) {
+        // Its number is of another namespace, which no look of ours can tell about (a boot
+        // since, above, still tells).
+        return false;
     }
     if (holder.process <= 0 || holder.process > std::numeric_limits<pid_t>::max()) {
         return false;

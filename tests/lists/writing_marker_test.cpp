@@ -64,6 +64,10 @@ TEST(WriterIdentity, AHolderHasEndedOnlyWhenItIsProvable) {
         {"an ended process on another machine of the same name",
          with([&](auto& h) { h.process = ended, h.machine = "another-machine"; }), false, false},
         {"no process named", with([](auto& h) { h.process = 0; }), false, false},
+        {"an ended process of another process namespace (a sandbox)",
+         with([&](auto& h) { h.process = ended, h.processes = "pid:[1]"; }), false, true},
+        {"another boot of this machine, in another process namespace",
+         with([](auto& h) { h.boot = "another-boot", h.processes = "pid:[1]"; }), true, false},
     };
     for (const auto& each : cases) {
         EXPECT_EQ(lists::hasEnded(each.holder, self), each.withProc) << each.what;
