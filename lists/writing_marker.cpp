@@ -96,6 +96,55 @@ void shareLikeList(int fd, const std::filesystem::path& list) {
     (void)::fchmod(fd, (listStat.st_mode & 0666) | 0600);
 }
 
+// Makes `name` exclusively, holding `text`, and returns it open (with what it is in `made`), or
+// -1 with errno (EEXIST: someone holds it). Where the filesystem can (ext4, xfs, btrfs, tmpfs),
+// the file is written unnamed and then given its name in one step, so that a writer killed while
+// making it leaves no file that names no one, which no other writer could ever judge; elsewhere
+// (NFS, SMB, FUSE, no /proc) it is created exclusively and then written.
+int makeExclusively(const std::filesystem::path& name, const std::filesystem::path& list,
+                    const std::string& text, struct stat& made) {
+    const auto written = [&](int fd) {
+        return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+               ::fstat(fd, &made) == 0;
+    };
+    const std::filesystem::path folder =
+        name.has_parent_path() ? name.parent_path() : std::filesystem::path(".");
+    const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (unnamed >= 0) {
+        shareLikeList(unnamed, list);
+        if (!written(unnamed)) {
+            const int err = errno;
+            ::close(unnamed);
+            errno = err;
+            return -1;
+        }
+        const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return unnamed;
+        }
+        const int err = errno;
+        ::close(unnamed);
+        if (err == EEXIST) {
+            errno = err;
+            return -1;
+        }
+        // No /proc, or a filesystem that links no unnamed file: the other way.
+    }
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return -1;
+    }
+    shareLikeList(fd, list);
+    if (!written(fd)) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
 bool sameFile(const struct stat& one, const struct stat& other) {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
@@ -128,8 +177,8 @@ std::optional<WriterIdentity> readMarker(const std::filesystem::path& path, stru
 void breakStale(const std::filesystem::path& list, const std::filesystem::path& marker,
                 const struct stat& judged, const WriterIdentity& self) {
     const std::filesystem::path breaker = marker.string() + ".breaking";
-    const FileHandle ours(
-        ::open(breaker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    struct stat made {};
+    const FileHandle ours(makeExclusively(breaker, list, self.text(), made));
     const int fd = ours.get();
     if (fd < 0) {
         struct stat file {};
@@ -152,17 +201,12 @@ void breakStale(const std::filesystem::path& list, const std::filesystem::path& 
         }
         return; // another writer is breaking it
     }
-    shareLikeList(fd, list);
-    const std::string text = self.text();
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    struct stat made {};
-    const bool known = ::fstat(fd, &made) == 0;
     struct stat now {};
-    if (written && ::lstat(marker.c_str(), &now) == 0 && sameFile(now, judged)) {
+    if (::lstat(marker.c_str(), &now) == 0 && sameFile(now, judged)) {
         ::unlink(marker.c_str());
     }
     struct stat still {};
-    if (!known || (::lstat(breaker.c_str(), &still) == 0 && sameFile(still, made))) {
+    if (::lstat(breaker.c_str(), &still) == 0 && sameFile(still, made)) {
         ::unlink(breaker.c_str());
     }
 }
@@ -294,21 +338,9 @@ Result<std::optional<WritingMarker>> WritingMarker::tryTake(const std::filesyste
             .withPath(named);
     };
     for (int tries = 0; tries < 4; ++tries) {
-        const int fd =
-            ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        struct stat st {};
+        const int fd = makeExclusively(marker, list, self.text(), st);
         if (fd >= 0) {
-            shareLikeList(fd, list);
-            const std::string text = self.text();
-            struct stat st {};
-            const bool written =
-                ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-                ::fstat(fd, &st) == 0;
-            const int err = errno;
-            if (!written) {
-                ::close(fd);
-                ::unlink(marker.c_str());
-                return cannotMake(err);
-            }
             return std::optional<WritingMarker>(WritingMarker(marker, fd, st.st_dev, st.st_ino));
         }
         if (errno != EEXIST) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -157,6 +158,47 @@ TEST(WritingMarker, HasTheListsRightsAndGroupWhateverTheUmask) {
     ASSERT_EQ(::lstat(lists::WritingMarker::of(list).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0660u);
     EXPECT_EQ(st.st_gid, group);
+}
+
+// A writer killed between making its marker and writing who it is would leave a marker that
+// names no one, which no writer can ever judge: every later write would wait and be refused until
+// someone removed it by hand. So a marker is never seen, even for a moment, without its holder.
+TEST(WritingMarker, IsNeverSeenWithoutItsHolder) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "old");
+    const auto marker = lists::WritingMarker::of(list);
+    const int probe = ::open(folder.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0) {
+        GTEST_SKIP() << "this filesystem makes no unnamed files: a marker is written once made";
+    }
+    ::close(probe);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int round = 0; round < 5000; ++round) {
+            std::string holder;
+            auto taken = lists::WritingMarker::tryTake(list, list, holder);
+            ASSERT_TRUE(taken.ok() && *taken);
+        }
+        done = true;
+    });
+    int seen = 0;
+    int namingNoOne = 0;
+    while (!done) {
+        const int fd = ::open(marker.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        char text[1024];
+        const ssize_t n = ::read(fd, text, sizeof text);
+        ::close(fd);
+        ++seen;
+        namingNoOne +=
+            !WriterIdentity::parse(std::string_view(text, n > 0 ? static_cast<std::size_t>(n) : 0));
+    }
+    writer.join();
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(namingNoOne, 0) << "of " << seen << " looks";
 }
 
 // Where no lock excludes anyone, every writer that finds an ended writer's marker tries to
