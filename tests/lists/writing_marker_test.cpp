@@ -139,6 +139,28 @@ TEST(WritingMarker, AnEndedWritersMarkerIsTakenOverAndAnotherHostsIsNeverBroken)
     }
 }
 
+// A writer that holds the lock and waits for a marker (another host's) is the one those who wait
+// for the lock must name, not whoever held the lock before it and has long ended.
+TEST(WritingMarker, TheLockNamesItsHolderWhileItWaitsForTheMarker) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "old");
+    writeFile(lists::ListLock::lockFileOf(list), "finito@pc, process 1\n");
+    plantMarker(list, [](auto& h) { h.host = "altro-pc"; });
+    std::atomic<bool> waiting{false};
+    std::thread first([&] {
+        const auto refused = lists::ListLock::acquire(list, {1s, [&] { waiting = true; }});
+        EXPECT_FALSE(refused.ok());
+    });
+    while (!waiting) {
+        std::this_thread::yield();
+    }
+    const auto second = lists::ListLock::acquire(list, {0ms, {}});
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.error().owner, WriterIdentity::ofThisProcess().shown);
+    first.join();
+}
+
 // A list shared with a group: whoever of the group finds a writer's marker must be able to read
 // it, to judge whether its holder has ended, whatever umask the writer had; else a crash of one
 // teacher would keep the others out until someone removes the marker by hand.
