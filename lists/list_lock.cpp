@@ -199,8 +199,10 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
             break;
         }
         if (Clock::now() >= deadline) {
-            return refuse(holder, ", or, if no program is writing it, remove " +
-                                      WritingMarker::of(*file).string());
+            Error busy = refuse(holder, ", or, if no program is writing it, remove " +
+                                            WritingMarker::of(*file).string());
+            busy.marker = WritingMarker::of(*file);
+            return busy;
         }
         wait();
     }

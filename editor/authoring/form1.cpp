@@ -478,6 +478,12 @@ void Form1::reportFailure(const QString& what, const lists::Error& error) {
                   ? QStringLiteral("Un altro programma sta scrivendo la lista: riprovare tra poco.")
                   : QStringLiteral("La lista è in uso da %1: riprovare quando avrà finito.")
                         .arg(QString::fromStdString(error.owner));
+        if (!error.marker.empty()) {
+            // A writer stopped on another computer never finishes: say how to free the list.
+            why += QStringLiteral(" Se nessun programma la sta scrivendo (per esempio dopo "
+                                  "un'interruzione su un altro computer), eliminare il file %1.")
+                       .arg(QFile::decodeName(error.marker.c_str()));
+        }
         break;
     case lists::ErrorKind::ReadOnly:
         why = QStringLiteral("La lista è di sola lettura%1: i suoi permessi non ne consentono la "

@@ -4,9 +4,13 @@
 #include "lists/list_lock.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <filesystem>
+#include <fstream>
 
 // Question entry: the validation table, the add step, "Salva", "Cancella", "Nuova",
 // "Cancella Campi", the steppers and the prize tool tip.
@@ -250,6 +254,33 @@ private Q_SLOTS:
         QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
         QCOMPARE(f->window->Text2->text(), QStringLiteral("Modificata")); // nothing typed is lost
         QCOMPARE(f->entries().size(), 5);
+    }
+
+    void aWriterStoppedOnAnotherComputerIsNamedWithTheFileThatFreesTheList() {
+        openFive();
+        const QByteArray before = f->bytesOf(QStringLiteral("l.dom"));
+        const auto marker =
+            lists::WritingMarker::of(f->path(QStringLiteral("l.dom")).toStdString());
+        {
+            std::ofstream out(marker);
+            out << "maestro@altro-pc, process 9\nhost altro-pc\nprocess 9\nstarted 5\n";
+        }
+        f->click(1);
+        f->window->Text2->setText(QStringLiteral("Modificata"));
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QVERIFY2(f->lastBox().text.contains(
+                     QStringLiteral("La lista è in uso da maestro@altro-pc, process 9: riprovare "
+                                    "quando avrà finito. Se nessun programma la sta scrivendo")),
+                 qPrintable(f->lastBox().text));
+        QVERIFY2(
+            f->lastBox().text.contains(
+                QStringLiteral("eliminare il file %1.").arg(QFile::decodeName(marker.c_str()))),
+            qPrintable(f->lastBox().text));
+        QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Modificata"));
+        std::filesystem::remove(marker);
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton); // freed, it saves
+        QVERIFY(f->entries().contains(QStringLiteral("Modificata")));
     }
 
     void aListReplacedBehindTheEditorsBackIsNeverEditedBlind() {
