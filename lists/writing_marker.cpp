@@ -255,7 +255,7 @@ std::optional<WriterIdentity> WriterIdentity::parse(std::string_view text) {
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 1);
         if (number++ == 0) {
-            holder.shown = line;
+            holder.shown = oneLine(std::string(line)); // shown to whoever waits: no escapes
             continue;
         }
         const std::size_t blank = line.find(' ');

@@ -91,6 +91,11 @@ TEST(WriterIdentity, ReadsBackWhatItWritesAndNothingElse) {
         EXPECT_FALSE(WriterIdentity::parse(text.substr(0, cut))) << cut;
     }
     EXPECT_FALSE(WriterIdentity::parse("# Liste\n\nnot a marker\n"));
+    // A holder's name is shown on a terminal: a planted one carries no escape sequence.
+    const auto planted =
+        WriterIdentity::parse("\x1b]0;x\x07\r@h, process 1\nhost h\nprocess 1\nstarted 1\n");
+    ASSERT_TRUE(planted.has_value());
+    EXPECT_EQ(planted->shown, " ]0;x  @h, process 1");
     EXPECT_FALSE(WriterIdentity::parse("u@h, process x\nhost h\nprocess x\nstarted 1\n"));
 }
 
