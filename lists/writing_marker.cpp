@@ -168,6 +168,30 @@ std::optional<WriterIdentity> readMarker(const std::filesystem::path& path, stru
     return WriterIdentity::parse(text);
 }
 
+// Removes the breaker `breaker` if its holder has ended (killed within the few system calls of a
+// take-over): it is put aside under a name of this writer's, and removed only if it is the very
+// file judged, else put back.
+void removeIfEnded(const std::filesystem::path& breaker, const WriterIdentity& self) {
+    struct stat file {};
+    FileHandle held;
+    const auto holder = readMarker(breaker, file, held);
+    if (!holder || !hasEnded(*holder, self)) {
+        return;
+    }
+    const std::filesystem::path aside = breaker.string() + "." + std::to_string(self.process) +
+                                        "." + std::to_string(takeOvers.fetch_add(1));
+    struct stat renamed {};
+    if (::rename(breaker.c_str(), aside.c_str()) == 0 && ::lstat(aside.c_str(), &renamed) == 0 &&
+        !sameFile(renamed, file)) {
+        // A live breaker after all: back where it was, unless one was made meanwhile.
+        if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, breaker.c_str(), RENAME_NOREPLACE) ==
+            0) {
+            return;
+        }
+    }
+    ::unlink(aside.c_str());
+}
+
 // Removes the marker `judged`, whose holder has ended. Several writers may judge it at once, and
 // one of them may already have made a marker of its own in its place: so the marker is removed
 // only under a second exclusive file, ".NAME.brivo-writing.breaking", and only if it is still the
@@ -181,23 +205,8 @@ void breakStale(const std::filesystem::path& list, const std::filesystem::path& 
     const FileHandle ours(makeExclusively(breaker, list, self.text(), made));
     const int fd = ours.get();
     if (fd < 0) {
-        struct stat file {};
-        FileHandle held;
-        const auto holder = errno == EEXIST ? readMarker(breaker, file, held) : std::nullopt;
-        if (holder && hasEnded(*holder, self)) {
-            const std::filesystem::path aside = breaker.string() + "." +
-                                                std::to_string(self.process) + "." +
-                                                std::to_string(takeOvers.fetch_add(1));
-            struct stat renamed {};
-            if (::rename(breaker.c_str(), aside.c_str()) == 0 &&
-                ::lstat(aside.c_str(), &renamed) == 0 && !sameFile(renamed, file)) {
-                // A live breaker after all: back where it was, unless one was made meanwhile.
-                if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, breaker.c_str(),
-                                RENAME_NOREPLACE) == 0) {
-                    return;
-                }
-            }
-            ::unlink(aside.c_str());
+        if (errno == EEXIST) {
+            removeIfEnded(breaker, self);
         }
         return; // another writer is breaking it
     }
@@ -341,6 +350,8 @@ Result<std::optional<WritingMarker>> WritingMarker::tryTake(const std::filesyste
         struct stat st {};
         const int fd = makeExclusively(marker, list, self.text(), st);
         if (fd >= 0) {
+            // A taker killed after breaking a marker leaves its breaker: it goes now.
+            removeIfEnded(marker.string() + ".breaking", self);
             return std::optional<WritingMarker>(WritingMarker(marker, fd, st.st_dev, st.st_ino));
         }
         if (errno != EEXIST) {

@@ -124,6 +124,17 @@ TEST(WritingMarker, AnEndedWritersMarkerIsTakenOverAndAnotherHostsIsNeverBroken)
     EXPECT_FALSE(std::filesystem::exists(marker)) << "a writer leaves no marker";
     EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
 
+    // A taker killed after it removed the marker it broke leaves its breaker: the next writer,
+    // who finds no marker to break, removes it all the same.
+    {
+        WriterIdentity taker = WriterIdentity::ofThisProcess();
+        taker.process = ended;
+        writeFile(marker.string() + ".breaking", taker.text());
+        auto lock = lists::ListLock::acquire(list, {0ms, {}});
+        ASSERT_TRUE(lock.ok()) << lock.error().message;
+    }
+    EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
+
     // Another host's writer, or a marker that does not say who (being written, or noise): the
     // wait ends naming the holder and the file to remove, which stays as it is.
     for (const std::string& planted :
