@@ -511,7 +511,8 @@ void Form1::reportFailure(const QString& what, const lists::Error& error) {
                              "i permessi e lo spazio sul disco.");
         break;
     case lists::ErrorKind::ChangedOnDisk:
-        why = QStringLiteral("Un altro programma ha modificato la lista nel frattempo.");
+        why = QStringLiteral("Un altro programma ha modificato la lista, o la sta scrivendo, nel "
+                             "frattempo.");
         break;
     default:
         why = QStringLiteral("L'operazione non è riuscita.");
@@ -523,8 +524,9 @@ void Form1::reportFailure(const QString& what, const lists::Error& error) {
 }
 
 void Form1::reportWriteFailure(const QString& what, const lists::Error& error) {
-    if (error.kind == lists::ErrorKind::ChangedOnDisk) {
-        listChangedBehindOurBack();
+    // A list as it was, though the write was refused as changed (another writer is at it, or
+    // removed this one's files): told below like any failure, never passed over in silence.
+    if (error.kind == lists::ErrorKind::ChangedOnDisk && listChangedBehindOurBack()) {
         return;
     }
     if (error.kind == lists::ErrorKind::Cancelled) {
@@ -537,12 +539,13 @@ void Form1::reportHistoryFailure(const QString& what, const QString& notDone,
                                  const lists::Error& error) {
     if (error.kind == lists::ErrorKind::ChangedOnDisk) {
         // Reading the list again clears its history: there is nothing left to undo or redo.
-        listChangedBehindOurBack(
-            QStringLiteral("La lista è stata modificata da un altro programma ed è stata "
-                           "riletta: %1, e la cronologia delle modifiche riparte da qui."
-                           "\n\nDettagli tecnici: %2")
-                .arg(notDone, QString::fromStdString(error.message)));
-        return;
+        if (listChangedBehindOurBack(
+                QStringLiteral("La lista è stata modificata da un altro programma ed è stata "
+                               "riletta: %1, e la cronologia delle modifiche riparte da qui."
+                               "\n\nDettagli tecnici: %2")
+                    .arg(notDone, QString::fromStdString(error.message)))) {
+            return;
+        }
     }
     reportWriteFailure(what, error);
 }
