@@ -82,9 +82,9 @@ private:
     int m_fd;
 };
 
-// A marker (or breaker) just made gets the list's rights and group, as the lock file does, so
-// that everyone who may write the list can read who holds it and judge whether they have ended,
-// whatever the maker's umask; a marker of a list not made yet keeps the umask's rights.
+// A marker (or breaker) just made gets the list's group and its read rights, so that everyone who
+// may write the list can read who holds it and judge whether they have ended, whatever the
+// maker's umask; only its maker writes it. A marker of a list not made yet keeps the umask's.
 void shareLikeList(int fd, const std::filesystem::path& list) {
     struct stat listStat {};
     if (::stat(list.c_str(), &listStat) != 0) {
@@ -93,7 +93,7 @@ void shareLikeList(int fd, const std::filesystem::path& list) {
     // Best effort: one who is not in the list's group keeps their own.
     const bool grouped = ::fchown(fd, static_cast<uid_t>(-1), listStat.st_gid) == 0;
     (void)grouped;
-    (void)::fchmod(fd, (listStat.st_mode & 0666) | 0600);
+    (void)::fchmod(fd, (listStat.st_mode & 0444) | 0600);
 }
 
 // Makes `name` exclusively, holding `text`, and returns it open (with what it is in `made`), or

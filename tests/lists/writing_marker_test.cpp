@@ -180,7 +180,7 @@ TEST(WritingMarker, TheLockNamesItsHolderWhileItWaitsForTheMarker) {
 // A list shared with a group: whoever of the group finds a writer's marker must be able to read
 // it, to judge whether its holder has ended, whatever umask the writer had; else a crash of one
 // teacher would keep the others out until someone removes the marker by hand.
-TEST(WritingMarker, HasTheListsRightsAndGroupWhateverTheUmask) {
+TEST(WritingMarker, IsReadableByTheListsGroupWhateverTheUmask) {
     TempFolder folder;
     const auto list = folder / "lista.dom";
     writeFile(list, "old");
@@ -194,7 +194,7 @@ TEST(WritingMarker, HasTheListsRightsAndGroupWhateverTheUmask) {
     ASSERT_TRUE(taken.ok() && *taken);
     struct stat st {};
     ASSERT_EQ(::lstat(lists::WritingMarker::of(list).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u); // read by the group, written by its maker alone
     EXPECT_EQ(st.st_gid, group);
 }
 
