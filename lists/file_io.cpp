@@ -64,6 +64,17 @@ constexpr std::string_view kTemporaryLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // ".NAME.brivo-tmp." followed by the six letters mkstemp puts in place of XXXXXX.
+// Another program's list, found where ours went and kept for the author to judge: under a name
+// of its own beside the list, since the temporaries' name is cleaned by the next write. The
+// temporary's name stays where that name is taken.
+std::string keptAside(const std::string& temporary, const std::filesystem::path& target) {
+    const std::string kept = target.string() + ".kept-" + temporary.substr(temporary.size() - 6);
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+        return kept;
+    }
+    return temporary;
+}
+
 bool isTemporaryOf(std::string_view name, std::string_view target) {
     const std::size_t prefix = 1 + target.size() + kTemporaryMark.size();
     if (name.size() != prefix + 6 || name[0] != '.' || name.substr(1, target.size()) != target ||
@@ -509,7 +520,7 @@ Result<void> AtomicFile::commit() {
                 Error kept("cannot write " + m_target.string() +
                                ": another program is writing it at the same time, and replaced "
                                "it as this write did; a list found in its place is kept as " +
-                               m_temporary + ": see which of the two to keep",
+                               keptAside(m_temporary, m_target) + ": see which of the two to keep",
                            ErrorKind::ChangedOnDisk);
                 kept.path = m_target;
                 m_temporary.clear();
@@ -518,7 +529,8 @@ Result<void> AtomicFile::commit() {
             // Ours stays in place, so it is told as written; theirs is kept under the
             // temporary's name, never removed.
             Error kept(m_target.string() + " was written, but another program had replaced it " +
-                           "a moment before; its list is kept as " + m_temporary,
+                           "a moment before; its list is kept as " +
+                           keptAside(m_temporary, m_target),
                        ErrorKind::NotDurable);
             kept.path = m_target;
             m_temporary.clear();

@@ -72,6 +72,9 @@ struct Error {
     char32_t character = 0;     // the offending character (Unencodable, ControlCharacter)
     std::size_t position = 0;   // its 1-based place in its text, in characters
     std::string owner;          // who holds a lock (Locked): "user@host, process N"
+    // Locked by a writer's marker: the file to remove if no program is writing the list (its
+    // holder may be on another computer, whose end no one here can see).
+    std::filesystem::path marker;
 };
 
 // A value or an Error. The list library reports every failure this way and never throws.
