@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -27,6 +29,22 @@ std::string firstLineOf(const std::filesystem::path& file) {
     ::close(fd);
     std::string line(text, n > 0 ? static_cast<std::size_t>(n) : 0);
     return line.substr(0, line.find('\n'));
+}
+
+// The machine's id as a marker shows it: the id itself is meant to stay private to the machine
+// (a marker in a shared folder is read by other machines), so a marker holds a hash of it kept
+// for this use alone, which tells one machine from another just as well.
+std::string markerMachine(const std::string& id) {
+    if (id.empty()) {
+        return {};
+    }
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a, over this use's name and the id
+    for (const char c : "brivo writing marker\n" + id) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
 }
 
 // Field 22 of /proc/PID/stat, counted after the command's name, which may hold blanks and
@@ -237,7 +255,7 @@ WriterIdentity WriterIdentity::ofThisProcess(const std::filesystem::path& proc) 
     self.host = oneLine(host);
     self.process = ::getpid();
     self.shown = oneLine(user + "@" + self.host + ", process " + std::to_string(self.process));
-    self.machine = oneLine(firstLineOf("/etc/machine-id"));
+    self.machine = markerMachine(oneLine(firstLineOf("/etc/machine-id")));
     self.boot = oneLine(firstLineOf(proc / "sys/kernel/random/boot_id"));
     if (!self.boot.empty()) {
         self.started = oneLine(startOf(proc, std::to_string(self.process)));

@@ -85,6 +85,11 @@ TEST(WriterIdentity, ReadsBackWhatItWritesAndNothingElse) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->text(), self.text());
     EXPECT_EQ(back->shown, self.shown);
+    // Other machines read markers in a shared folder: the machine's own id is not among them.
+    if (const std::string id = testsupport::readFile("/etc/machine-id"); id.size() > 8) {
+        EXPECT_EQ(self.text().find(id.substr(0, 8)), std::string::npos);
+        EXPECT_FALSE(self.machine.empty());
+    }
     // A marker being written (cut anywhere), noise, a process that is not a number.
     const std::string text = self.text();
     for (std::size_t cut = 0; cut + 1 < text.size(); cut += 7) {
