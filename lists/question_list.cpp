@@ -3,7 +3,11 @@
 #include "file_source.h"
 #include "windows1252.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace lists {
 namespace {
@@ -29,11 +33,43 @@ public:
         m_at += bytes.size();
         return {};
     }
-    void finish() { m_text.resize(m_at); }
+    // The bytes from where the writing is up to `upTo` have been read and are not read again:
+    // their whole pages go back to the system, a megabyte or more at a time. The writing
+    // fills them again as it comes to them.
+    void releaseUpTo(std::size_t upTo) {
+        constexpr std::uintptr_t kAtLeast = std::uintptr_t{1} << 20;
+        const auto base = reinterpret_cast<std::uintptr_t>(m_text.data());
+        const std::uintptr_t from = std::max(pageUp(base + m_at), m_released);
+        const std::uintptr_t to = pageDown(base + upTo);
+        if (to >= from + kAtLeast) {
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+            m_released = to;
+        }
+    }
+    // The text ends where the writing ended; the pages past it that the text no longer needs
+    // go back to the system, so that a list made shorter holds less memory.
+    void finish() {
+        m_text.resize(m_at);
+        const auto base = reinterpret_cast<std::uintptr_t>(m_text.data());
+        const std::uintptr_t from = pageUp(base + m_text.size() + 1); // the size's terminator
+        const std::uintptr_t to = pageDown(base + m_text.capacity());
+        if (to > from) {
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+        }
+    }
 
 private:
+    static std::uintptr_t pageSize() {
+        return static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    }
+    static std::uintptr_t pageUp(std::uintptr_t at) {
+        return (at + pageSize() - 1) & ~(pageSize() - 1);
+    }
+    static std::uintptr_t pageDown(std::uintptr_t at) { return at & ~(pageSize() - 1); }
+
     std::string& m_text;
     std::size_t m_at = 0;
+    std::uintptr_t m_released = 0; // the end of the pages released so far
 };
 
 class NullSink : public ByteSink {
@@ -63,7 +99,7 @@ Result<void> checkLine(std::string_view line) {
 } // namespace
 
 Result<void> QuestionList::indexFrom(RecordStream& stream) {
-    std::vector<std::uint64_t> starts;
+    Starts starts;
     std::uint64_t appendPoint = 0;
     std::uint64_t end = 0;
     LevelCounts levels;
@@ -76,7 +112,7 @@ Result<void> QuestionList::indexFrom(RecordStream& stream) {
         if (!*more) {
             break;
         }
-        starts.push_back(stream.recordStart());
+        starts.push_back(static_cast<std::uint32_t>(stream.recordStart()));
         appendPoint = stream.separatorAt();
         end = stream.recordEnd();
         levels.add(record);
@@ -195,7 +231,7 @@ bool QuestionList::startsBlank(std::size_t k) const {
 }
 
 Result<void> QuestionList::copyRun(RecordCopier& copier, std::size_t k, std::size_t last,
-                                   std::vector<std::uint64_t>* starts) const {
+                                   Starts* starts) const {
     const std::uint64_t end = last + 1 < m_starts.size() ? m_starts[last + 1] : m_end;
     const std::string_view bytes = std::string_view(m_text).substr(m_starts[k], end - m_starts[k]);
     const std::size_t separatorAt =
@@ -205,16 +241,21 @@ Result<void> QuestionList::copyRun(RecordCopier& copier, std::size_t k, std::siz
     }
     if (starts != nullptr) {
         for (std::size_t j = k; j <= last; ++j) {
-            starts->push_back(copier.lastStart() + (m_starts[j] - m_starts[k]));
+            starts->push_back(
+                static_cast<std::uint32_t>(copier.lastStart() + (m_starts[j] - m_starts[k])));
         }
     }
     return {};
 }
 
 Result<void> QuestionList::emit(RecordCopier& copier, const std::function<bool(std::size_t)>& keep,
-                                std::string_view line, std::vector<std::uint64_t>* starts) const {
+                                std::string_view line, Starts* starts,
+                                const std::function<void(std::size_t)>& leaving) const {
     for (std::size_t k = 0; k < m_starts.size(); ++k) {
         if (!keep(k)) {
+            if (leaving) {
+                leaving(k);
+            }
             continue;
         }
         // Into memory, records kept one after another go as one block: between them the
@@ -236,19 +277,29 @@ Result<void> QuestionList::emit(RecordCopier& copier, const std::function<bool(s
             return appended;
         }
         if (starts != nullptr) {
-            starts->push_back(copier.lastStart());
+            starts->push_back(static_cast<std::uint32_t>(copier.lastStart()));
         }
     }
     return copier.finish();
 }
 
 void QuestionList::rewriteInMemory(const std::function<bool(std::size_t)>& keep,
-                                   std::string_view line) {
-    std::vector<std::uint64_t> starts;
+                                   std::string_view line, const Leaving& leaving) {
+    Starts starts;
     starts.reserve(m_starts.size() + 1);
     InPlaceSink sink(m_text);
     RecordCopier inMemory(sink);
-    (void)emit(inMemory, keep, line, &starts); // writing to memory cannot fail
+    std::function<void(std::size_t)> hand;
+    if (leaving) {
+        // Nothing is written at or after the start of a record not yet passed, so a record
+        // that goes is whole when it is handed on, and once it is, the text before the next
+        // record is not read again.
+        hand = [&](std::size_t k) {
+            leaving(k, recordBytes(k).substr(0, separatorOffset(k)));
+            sink.releaseUpTo(k + 1 < m_starts.size() ? m_starts[k + 1] : m_end);
+        };
+    }
+    (void)emit(inMemory, keep, line, &starts, hand); // writing to memory cannot fail
     sink.finish();
     m_appendPoint = starts.empty() ? 0 : inMemory.lastSeparatorAt();
     m_starts = std::move(starts);
@@ -299,8 +350,20 @@ Result<void> QuestionList::endWrite(ListWriter& writer) {
     return committed;
 }
 
+Result<void> QuestionList::checkGrowth(std::size_t added) const {
+    if (m_end + added > kMaxFileSize) {
+        return Error("the list would grow larger than a list can be read", ErrorKind::TooLarge)
+            .withPath(m_path);
+    }
+    return {};
+}
+
 Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
                                    const ListWriteOptions& options) {
+    // Besides the line, the copier adds at most a line end after the last record.
+    if (auto fits = checkGrowth(line.size() + 2); !fits) {
+        return fits;
+    }
     const auto keep = [removed](std::size_t k) { return k != removed; };
     // The file first, the memory after: a failure leaves both as they were.
     const Result<void> landed =
@@ -381,14 +444,15 @@ QuestionList::prepareDuplicateRemoval(const Progress& progress, const ListWriteO
     const DuplicateScan scan{progress,
                              count(),
                              [&](std::size_t n, std::string_view question) {
-                                 removal.m_removed.push_back(n);
+                                 removal.m_removed.push_back(static_cast<std::uint32_t>(n));
                                  if (onRemoved) {
                                      onRemoved(n, question); // a view into m_text
                                  }
                              },
                              count(),
                              &removal.m_levels,
-                             &removal.m_repeatedTexts};
+                             &removal.m_repeatedTexts,
+                             m_text};
     auto removed = lists::removeDuplicates(stream, toFile, scan);
     if (!removed) {
         return removed.error();
@@ -399,7 +463,7 @@ QuestionList::prepareDuplicateRemoval(const Progress& progress, const ListWriteO
     return removal;
 }
 
-Result<void> QuestionList::commit(DuplicateRemoval removal) {
+Result<void> QuestionList::commit(DuplicateRemoval removal, const Leaving& leaving) {
     Result<void> landed;
     if (removal.m_writer) {
         landed = endWrite(*removal.m_writer);
@@ -408,18 +472,18 @@ Result<void> QuestionList::commit(DuplicateRemoval removal) {
         }
     }
     std::vector<bool> keep(count(), true);
-    for (const std::size_t k : removal.m_removed) {
+    for (const std::uint32_t k : removal.m_removed) {
         keep[k] = false;
     }
     for (std::size_t slot = 0; slot < m_levels.perLevel.size(); ++slot) {
         m_levels.perLevel[slot] -= removal.m_levels.perLevel[slot];
     }
-    rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
+    rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {}, leaving);
     return landed;
 }
 
 Result<void> QuestionList::emitEdit(RecordCopier& copier, const std::vector<std::size_t>& out,
-                                    const Placed& in, std::vector<std::uint64_t>* starts) const {
+                                    const Placed& in, Starts* starts) const {
     auto left = out.begin();
     auto put = in.begin();
     std::size_t placed = 0;
@@ -429,7 +493,7 @@ Result<void> QuestionList::emitEdit(RecordCopier& copier, const std::vector<std:
                 return appended;
             }
             if (starts != nullptr) {
-                starts->push_back(copier.lastStart());
+                starts->push_back(static_cast<std::uint32_t>(copier.lastStart()));
             }
         }
         return {};
@@ -478,6 +542,15 @@ Result<void> QuestionList::edit(const std::vector<std::size_t>& out, const Place
     if (!out.empty() && out.back() >= count()) {
         return noSuchRecord(out.back(), count());
     }
+    // The copier adds no more than the lines put in, a line end where a lone CR meets a
+    // record that moved, and the CR LF that ends the last record.
+    std::size_t room = 2 * (out.size() + in.size()) + 8;
+    for (const auto& [place, line] : in) {
+        room += line.size();
+    }
+    if (auto fits = checkGrowth(room); !fits) {
+        return fits;
+    }
     const Result<void> landed = writeFile(
         [&](RecordCopier& toFile) { return emitEdit(toFile, out, in, nullptr); }, options);
     if (!landed && landed.error().kind != ErrorKind::NotDurable) {
@@ -503,21 +576,15 @@ Result<void> QuestionList::edit(const std::vector<std::size_t>& out, const Place
     }
     // Records move both ways, so the list is first moved up by room for what comes in, and then
     // written from the start of the text: what it copies always lies at or after where it goes.
-    // The copier adds no more than the lines put in, a line end where a lone CR meets a
-    // record that moved, and the CR LF that ends the last record.
-    std::size_t room = 2 * (out.size() + in.size()) + 8;
-    for (const auto& [place, line] : in) {
-        room += line.size();
-    }
     const std::size_t listed = static_cast<std::size_t>(m_end);
     m_text.resize(listed + room);
     std::memmove(m_text.data() + room, m_text.data(), listed);
-    for (std::uint64_t& start : m_starts) {
-        start += room;
+    for (std::uint32_t& start : m_starts) {
+        start += static_cast<std::uint32_t>(room);
     }
     m_appendPoint += room;
     m_end += room;
-    std::vector<std::uint64_t> starts;
+    Starts starts;
     starts.reserve(m_starts.size() + in.size());
     InPlaceSink sink(m_text);
     RecordCopier inMemory(sink);

@@ -140,7 +140,7 @@ TEST_F(QuestionListTest, APreparedDuplicateRemovalHoldsTheLockAndGoesIfNotCommit
     {
         auto removal = list.prepareDuplicateRemoval();
         ASSERT_TRUE(removal.ok()) << removal.error().message;
-        EXPECT_EQ(removal->removed(), std::vector<std::size_t>{5});
+        EXPECT_EQ(removal->removed(), std::vector<std::uint32_t>{5});
         lists::LockOptions brief;
         brief.wait = 0ms;
         EXPECT_FALSE(lists::ListLock::acquire(path, brief).ok());
@@ -153,6 +153,34 @@ TEST_F(QuestionListTest, APreparedDuplicateRemovalHoldsTheLockAndGoesIfNotCommit
     ASSERT_TRUE(removal.ok());
     ASSERT_TRUE(list.commit(std::move(removal).value()).ok());
     EXPECT_EQ(list.plain(), plain);
+    expectOnDisk(list);
+}
+
+// Megabytes of copies: the memory they took goes back to the system during the rewrite, and
+// what is handed on and what stays are still exactly the records as they were.
+TEST_F(QuestionListTest, ACommittedRemovalHandsOnEachRecordThatGoesWhole) {
+    std::string big;
+    std::string gone;
+    std::string kept;
+    for (int k = 0; k < 80000; ++k) {
+        const std::string record = line("domanda " + std::to_string(k % 20000), k % 15 + 1);
+        big += record;
+        (k < 20000 ? kept : gone) += record;
+    }
+    ASSERT_TRUE(lists::storePlainBytesAsList(big, path, kKey).ok());
+    QuestionList list = loaded();
+    auto removal = list.prepareDuplicateRemoval();
+    ASSERT_TRUE(removal.ok());
+    std::string handed;
+    std::size_t expected = 20000;
+    ASSERT_TRUE(list.commit(std::move(removal).value(),
+                            [&](std::size_t n, std::string_view bytes) {
+                                EXPECT_EQ(n, expected++);
+                                handed += std::string(bytes) + "\r\n";
+                            })
+                    .ok());
+    EXPECT_EQ(handed, gone);
+    EXPECT_EQ(list.plain(), kept);
     expectOnDisk(list);
 }
 
