@@ -4,13 +4,36 @@
 #include "windows1252.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace lists {
 namespace {
+
+std::uintptr_t pageSize() {
+    return static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+}
+std::uintptr_t pageUp(std::uintptr_t at) {
+    return (at + pageSize() - 1) & ~(pageSize() - 1);
+}
+std::uintptr_t pageDown(std::uintptr_t at) {
+    return at & ~(pageSize() - 1);
+}
+
+// The whole pages of a text's room past its end (and its terminator) go back to the system.
+void releaseUnusedPages(std::string& text) {
+    const auto base = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t from = pageUp(base + text.size() + 1);
+    const std::uintptr_t to = pageDown(base + text.capacity());
+    if (to > from) {
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    }
+}
 
 // Writes into the list's own text from its start, so that an operation that only removes bytes
 // and adds a line at the end rewrites the text where it lies: every byte it copies from the
@@ -50,23 +73,10 @@ public:
     // go back to the system, so that a list made shorter holds less memory.
     void finish() {
         m_text.resize(m_at);
-        const auto base = reinterpret_cast<std::uintptr_t>(m_text.data());
-        const std::uintptr_t from = pageUp(base + m_text.size() + 1); // the size's terminator
-        const std::uintptr_t to = pageDown(base + m_text.capacity());
-        if (to > from) {
-            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-        }
+        releaseUnusedPages(m_text);
     }
 
 private:
-    static std::uintptr_t pageSize() {
-        return static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    }
-    static std::uintptr_t pageUp(std::uintptr_t at) {
-        return (at + pageSize() - 1) & ~(pageSize() - 1);
-    }
-    static std::uintptr_t pageDown(std::uintptr_t at) { return at & ~(pageSize() - 1); }
-
     std::string& m_text;
     std::size_t m_at = 0;
     std::uintptr_t m_released = 0; // the end of the pages released so far
@@ -95,6 +105,119 @@ Result<void> checkLine(std::string_view line) {
     }
     return {};
 }
+
+// Reads and deciphers a list into a text on a thread of its own, while the records are read
+// from what it has filled so far: deciphering and reading records each take about half of the
+// time of reading a list, and so they overlap. The text has room for the whole file before the
+// thread starts, so it never moves; the thread alone touches the string until it has ended,
+// and the reader sees only bytes the thread has said are filled.
+class DecipheringAhead : public ByteSource {
+public:
+    DecipheringAhead(FileSource& file, std::string& text) : m_file(file), m_text(text) {
+        m_text.clear();
+        m_text.reserve(static_cast<std::size_t>(file.size()) + 1);
+        adviseHugePages(m_text);
+        m_base = m_text.data();
+        m_thread = std::thread([this] { fill(); });
+    }
+    DecipheringAhead(const DecipheringAhead&) = delete;
+    DecipheringAhead& operator=(const DecipheringAhead&) = delete;
+    ~DecipheringAhead() override { (void)finish(); }
+
+    Result<std::size_t> read(char* into, std::size_t size) override {
+        std::size_t state = m_state.load(std::memory_order_acquire);
+        while ((state & ~kDone) == m_read && (state & kDone) == 0) {
+            m_state.wait(state, std::memory_order_acquire);
+            state = m_state.load(std::memory_order_acquire);
+        }
+        const std::size_t ready = state & ~kDone;
+        if (ready == m_read && m_error) {
+            return *m_error;
+        }
+        const std::size_t n = std::min(size, ready - m_read);
+        std::memcpy(into, m_base + m_read, n);
+        m_read += n;
+        return n;
+    }
+    std::uint64_t size() const override { return m_file.size(); }
+
+    // Waits for the thread; the text then holds every byte it filled.
+    Result<void> finish() {
+        m_stop.store(true, std::memory_order_relaxed);
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        if (m_error) {
+            return *m_error;
+        }
+        return {};
+    }
+
+private:
+    static void adviseHugePages(std::string& text) {
+#if defined(MADV_HUGEPAGE)
+        // Written once, front to back: in huge pages, a few hundred faults, not tens of
+        // thousands.
+        constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+        const auto first =
+            (reinterpret_cast<std::uintptr_t>(text.data()) + kHugePage - 1) & ~(kHugePage - 1);
+        const auto last =
+            (reinterpret_cast<std::uintptr_t>(text.data()) + text.capacity()) & ~(kHugePage - 1);
+        if (last > first) {
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        }
+#else
+        (void)text;
+#endif
+    }
+
+    void fill() {
+        constexpr std::size_t kPiece = RecordStream::kPieceSize;
+        const std::size_t room = m_text.capacity() - 1; // the text never outgrows it
+        std::size_t filled = 0;
+        while (!m_stop.load(std::memory_order_relaxed)) {
+            const std::size_t want = std::min(kPiece, room - filled);
+            if (want == 0) {
+                // A file longer than when it was opened was written in place meanwhile.
+                char probe;
+                auto more = m_file.read(&probe, 1);
+                if (!more || *more != 0) {
+                    m_error =
+                        more ? Error("the list changed while it was read", ErrorKind::ChangedOnDisk)
+                             : more.error();
+                }
+                break;
+            }
+            m_text.resize(filled + want);
+            auto n = m_file.read(m_text.data() + filled, want);
+            if (!n) {
+                m_error = n.error();
+                break;
+            }
+            filled += *n;
+            if (*n == 0) {
+                break;
+            }
+            m_state.store(filled, std::memory_order_release);
+            m_state.notify_one();
+        }
+        m_text.resize(filled);
+        m_state.store(filled | kDone, std::memory_order_release);
+        m_state.notify_one();
+    }
+
+    FileSource& m_file;
+    std::string& m_text;
+    const char* m_base = nullptr;
+    std::size_t m_read = 0; // the reader's
+    // The bytes filled so far, and kDone once the thread has ended: one word, so that a reader
+    // waiting for it to change wakes for either.
+    static constexpr std::size_t kDone = std::size_t{1} << (8 * sizeof(std::size_t) - 1);
+    std::atomic<std::size_t> m_state{0};
+    std::atomic<bool> m_stop{false};
+    std::optional<Error> m_error; // the thread's, seen once kDone is
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -125,7 +248,7 @@ Result<void> QuestionList::indexFrom(RecordStream& stream) {
 }
 
 Result<QuestionList> QuestionList::load(const std::filesystem::path& path,
-                                        std::string_view keyBytes) {
+                                        std::string_view keyBytes, std::string room) {
     auto source = FileSource::openList(path, keyBytes);
     if (!source) {
         return source.error();
@@ -134,13 +257,22 @@ Result<QuestionList> QuestionList::load(const std::filesystem::path& path,
         return fits.error();
     }
     QuestionList list;
+    list.m_text = std::move(room);
+    list.m_text.clear();
     if (!source->readsAsEmptyList()) {
-        RecordStream stream(*source, list.m_text);
+        DecipheringAhead ahead(*source, list.m_text);
+        RecordStream stream(ahead);
         stream.refuseNoise();
-        if (auto indexed = list.indexFrom(stream); !indexed) {
+        auto indexed = list.indexFrom(stream);
+        const auto filled = ahead.finish();
+        if (!indexed) {
             return namedAfterList(std::move(indexed.error()), path);
         }
+        if (!filled) {
+            return namedAfterList(filled.error(), path);
+        }
     }
+    releaseUnusedPages(list.m_text); // of a larger list's room
     list.m_path = path;
     list.m_key = keyBytes;
     list.m_stamp = source->stamp();

@@ -40,7 +40,10 @@ class QuestionList {
 public:
     // Reads the list at `path`, refusing a damaged one with the record that does not read. A
     // file of 0 or 1 bytes is an empty list, as the editor has always treated it.
-    static Result<QuestionList> load(const std::filesystem::path& path, std::string_view keyBytes);
+    // `room` is memory the text may be read into, such as the text of a list no longer
+    // needed (takePlain()): memory the system has given once costs no time to give again.
+    static Result<QuestionList> load(const std::filesystem::path& path, std::string_view keyBytes,
+                                     std::string room = {});
     // Makes `path` an empty list ("Nuova lista"), replacing what it held.
     static Result<QuestionList> create(const std::filesystem::path& path, std::string_view keyBytes,
                                        const ListWriteOptions& options = {});

@@ -113,14 +113,17 @@ lists::Result<void> ListSession::open(const QString& path, bool createMissing) {
     // The list held goes before the other is read, so that two large lists are never in
     // memory at once. Every edit is in its file, so when the other does not read, the list
     // held is read back from there, its history kept while the file is the one it described.
+    // Its text's memory is where the other is read.
     std::optional<lists::FileStamp> held;
+    std::string room;
     if (m_list) {
         held = m_list->stamp();
+        room = std::move(*m_list).takePlain();
     }
     m_removal.reset();
     m_list.reset();
     releaseFreedMemory();
-    auto read = lists::QuestionList::load(file, keyFor(file));
+    auto read = lists::QuestionList::load(file, keyFor(file), std::move(room));
     if (!read) {
         if (held) {
             takeBack(*held);
@@ -156,11 +159,17 @@ void ListSession::close() {
 }
 
 lists::Result<void> ListSession::reload() {
-    // The old list is of no further use, and goes first.
+    // The old list is of no further use, and goes first; its text's memory is where the list
+    // is read again.
+    std::string room;
+    if (m_list) {
+        room = std::move(*m_list).takePlain();
+    }
     m_removal.reset();
     m_list.reset();
     releaseFreedMemory();
-    auto read = lists::QuestionList::load(m_path.toStdString(), keyFor(m_path.toStdString()));
+    auto read = lists::QuestionList::load(m_path.toStdString(), keyFor(m_path.toStdString()),
+                                          std::move(room));
     if (!read) {
         close();
         return read.error();
