@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -217,6 +221,91 @@ private:
     std::atomic<bool> m_stop{false};
     std::optional<Error> m_error; // the thread's, seen once kDone is
     std::thread m_thread;
+};
+
+// Hands what is written to it to a thread of its own, which writes it on (enciphering it, when
+// it goes to a list's file), so that the scan that decides what stays and the cipher overlap.
+// A few batches are on their way at most. A failure of the writing is told by the next write
+// and by finish().
+class WritingBehind : public ByteSink {
+public:
+    explicit WritingBehind(ByteSink& to) : m_to(to), m_thread([this] { run(); }) {}
+    WritingBehind(const WritingBehind&) = delete;
+    WritingBehind& operator=(const WritingBehind&) = delete;
+    ~WritingBehind() override { (void)finish(); }
+
+    Result<void> write(std::string_view bytes) override {
+        m_filling.append(bytes);
+        if (m_filling.size() >= kBatch) {
+            return handOver(false);
+        }
+        return {};
+    }
+    // Writes what is left and waits for the thread.
+    Result<void> finish() {
+        if (m_thread.joinable()) {
+            (void)handOver(true);
+            m_thread.join();
+        }
+        if (m_error) {
+            return *m_error;
+        }
+        return {};
+    }
+
+private:
+    static constexpr std::size_t kBatch = std::size_t{256} << 10;
+    static constexpr std::size_t kOnTheirWay = 2;
+
+    Result<void> handOver(bool last) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_batches.size() < kOnTheirWay || m_error; });
+        if (m_error) {
+            return *m_error;
+        }
+        m_batches.push_back(std::move(m_filling));
+        m_last = last;
+        if (!m_spare.empty()) {
+            m_filling = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        m_filling.clear();
+        m_filling.reserve(kBatch + kBatch / 4);
+        m_changed.notify_all();
+        return {};
+    }
+
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return !m_batches.empty() || m_last; });
+            if (m_batches.empty()) {
+                return;
+            }
+            std::string batch = std::move(m_batches.front());
+            m_batches.pop_front();
+            lock.unlock();
+            auto written = m_to.write(batch);
+            lock.lock();
+            m_spare.push_back(std::move(batch));
+            if (!written) {
+                m_error = written.error();
+                m_changed.notify_all();
+                return;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    ByteSink& m_to;
+    std::string m_filling; // the writer's side alone
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::string> m_batches;
+    std::vector<std::string> m_spare;
+    bool m_last = false;
+    std::optional<Error> m_error;
+    std::thread m_thread; // last: it starts once the rest is made
 };
 
 } // namespace
@@ -572,7 +661,11 @@ QuestionList::prepareDuplicateRemoval(const Progress& progress, const ListWriteO
     // One pass: the scan decides each record and the copy of those that stay is enciphered
     // into the temporary as it goes.
     RecordStream stream(m_text);
-    RecordCopier toFile(removal.m_writer ? static_cast<ByteSink&>(*removal.m_writer) : nowhere);
+    std::optional<WritingBehind> behind;
+    if (removal.m_writer) {
+        behind.emplace(*removal.m_writer);
+    }
+    RecordCopier toFile(behind ? static_cast<ByteSink&>(*behind) : nowhere);
     const DuplicateScan scan{progress,
                              count(),
                              [&](std::size_t n, std::string_view question) {
@@ -591,6 +684,11 @@ QuestionList::prepareDuplicateRemoval(const Progress& progress, const ListWriteO
     }
     if (auto finished = toFile.finish(); !finished) {
         return finished.error();
+    }
+    if (behind) {
+        if (auto written = behind->finish(); !written) {
+            return written.error();
+        }
     }
     return removal;
 }

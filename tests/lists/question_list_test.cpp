@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 
@@ -156,18 +157,25 @@ TEST_F(QuestionListTest, APreparedDuplicateRemovalHoldsTheLockAndGoesIfNotCommit
     expectOnDisk(list);
 }
 
+// A list of megabytes whose second half repeats its first: what goes and what stays.
+struct Repeated {
+    std::string plain, kept, gone;
+};
+Repeated repeatedList() {
+    Repeated list;
+    for (int k = 0; k < 80000; ++k) {
+        const std::string record = line("domanda " + std::to_string(k % 20000), k % 15 + 1);
+        list.plain += record;
+        (k < 20000 ? list.kept : list.gone) += record;
+    }
+    return list;
+}
+
 // Megabytes of copies: the memory they took goes back to the system during the rewrite, and
 // what is handed on and what stays are still exactly the records as they were.
 TEST_F(QuestionListTest, ACommittedRemovalHandsOnEachRecordThatGoesWhole) {
-    std::string big;
-    std::string gone;
-    std::string kept;
-    for (int k = 0; k < 80000; ++k) {
-        const std::string record = line("domanda " + std::to_string(k % 20000), k % 15 + 1);
-        big += record;
-        (k < 20000 ? kept : gone) += record;
-    }
-    ASSERT_TRUE(lists::storePlainBytesAsList(big, path, kKey).ok());
+    const Repeated big = repeatedList();
+    ASSERT_TRUE(lists::storePlainBytesAsList(big.plain, path, kKey).ok());
     QuestionList list = loaded();
     auto removal = list.prepareDuplicateRemoval();
     ASSERT_TRUE(removal.ok());
@@ -179,9 +187,32 @@ TEST_F(QuestionListTest, ACommittedRemovalHandsOnEachRecordThatGoesWhole) {
                                 handed += std::string(bytes) + "\r\n";
                             })
                     .ok());
-    EXPECT_EQ(handed, gone);
-    EXPECT_EQ(list.plain(), kept);
+    EXPECT_EQ(handed, big.gone);
+    EXPECT_EQ(list.plain(), big.kept);
     expectOnDisk(list);
+}
+
+// The list that stays is written on another thread while the scan goes on: a write that fails
+// there fails the removal, which leaves the list, its file and its lock as they were.
+TEST_F(QuestionListTest, AWriteThatFailsWhileTheScanGoesOnFailsTheRemoval) {
+    const Repeated big = repeatedList();
+    ASSERT_TRUE(lists::storePlainBytesAsList(big.plain, path, kKey).ok());
+    QuestionList list = loaded();
+    const std::string before = readFile(path);
+    std::atomic<int> writes{0};
+    lists::ListWriteOptions options;
+    options.atomic.failAt = [&](lists::AtomicStep step) {
+        return step == lists::AtomicStep::Write && ++writes == 3;
+    };
+    const auto removal = list.prepareDuplicateRemoval({}, options);
+    ASSERT_FALSE(removal.ok());
+    EXPECT_EQ(list.plain(), big.plain);
+    EXPECT_EQ(readFile(path), before);
+    expectOnDisk(list); // no temporary left, and the lock is free again
+    auto again = list.prepareDuplicateRemoval();
+    ASSERT_TRUE(again.ok());
+    ASSERT_TRUE(list.commit(std::move(again).value()).ok());
+    EXPECT_EQ(list.plain(), big.kept);
 }
 
 TEST_F(QuestionListTest, TakesEveryLineTheRulesPassThoughTypedQuotesMakeAnAnswerLonger) {
