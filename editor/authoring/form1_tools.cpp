@@ -3,6 +3,7 @@
 #include "editor/authoring/level_chart.h"
 #include "editor/authoring/list_session.h"
 #include "editor/authoring/question_list_model.h"
+#include "lists/shipped_list.h"
 #include "platform/ui/prompts.h"
 
 #include <QApplication>
@@ -163,7 +164,8 @@ void Form1::mergeCommand() {
                              QFileInfo(second) != QFileInfo(first);
     if (intoCurrent) {
         // Into the list open here: one step of its history, which "Annulla" takes back.
-        auto other = lists::QuestionList::load(second.toStdString(), m_services.listKey);
+        auto other = lists::QuestionList::load(
+            second.toStdString(), lists::keyForList(second.toStdString(), m_services.listKey));
         if (!other) {
             reportFailure(failure, other.error());
             return;

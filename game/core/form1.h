@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/core/board_layout.h"
 #include "game/core/question_draw.h"
 #include "game/core/round_phase.h"
 #include "game/lifelines/poll_window.h"
@@ -19,23 +20,18 @@
 
 class AnimationArea;
 class Clock;
-class FilledShape;
 namespace tessaro {
 class DrawTask;
 }
 class Prompts;
 class QAction;
 class QDialog;
-class QFrame;
-class QLabel;
 class QMenu;
-class QProgressBar;
 class QPushButton;
 class QTimer;
 class RandomSource;
 class SettingsStore;
 class SoundPlayer;
-class SvgPicture;
 
 namespace tessaro {
 
@@ -87,10 +83,9 @@ struct GameState {
     QString giallo = QStringLiteral("giallo");
 };
 
-// The game window. Every control is a real child widget named as the game names it
-// ("posss(2)", "lucina(14)", "Picture1", ...), placed in twips (15 to a pixel) inside the play
-// area `Frame1`.
-class Form1 : public QMainWindow {
+// The game window. Every control of the board is a real child widget named as the game names
+// it, made from the board's placement table (board_layout.h) and kept in `BoardControls`.
+class Form1 : public QMainWindow, public BoardControls {
     Q_OBJECT
 public:
     explicit Form1(GameServices services, QWidget* parent = nullptr);
@@ -177,8 +172,6 @@ private:
     void buildBoard();
     void buildMenus();
     void buildTimers();
-    SvgPicture* makePicture(QWidget* parent, const QString& name, const QString& picture, int left,
-                            int top, int width, int height);
     QTimer* makeTimer(const QString& name, int intervalMs);
     QString askName();
     void followBar(std::size_t k);
@@ -258,40 +251,7 @@ private:
     PollWindowSlot m_poll;
 
 public:
-    // Controls, by the game's own names.
-    QFrame* Frame1 = nullptr;
-    SvgPicture* sfondo = nullptr;
-    AnimationArea* film = nullptr;
-    QFrame* Picture1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* Annulla = nullptr; // stops a draw under way
-    QLabel* definitiva = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QLabel* risposta = nullptr;
-    QLabel* esatta = nullptr;
-    QLabel* sbagliata = nullptr;
-    QLabel* domanda = nullptr;
-    std::array<FilledShape*, 4> Shape1{};
-    std::array<QLabel*, 4> Label1{};
-    std::array<QLabel*, 4> posss{};
-    // The whole banner of each option: what a click or the keyboard presses to choose it.
-    std::array<SvgPicture*, 4> banner{};
-    SvgPicture* lire = nullptr;
-    SvgPicture* euro = nullptr;
-    std::array<SvgPicture*, 15> lucina{};
-    SvgPicture* Image2 = nullptr;
-    SvgPicture* cinquanta = nullptr;
-    SvgPicture* telefonata = nullptr;
-    SvgPicture* pubblico = nullptr;
-    SvgPicture* esci = nullptr;
-    QLabel* nome = nullptr;
-    QLabel* cronos = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* telefonf = nullptr;
-
+    // Timers and menus, by the game's own names.
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
     QTimer* assegno = nullptr;

@@ -151,6 +151,42 @@ private Q_SLOTS:
         }
     }
 
+    // After a key change the shipped default list still reads under the key it was shipped
+    // with, merged into the list open here or into one on disk.
+    void theDefaultListMergesIntoAListOfANewKey_data() {
+        QTest::addColumn<bool>("intoOpenList");
+        QTest::newRow("into the open list") << true;
+        QTest::newRow("into a list on disk") << false;
+    }
+    void theDefaultListMergesIntoAListOfANewKey() {
+        QFETCH(bool, intoOpenList);
+        constexpr std::string_view kNewKey = "NuovaChiave-42";
+        f = std::make_unique<EditorFixture>(std::string(kNewKey));
+        const std::string mine = EditorFixture::line("mia");
+        const QString first = f->path(QStringLiteral("mia.dom"));
+        QVERIFY(lists::storePlainBytesAsList(mine, first.toStdString(), kNewKey).ok());
+        if (intoOpenList) {
+            f->load(QStringLiteral("mia.dom"));
+        }
+        const QString shipped =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("domande.dom"));
+        const auto bytesOfShipped = [&] {
+            QFile file(shipped);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = bytesOfShipped();
+        QVERIFY(!before.isEmpty());
+        f->prompts.files = {first, shipped};
+        f->window->unisci->trigger();
+        QCOMPARE(f->lastBox().title, QStringLiteral("Operazione Riuscita!"));
+        const auto merged = lists::readListPlain(first.toStdString(), kNewKey);
+        QVERIFY(merged.ok());
+        QVERIFY(merged->starts_with(mine));
+        QVERIFY(merged->size() > mine.size() + 300 * 40);
+        QVERIFY(f->window->Text1->text().toInt() > 300);
+        QCOMPARE(bytesOfShipped(), before);
+    }
+
     void aCancelledMergeChangesNothing() {
         f->makeList(QStringLiteral("prima.dom"), EditorFixture::line("x"));
         const QByteArray before = f->bytesOf(QStringLiteral("prima.dom"));
