@@ -50,7 +50,9 @@ public:
         const char* begin = m_text.data();
         const bool inText = bytes.data() >= begin && bytes.data() < begin + m_text.size();
         if (inText) {
-            std::memmove(m_text.data() + m_at, bytes.data(), bytes.size());
+            if (bytes.data() != m_text.data() + m_at) { // bytes that stay where they are
+                std::memmove(m_text.data() + m_at, bytes.data(), bytes.size());
+            }
         } else {
             if (m_at + bytes.size() > m_text.size()) {
                 m_text.resize(m_at + bytes.size());
