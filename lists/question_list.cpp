@@ -471,8 +471,8 @@ Result<void> QuestionList::copyRun(RecordCopier& copier, std::size_t k, std::siz
     return {};
 }
 
-Result<void> QuestionList::emit(RecordCopier& copier, const std::function<bool(std::size_t)>& keep,
-                                std::string_view line, Starts* starts,
+Result<void> QuestionList::emit(RecordCopier& copier, const Keeps& keep, std::string_view line,
+                                Starts* starts,
                                 const std::function<void(std::size_t)>& leaving) const {
     for (std::size_t k = 0; k < m_starts.size(); ++k) {
         if (!keep(k)) {
@@ -506,8 +506,8 @@ Result<void> QuestionList::emit(RecordCopier& copier, const std::function<bool(s
     return copier.finish();
 }
 
-void QuestionList::rewriteInMemory(const std::function<bool(std::size_t)>& keep,
-                                   std::string_view line, const Leaving& leaving) {
+void QuestionList::rewriteInMemory(const Keeps& keep, std::string_view line,
+                                   const Leaving& leaving) {
     Starts starts;
     starts.reserve(m_starts.size() + 1);
     InPlaceSink sink(m_text);
@@ -587,7 +587,7 @@ Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
     if (auto fits = checkGrowth(line.size() + 2); !fits) {
         return fits;
     }
-    const auto keep = [removed](std::size_t k) { return k != removed; };
+    const Keeps keep{removed};
     // The file first, the memory after: a failure leaves both as they were.
     const Result<void> landed =
         writeFile([&](RecordCopier& toFile) { return emit(toFile, keep, line, nullptr); }, options);
@@ -710,7 +710,7 @@ Result<void> QuestionList::commit(DuplicateRemoval removal, const Leaving& leavi
     for (std::size_t slot = 0; slot < m_levels.perLevel.size(); ++slot) {
         m_levels.perLevel[slot] -= removal.m_levels.perLevel[slot];
     }
-    rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {}, leaving);
+    rewriteInMemory(Keeps{SIZE_MAX, &keep}, {}, leaving);
     return landed;
 }
 
@@ -803,7 +803,7 @@ Result<void> QuestionList::edit(const std::vector<std::size_t>& out, const Place
         for (const std::size_t k : out) {
             keep[k] = false;
         }
-        rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
+        rewriteInMemory(Keeps{SIZE_MAX, &keep}, {});
         return landed;
     }
     // Records move both ways, so the list is first moved up by room for what comes in, and then

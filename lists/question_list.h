@@ -129,6 +129,13 @@ private:
     using Starts = std::vector<std::uint32_t>;
     static_assert(kMaxFileSize <= UINT32_MAX);
     QuestionList() = default;
+    // Which records an operation keeps: all but `removed`, or those `mask` marks. Asked of
+    // every record, so a plain call rather than a function object.
+    struct Keeps {
+        std::size_t removed = SIZE_MAX;
+        const std::vector<bool>* mask = nullptr;
+        bool operator()(std::size_t k) const { return mask ? (*mask)[k] : k != removed; }
+    };
     // Refuses an edit that would make the list longer than it can be read back.
     Result<void> checkGrowth(std::size_t added) const;
     Result<void> indexFrom(RecordStream& stream);
@@ -148,13 +155,11 @@ private:
     // The list operations' bytes for the records `keep` keeps and `line` appended, to
     // `copier`; `starts` collects where each record starts in them.
     // `leaving`, when given, hears each record not kept before its bytes may be overwritten.
-    Result<void> emit(RecordCopier& copier, const std::function<bool(std::size_t)>& keep,
-                      std::string_view line, Starts* starts,
-                      const std::function<void(std::size_t)>& leaving = {}) const;
+    Result<void> emit(RecordCopier& copier, const Keeps& keep, std::string_view line,
+                      Starts* starts, const std::function<void(std::size_t)>& leaving = {}) const;
     // The same bytes put in place of the text, which they never overtake, and the index
     // made anew from where the copier put each record.
-    void rewriteInMemory(const std::function<bool(std::size_t)>& keep, std::string_view line,
-                         const Leaving& leaving = {});
+    void rewriteInMemory(const Keeps& keep, std::string_view line, const Leaving& leaving = {});
     Result<void> emitEdit(RecordCopier& copier, const std::vector<std::size_t>& out,
                           const Placed& in, Starts* starts) const;
     Result<ListWriter> beginWrite(const ListWriteOptions& options) const;
