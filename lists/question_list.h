@@ -21,10 +21,15 @@ namespace lists {
 // Representation: `m_text` is the plain text exactly as read (or as last written); record k
 // occupies [m_starts[k], m_starts[k + 1]), the last one [m_starts.back(), m_end), each with the
 // separator after its level. The last record's separator starts at m_appendPoint; what follows
-// m_end is a tail the reader skips. Building the index is one pass over the list as it is
-// deciphered a piece at a time, so a list opens in about the time of reading it, and record n,
-// its fields and its question text come from its own bytes at once, without copying the list
-// (a list box can show a million entries through a model that asks for a row's text).
+// m_end is a tail the reader skips. Building the index is one pass over the records while
+// another thread deciphers the list ahead of it, so a list opens in less than the time of
+// reading it, and record n, its fields and its question text come from its own bytes at once,
+// without copying the list (a list box can show a million entries through a model that asks
+// for a row's text).
+//
+// Memory: the text, four bytes a record, and during a removal of duplicates a table of eight
+// bytes a slot (about two a record) that refers to the texts where they lie; the pages an edit
+// no longer needs go back to the system.
 //
 // Invariants: reading m_text gives exactly count() records at those offsets; m_levels counts
 // their levels; a list read from a file has the FileStamp of the file it last read or wrote.
