@@ -15,7 +15,9 @@ Result<ListWriter> ListWriter::create(const std::filesystem::path& list, std::st
         return lock.error();
     }
     removeLeftoverTemporaries(list);
-    auto file = AtomicFile::create(list, options.atomic);
+    AtomicWriteOptions atomic = options.atomic;
+    atomic.stillExclusive = lock->heldCheck();
+    auto file = AtomicFile::create(list, atomic);
     if (!file) {
         return file.error();
     }

@@ -228,6 +228,54 @@ private Q_SLOTS:
         QVERIFY(f->window->Text2->isEnabled() && f->window->Command4->isEnabled());
     }
 
+    // A list its owner made read-only is written by any command only when the author says
+    // so, the removal of duplicates as every other write; No leaves it byte for byte.
+    void everyWriteOffersToWriteAReadOnlyList_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("yes");
+        for (const char* command : {"Salva", "Cancella", "Elimina doppioni"}) {
+            QTest::addRow("%s, Sì", command) << command << true;
+            QTest::addRow("%s, No", command) << command << false;
+        }
+    }
+    void everyWriteOffersToWriteAReadOnlyList() {
+        QFETCH(QString, command);
+        QFETCH(bool, yes);
+        openList(EditorFixture::line("a") + EditorFixture::line("b") + EditorFixture::line("a"));
+        const QString list = f->path(QStringLiteral("l.dom"));
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(list, readOnly));
+        const QByteArray before = f->bytesOf(QStringLiteral("l.dom"));
+        f->click(1);
+        const Prompts::Answer answer = yes ? Prompts::Answer::Yes : Prompts::Answer::No;
+        if (command == QLatin1String("Elimina doppioni")) {
+            f->window->dopp->trigger();
+            f->prompts.answers = {answer, Prompts::Answer::Yes}; // then the review
+            f->window->finishRemoval();
+        } else {
+            const bool save = command == QLatin1String("Salva");
+            f->window->Text2->setText(QStringLiteral("b bis"));
+            f->prompts.answers = {answer};
+            if (!save) {
+                f->prompts.answers.push_front(Prompts::Answer::Yes); // the edits go with it
+            }
+            QTest::mouseClick(save ? f->window->Command4 : f->window->Command3, Qt::LeftButton);
+        }
+        const auto asked = std::find_if(
+            f->prompts.boxes.begin(), f->prompts.boxes.end(), [](const ScriptedPrompts::Box& box) {
+                return box.text.endsWith(QStringLiteral("Scriverla comunque?"));
+            });
+        QVERIFY(asked != f->prompts.boxes.end());
+        QVERIFY2(asked->text.contains(QStringLiteral("di sola lettura (permessi 0440)")),
+                 qPrintable(asked->text));
+        QCOMPARE(asked->defaultAnswer, Prompts::Answer::No);
+        QCOMPARE(f->bytesOf(QStringLiteral("l.dom")) != before, yes);
+        QCOMPARE(f->entries().size(), yes && command != QLatin1String("Salva") ? 2 : 3);
+        // Its rights stay as the owner set them.
+        QCOMPARE(QFile::permissions(list) & 0x7077, readOnly);
+        QVERIFY(f->window->domandevecchie->isEnabled());
+    }
+
     void aListWithoutRepeatsReportsNoneAndKeepsItsContent() {
         const std::string plain = EditorFixture::line("a") + EditorFixture::line("b");
         openList(plain);
@@ -269,6 +317,10 @@ private Q_SLOTS:
         QCOMPARE(f->window->state().annulla, QStringLiteral("si"));
         QCOMPARE(f->entries().size(), 2);
         QCOMPARE(QApplication::focusWidget(), f->window->Text4);
+        // Escape stops it too, as it stops any long wait.
+        removeDuplicates([&] { QTest::keyClick(f->window->windowHandle(), Qt::Key_Escape); });
+        QVERIFY(f->prompts.boxes.empty());
+        QCOMPARE(f->entries().size(), 2);
     }
 
     // Refused on the status line: a box would run the rest of the removal (its review, its
