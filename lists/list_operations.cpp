@@ -109,7 +109,7 @@ Result<std::size_t> copyRecords(RecordStream& from, RecordCopier& to) {
 
 Result<std::size_t> removeDuplicates(RecordStream& from, RecordCopier& to,
                                      const DuplicateScan& scan) {
-    SeenTexts seen(scan.keptText);
+    SeenTexts seen;
     seen.reserve(scan.expected);
     // Each record is looked up two records after it was read: meanwhile its slot of the set,
     // and then the text in that slot, are fetched from memory, so that the lookups do not each

@@ -95,9 +95,6 @@ struct DuplicateScan {
     std::size_t expected = 0;             // about how many distinct texts to make room for at once
     LevelCounts* removedLevels = nullptr; // when given, counts the levels of those left out
     std::size_t* repeatedTexts = nullptr; // when given, counts the texts that stand twice or more
-    // The text in memory the stream reads, when it reads one: the texts met are then kept as
-    // places in it rather than as copies.
-    std::string_view keptText;
 };
 
 // The records of `from` whose question text no earlier record has (compared exactly: the same

@@ -1,9 +1,11 @@
 #include "question_list.h"
 
 #include "file_source.h"
+#include "seen_texts.h"
 #include "windows1252.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -660,29 +662,71 @@ QuestionList::prepareDuplicateRemoval(const Progress& progress, const ListWriteO
         }
         removal.m_writer.emplace(std::move(begun).value());
     }
-    // One pass: the scan decides each record and the copy of those that stay is enciphered
-    // into the temporary as it goes.
-    RecordStream stream(m_text);
+    // One pass over the records as indexed, deciding each; the copy of those that stay is
+    // enciphered into the temporary on another thread as the pass goes. The set refers to the
+    // texts where they lie. A record that starts with its question's quote has as question the
+    // text up to the next quote, as the reader takes it (a quoted text has no escape), so that
+    // such a record is not read again; any other is.
     std::optional<WritingBehind> behind;
     if (removal.m_writer) {
         behind.emplace(*removal.m_writer);
     }
     RecordCopier toFile(behind ? static_cast<ByteSink&>(*behind) : nowhere);
-    const DuplicateScan scan{progress,
-                             count(),
-                             [&](std::size_t n, std::string_view question) {
-                                 removal.m_removed.push_back(static_cast<std::uint32_t>(n));
-                                 if (onRemoved) {
-                                     onRemoved(n, question); // a view into m_text
-                                 }
-                             },
-                             count(),
-                             &removal.m_levels,
-                             &removal.m_repeatedTexts,
-                             m_text};
-    auto removed = lists::removeDuplicates(stream, toFile, scan);
-    if (!removed) {
-        return removed.error();
+    SeenTexts seen(m_text);
+    seen.reserve(count());
+    const auto questionOf = [this](std::size_t n) {
+        const std::string_view bytes = recordBytes(n);
+        if (!bytes.empty() && bytes.front() == '"') {
+            if (const std::size_t close = bytes.find('"', 1); close != std::string_view::npos) {
+                return bytes.substr(1, close - 1);
+            }
+        }
+        return rawRecord(n).items[QuestionText].text;
+    };
+    // Each record is looked up two records after its question was found: meanwhile its slot of
+    // the set, and then the text in that slot, are fetched from memory.
+    struct Waiting {
+        std::string_view question;
+        std::size_t hash = 0;
+    };
+    std::array<Waiting, 2> waiting; // [n % 2]: record n
+    const auto decide = [&](std::size_t n) -> Result<void> {
+        const Waiting& record = waiting[n % 2];
+        const SeenTexts::Met met = seen.meet(record.question, record.hash);
+        if (met == SeenTexts::Met::First) {
+            return toFile.copy(recordBytes(n), separatorOffset(n));
+        }
+        if (met == SeenTexts::Met::Again) {
+            ++removal.m_repeatedTexts;
+        }
+        ++removal.m_levels.perLevel[LevelCounts::slotOf(rawRecord(n))];
+        removal.m_removed.push_back(static_cast<std::uint32_t>(n));
+        if (onRemoved) {
+            onRemoved(n, record.question); // a view into m_text
+        }
+        return {};
+    };
+    for (std::size_t n = 0; n < count(); ++n) {
+        if (progress && n % 1024 == 0 && !progress(n, count())) {
+            return Error("removing duplicates was cancelled", ErrorKind::Cancelled);
+        }
+        const std::string_view question = questionOf(n);
+        const std::size_t hash = SeenTexts::hashOf(question);
+        seen.prefetch(hash);
+        if (n >= 1) {
+            seen.prefetchText(waiting[(n - 1) % 2].hash);
+        }
+        if (n >= 2) {
+            if (auto decided = decide(n - 2); !decided) {
+                return decided.error();
+            }
+        }
+        waiting[n % 2] = {question, hash};
+    }
+    for (std::size_t n = count() >= 2 ? count() - 2 : 0; n < count(); ++n) {
+        if (auto decided = decide(n); !decided) {
+            return decided.error();
+        }
     }
     if (auto finished = toFile.finish(); !finished) {
         return finished.error();

@@ -157,6 +157,37 @@ TEST_F(QuestionListTest, APreparedDuplicateRemovalHoldsTheLockAndGoesIfNotCommit
     expectOnDisk(list);
 }
 
+// The removal finds a question that starts its record with a quote without reading the record
+// again: it must take the same text as the reader does in every spelling of a record.
+TEST(QuestionListRemoval, FindsTheQuestionAsTheReaderTakesItHoweverTheRecordIsSpelt) {
+    const std::vector<std::pair<std::string, bool>> records = {
+        {"\"abc\",a,b,c,d,1,1\r\n", true},
+        {" \"abc\",a,b,c,d,1,2\r\n", false},       // blanks before the quote
+        {"abc,a,b,c,d,1,3\r\n", false},            // unquoted
+        {"\"abc\"dropped,a,b,c,d,1,4\r\n", false}, // after the closing quote, dropped
+        {"\"a,b\",a,b,c,d,1,5\r\n", true},         // a comma inside the quotes
+        {"\"a\"b\",a,b,c,d,1,6\r\n", true},        // the quote ends at the next quote
+        {"\"a\",a,b,c,d,1,7\r\n", false},
+        {"\"\",a,b,c,d,1,8\r\n", true},
+        {",a,b,c,d,1,9\r\n", false}, // empty, as the quoted empty text
+        {"\"abc \",a,b,c,d,1,10\r\n", true},
+    };
+    std::string plain;
+    std::string kept;
+    for (const auto& [record, stays] : records) {
+        plain += record;
+        if (stays) {
+            kept += record;
+        }
+    }
+    auto list = QuestionList::fromPlain(plain);
+    ASSERT_TRUE(list.ok()) << list.error().message;
+    const auto removed = list->removeDuplicates();
+    ASSERT_TRUE(removed.ok()) << removed.error().message;
+    EXPECT_EQ(*removed, 5u);
+    EXPECT_EQ(list->plain(), kept);
+}
+
 // A list of megabytes whose second half repeats its first: what goes and what stays.
 struct Repeated {
     std::string plain, kept, gone;
