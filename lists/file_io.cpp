@@ -294,6 +294,27 @@ Result<FileStamp> stampOfOpenFile(int fd, const std::filesystem::path& path) {
     return stampFrom(st);
 }
 
+namespace {
+
+// The rename only needs the folder's rights; a list its owner made read-only is not replaced
+// unless the caller says so.
+Result<void> refuseReadOnly(const std::filesystem::path& target, const struct stat& st,
+                            const AtomicWriteOptions& options) {
+    const bool readOnly =
+        (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0;
+    if (!readOnly || options.replaceReadOnly) {
+        return {};
+    }
+    char rights[16];
+    std::snprintf(rights, sizeof rights, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return Error("cannot write " + target.string() + ": the file is read-only (mode " + rights +
+                     "); nothing was written",
+                 ErrorKind::ReadOnly)
+        .withPath(target);
+}
+
+} // namespace
+
 Result<AtomicFile> AtomicFile::create(std::filesystem::path target,
                                       const AtomicWriteOptions& options) {
     auto behind = fileBehindLinks(std::move(target));
@@ -308,17 +329,8 @@ Result<AtomicFile> AtomicFile::create(std::filesystem::path target,
             return Error("cannot replace " + target.string() + ": not a regular file")
                 .withPath(target);
         }
-        // The rename only needs the folder's rights; a list its owner made read-only is not
-        // replaced unless the caller says so.
-        const bool readOnly = (st.st_mode & 0222) == 0 ||
-                              ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0;
-        if (readOnly && !options.replaceReadOnly) {
-            char rights[16];
-            std::snprintf(rights, sizeof rights, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-            return Error("cannot write " + target.string() + ": the file is read-only (mode " +
-                             rights + "); nothing was written",
-                         ErrorKind::ReadOnly)
-                .withPath(target);
+        if (auto refused = refuseReadOnly(target, st, options); !refused) {
+            return refused.error();
         }
         base.existed = true;
         base.stamp = stampFrom(st);
@@ -464,6 +476,14 @@ Result<void> AtomicFile::commit() {
     }
     if (fails(AtomicStep::Check) || !stillAsBegun()) {
         return changedMeanwhile();
+    }
+    // A replacement can stand open for long (a removal waits on the author's review): a list
+    // made read-only meanwhile is refused as at the start, not given its old rights back.
+    if (struct stat now{}; m_base.existed && ::stat(m_target.c_str(), &now) == 0) {
+        if (auto refused = refuseReadOnly(m_target, now, m_options); !refused) {
+            abandon("write", 0);
+            return refused.error();
+        }
     }
     if (fails(AtomicStep::Rename)) {
         return abandon("replace", EXDEV);

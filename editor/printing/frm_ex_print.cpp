@@ -39,6 +39,9 @@ namespace editor {
 
 namespace {
 
+// More sheets than any class test takes: such a printout is asked about before it starts.
+constexpr long long kAskAbovePages = 1000;
+
 // The number at the start of a text, as the dialog reads its count: leading blanks skipped,
 // 0 for empty or non-numeric text; too many digits read as the largest number.
 long long leadingNumber(const QString& text) {
@@ -531,6 +534,15 @@ void frmExPrint::printSheet() {
     if (!levelsFromText(Text4->text())) {
         m_prompts.message(QStringLiteral("Livelli non validi: scrivere per esempio 1-5, 8."),
                           windowCaption(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+        return;
+    }
+    // The dialog opens on the whole list with "Stampa" as its default: on a long list one
+    // Enter would send thousands of sheets. A printout no class needs is asked about first.
+    if (const long long pages = printoutPages(*m_sheetPrinter, quizSheet());
+        pages > kAskAbovePages &&
+        m_prompts.message(QStringLiteral("Si stampano %1 pagine. Stampare comunque?").arg(pages),
+                          windowCaption(), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+                          Prompts::Answer::No) != Prompts::Answer::Yes) {
         return;
     }
     QString pdfPath;

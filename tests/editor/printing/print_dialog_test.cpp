@@ -875,6 +875,27 @@ private Q_SLOTS:
         QCOMPARE(pdftext::read(pdfPath()).pages, 1);
     }
 
+    // The dialog opens on the whole list with "Stampa" as its default: on a long list Enter
+    // asks before thousands of sheets go, and No (what Enter answers) starts nothing.
+    void enterOnAVeryLongListAsksBeforePrinting() {
+        writeList(plainList(15000));
+        auto dialog = openDialog(15000);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_prompts->boxes.size(), std::size_t(1));
+        QVERIFY2(m_prompts->boxes[0].text.endsWith(u"pagine. Stampare comunque?"_s),
+                 qPrintable(m_prompts->boxes[0].text));
+        QCOMPARE(m_prompts->boxes[0].defaultAnswer, Prompts::Answer::No);
+        QVERIFY(!dialog->printing());
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!QFile::exists(pdfPath()));
+        // A short printout of the same list goes unasked.
+        dialog->Option1->click();
+        dialog->Text3->setText(u"40"_s);
+        print(*dialog);
+        QCOMPARE(m_prompts->boxes.size(), std::size_t(1));
+        QCOMPARE(pdftext::read(pdfPath()).pages, 3);
+    }
+
     void aLongPrintoutShowsItsProgressAndAnnullaDropsItWithNothingSent_data() {
         QTest::addColumn<QString>("way");
         QTest::newRow("Annulla") << "Annulla";
