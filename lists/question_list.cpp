@@ -181,7 +181,9 @@ private:
 
     void fill() {
         constexpr std::size_t kPiece = RecordStream::kPieceSize;
-        const std::size_t room = m_text.capacity() - 1; // the text never outgrows it
+        // The size the file had when opened, which the text has room for: a text read into
+        // the larger room of a list held before must still stop there.
+        const auto room = static_cast<std::size_t>(m_file.size());
         std::size_t filled = 0;
         while (!m_stop.load(std::memory_order_relaxed)) {
             const std::size_t want = std::min(kPiece, room - filled);
