@@ -577,8 +577,11 @@ Result<void> QuestionList::endWrite(ListWriter& writer) {
     return committed;
 }
 
-Result<void> QuestionList::checkGrowth(std::size_t added) const {
-    if (m_end + added > kMaxFileSize) {
+Result<void> QuestionList::checkGrowth(std::size_t added, std::size_t taken) const {
+    // What the edit takes out makes room for what it adds: a list at its largest can still
+    // be made shorter. While an edit is made in memory the list lies `added` bytes further
+    // on, which four bytes a record must still say.
+    if (m_end + added > kMaxFileSize + taken || m_end + added > UINT32_MAX) {
         return Error("the list would grow larger than a list can be read", ErrorKind::TooLarge)
             .withPath(m_path);
     }
@@ -588,7 +591,8 @@ Result<void> QuestionList::checkGrowth(std::size_t added) const {
 Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
                                    const ListWriteOptions& options) {
     // Besides the line, the copier adds at most a line end after the last record.
-    if (auto fits = checkGrowth(line.size() + 2); !fits) {
+    const std::size_t taken = removed < count() ? recordBytes(removed).size() : 0;
+    if (auto fits = checkGrowth(line.size() + 2, taken); !fits) {
         return fits;
     }
     const Keeps keep{removed};
@@ -826,7 +830,11 @@ Result<void> QuestionList::edit(const std::vector<std::size_t>& out, const Place
     for (const auto& [place, line] : in) {
         room += line.size();
     }
-    if (auto fits = checkGrowth(room); !fits) {
+    std::size_t taken = 0;
+    for (const std::size_t k : out) {
+        taken += recordBytes(k).size();
+    }
+    if (auto fits = checkGrowth(room, taken); !fits) {
         return fits;
     }
     const Result<void> landed = writeFile(

@@ -284,6 +284,31 @@ TEST_F(QuestionListTest, AListThatGrowsWhileReadIntoALargerRoomIsRefusedAsChange
     }
 }
 
+// A list of the largest size that reads can still be made shorter, and grows no further.
+TEST(QuestionListAtItsLargest, TakesQuestionsOutAndRefusesAnyMore) {
+    constexpr std::size_t kQuestion = 60000;
+    const std::string record = line(std::string(kQuestion, 'q'), 1);
+    std::string plain;
+    plain.reserve(lists::kMaxFileSize);
+    while (plain.size() + 2 * record.size() <= lists::kMaxFileSize) {
+        plain += record;
+    }
+    plain +=
+        line(std::string(kQuestion + (lists::kMaxFileSize - plain.size() - record.size()), 'z'), 2);
+    ASSERT_EQ(plain.size(), lists::kMaxFileSize);
+    auto list = QuestionList::fromPlain(std::move(plain));
+    ASSERT_TRUE(list.ok()) << list.error().message;
+    const std::size_t records = list->count();
+    const auto grown = list->append(line("una in più", 3));
+    ASSERT_FALSE(grown.ok());
+    EXPECT_EQ(grown.error().kind, lists::ErrorKind::TooLarge);
+    ASSERT_TRUE(list->remove(0).ok());
+    ASSERT_TRUE(list->edit({0}, {}).ok());
+    ASSERT_EQ(list->count(), records - 2);
+    EXPECT_EQ(list->plain().size(), lists::kMaxFileSize - 2 * record.size());
+    EXPECT_EQ(list->recordBytes(records - 3).substr(0, 2), "\"z");
+}
+
 TEST_F(QuestionListTest, TakesEveryLineTheRulesPassThoughTypedQuotesMakeAnAnswerLonger) {
     // 28 characters as typed: the rules pass it, and the list holds 30.
     const auto typed =
