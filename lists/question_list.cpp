@@ -206,6 +206,8 @@ private:
             }
             filled += *n;
             if (*n == 0) {
+                // A file shorter than when it was opened was cut or written in place meanwhile.
+                m_error = Error("the list changed while it was read", ErrorKind::ChangedOnDisk);
                 break;
             }
             m_state.store(filled, std::memory_order_release);
@@ -359,12 +361,13 @@ Result<QuestionList> QuestionList::load(const std::filesystem::path& path,
         RecordStream stream(ahead);
         stream.refuseNoise();
         auto indexed = list.indexFrom(stream);
+        // A file that changed while read is told as such, not as the damage it left.
         const auto filled = ahead.finish();
-        if (!indexed) {
-            return namedAfterList(std::move(indexed.error()), path);
-        }
         if (!filled) {
             return namedAfterList(filled.error(), path);
+        }
+        if (!indexed) {
+            return namedAfterList(std::move(indexed.error()), path);
         }
     }
     releaseUnusedPages(list.m_text); // of a larger list's room

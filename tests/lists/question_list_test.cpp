@@ -284,6 +284,29 @@ TEST_F(QuestionListTest, AListThatGrowsWhileReadIntoALargerRoomIsRefusedAsChange
     }
 }
 
+// Cut short at a record's end while read, a list reads as a list: it must be refused as
+// changed, not taken as the whole list under the stamp of the longer file.
+TEST_F(QuestionListTest, AListCutShortWhileReadIsRefusedAsChanged) {
+    const Repeated big = repeatedList();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        ASSERT_TRUE(lists::storePlainBytesAsList(big.plain, path, kKey).ok());
+        std::atomic<bool> go{false};
+        std::thread cutter([&] {
+            go.wait(false);
+            std::filesystem::resize_file(path, big.kept.size());
+        });
+        go = true;
+        go.notify_one();
+        auto list = QuestionList::load(path, kKey);
+        cutter.join();
+        if (!list.ok()) {
+            EXPECT_EQ(list.error().kind, lists::ErrorKind::ChangedOnDisk) << list.error().message;
+            continue;
+        }
+        EXPECT_EQ(list->plain().size(), list->stamp().size);
+    }
+}
+
 // A list of the largest size that reads can still be made shorter, and grows no further.
 TEST(QuestionListAtItsLargest, TakesQuestionsOutAndRefusesAnyMore) {
     constexpr std::size_t kQuestion = 60000;
