@@ -4,13 +4,19 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
 
 #include <mpg123.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,37 +67,63 @@ QByteArray decodedMp3(const QString& path) {
     return samples;
 }
 
-// The game's sounds are decoded here and written to the sound server through one QAudioSink,
-// rather than played by QMediaPlayer: Qt 6.4's GStreamer backend can deadlock inside
-// setSource itself (it starts the new pipeline and seeks it at once, and the seek waits on the
-// decoder while the decoder waits on the seek to connect its output), so under load a quick
-// run of sounds hung the game. Here nothing runs beside the caller but the sound server's own
-// thread, and a new sound or a stop only closes one stream and opens the next.
+// The sound output, on a thread of its own: it plays the sound last asked for, or silence.
 //
 // The output is made once and kept: Qt's PulseAudio output runs the event loop from its
-// destructor, which inside a play() would let the game's timers run in the middle of it.
-class QtSoundPlayer final : public SoundPlayer {
+// destructor, and a new output for every sound would run it in the middle of each.
+class SoundOutput final : public QObject {
 public:
-    ~QtSoundPlayer() override {
+    explicit SoundOutput(const QAudioDevice& device) : m_device(device) {}
+
+    ~SoundOutput() override {
+        {
+            // The output's destructor runs the event loop: a request still queued must not
+            // make a new one meanwhile.
+            QMutexLocker lock(&m_mutex);
+            m_closing = true;
+        }
         stop();
         m_sink.reset();
     }
 
-    void play(const QString& path) override {
+    // Asks for `path` (empty: silence) from any thread; only the latest request counts.
+    void ask(const QString& path) {
+        QMutexLocker lock(&m_mutex);
+        m_wanted = path;
+        if (!m_asked) {
+            m_asked = true;
+            QMetaObject::invokeMethod(this, &SoundOutput::carryOut, Qt::QueuedConnection);
+        }
+    }
+
+private:
+    void carryOut() {
+        QString path;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_closing) {
+                return;
+            }
+            path = m_wanted;
+            m_asked = false;
+        }
         stop();
-        if (!QFileInfo(path).isFile()) {
-            return;
+        if (path.isEmpty() || m_device.isNull()) {
+            return; // silence, or nowhere to play: the game plays on without sound
         }
         QByteArray samples = decodedMp3(path);
-        if (samples.isEmpty() || !output()) {
-            return; // not a sound, or nowhere to play it: simply not heard, as the game wants
+        if (samples.isEmpty()) {
+            return; // not a sound: simply not heard, as the game wants
+        }
+        if (!m_sink) {
+            m_sink = std::make_unique<QAudioSink>(m_device, outputFormat());
         }
         m_sound.setData(std::move(samples));
         m_sound.open(QIODevice::ReadOnly);
         m_sink->start(&m_sound);
     }
 
-    void stop() override {
+    void stop() {
         if (m_sink) {
             m_sink->stop(); // what the server still holds of the sound is dropped
         }
@@ -99,23 +131,64 @@ public:
         m_sound.setData(QByteArray());
     }
 
-private:
-    // The output, made with the first sound; none when there is no sound card or server, and
-    // the game plays on in silence.
-    QAudioSink* output() {
-        if (!m_sink) {
-            const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-            if (device.isNull()) {
-                return nullptr;
-            }
-            m_sink = std::make_unique<QAudioSink>(device, outputFormat());
-        }
-        return m_sink.get();
-    }
-
+    const QAudioDevice m_device;
+    QMutex m_mutex;
+    QString m_wanted;
+    bool m_asked = false;
+    bool m_closing = false;
     // Declared before the output, which reads it, so that it goes last.
     QBuffer m_sound;
     std::unique_ptr<QAudioSink> m_sink;
+};
+
+// The game's sounds are decoded here and written to the sound server through a QAudioSink,
+// rather than played by QMediaPlayer: Qt 6.4's GStreamer backend can deadlock inside
+// setSource itself (it starts the new pipeline and seeks it at once, and the seek waits on the
+// decoder while the decoder waits on the seek to connect its output), so under load a quick
+// run of sounds hung the game.
+//
+// All of it runs on a thread of its own, so that nothing the sound system does can stop the
+// game: Qt's PulseAudio output waits, for ever, for a stream to open on a server that went away
+// meanwhile. A play or a stop only hands the request over.
+class QtSoundPlayer final : public SoundPlayer {
+public:
+    QtSoundPlayer() : m_thread(new QThread) {
+        // Asked here, on the game's thread, so that the sound system's own objects live on a
+        // thread that lasts.
+        m_output = new SoundOutput(QMediaDevices::defaultAudioOutput());
+        m_output->moveToThread(m_thread);
+        m_thread->setObjectName(QStringLiteral("sound"));
+        m_thread->start();
+    }
+
+    ~QtSoundPlayer() override {
+        SoundOutput* output = m_output;
+        QMetaObject::invokeMethod(
+            output,
+            [output] {
+                delete output;
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+        // A thread stuck in the sound system is left behind, still referred to, rather than
+        // keep the game from ending.
+        if (m_thread->wait(QDeadlineTimer(2000))) {
+            delete m_thread;
+        } else {
+            static auto* const stuck = new std::vector<std::pair<QThread*, SoundOutput*>>;
+            stuck->emplace_back(m_thread, output);
+        }
+    }
+
+    void play(const QString& path) override {
+        m_output->ask(QFileInfo(path).isFile() ? path : QString());
+    }
+
+    void stop() override { m_output->ask(QString()); }
+
+private:
+    QThread* m_thread;
+    SoundOutput* m_output;
 };
 
 } // namespace

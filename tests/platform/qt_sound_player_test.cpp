@@ -11,6 +11,9 @@
 #include <memory>
 #include <random>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 namespace {
 
 QString gameSound(const QString& name) {
@@ -29,7 +32,10 @@ public:
         environment.insert(QStringLiteral("HOME"), folder);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
         m_server.setProcessEnvironment(environment);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Nothing of it outlives the test, even a test that dies while the server is frozen.
+        m_server.setStandardOutputFile(QProcess::nullDevice());
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         m_server.start(QStringLiteral("pulseaudio"),
                        {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
                         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
@@ -60,7 +66,12 @@ public:
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // A server that stops answering, and one that answers again.
+    void freeze() { ::kill(static_cast<pid_t>(m_server.processId()), SIGSTOP); }
+    void thaw() { ::kill(static_cast<pid_t>(m_server.processId()), SIGCONT); }
+
     void stop() {
+        thaw();
         if (m_server.state() != QProcess::NotRunning) {
             m_server.kill();
             m_server.waitForFinished();
@@ -188,6 +199,26 @@ private Q_SLOTS:
         if (m_withServer) {
             QTRY_COMPARE(m_server.playing().size(), 0);
         }
+    }
+
+    // A server that no longer answers leaves the sound thread waiting for it, never the game.
+    void aServerThatStopsAnsweringNeverHoldsTheGameUp() {
+        if (!m_withServer) {
+            QSKIP("needs the test's own sound server");
+        }
+        auto player = makeQtSoundPlayer();
+        player->play(gameSound(QStringLiteral("sigl")));
+        QTRY_COMPARE(m_server.playing().size(), 1);
+        m_server.freeze();
+        // The next sound opens a stream the server never confirms.
+        for (int round = 0; round < 20; ++round) {
+            player->play(gameSound(QStringLiteral("tele")));
+            QTest::qWait(10);
+            player->stop();
+        }
+        player.reset(); // gives up on the thread after a moment
+        m_server.thaw();
+        QTRY_COMPARE(m_server.playing().size(), 0);
     }
 
     // The server gone mid-sound (it crashed, or the user's session ended): the game plays on.
