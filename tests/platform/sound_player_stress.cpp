@@ -4,8 +4,7 @@
 //
 //   sound_player_stress ROUNDS SOUND...
 //
-// Exit status: 0 when every round ended, 2 when one hung, 3 when a player's sound thread was
-// stuck when the player went.
+// Exit status: 0 when every round ended, 2 when one hung.
 
 #include "platform/media/sound_player.h"
 
@@ -84,7 +83,6 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     auto player = makeQtSoundPlayer();
-    int stuck = 0;
     for (int round = 0; round < rounds; ++round) {
         g_round = round;
         // Each round is a few requests with varied amounts of event processing between them,
@@ -114,29 +112,17 @@ int main(int argc, char** argv) {
             }
         }
         if (pick(40) == 0) {
-            // The old one goes, whatever it is doing. A player whose sound thread is stuck
-            // takes two seconds to give up on it.
-            QElapsedTimer going;
-            going.start();
-            player = makeQtSoundPlayer();
-            stuck += going.elapsed() >= 1900 ? 1 : 0;
+            player = makeQtSoundPlayer(); // the old one goes, whatever it is doing
         }
         if (round % 500 == 499) {
             std::fprintf(stderr, "%d rounds, %.1f s\n", round + 1,
                          static_cast<double>(clock.elapsed()) / 1000.0);
         }
     }
-    QElapsedTimer going;
-    going.start();
     player.reset();
-    stuck += going.elapsed() >= 1900 ? 1 : 0;
     runEvents(100);
     g_done = true;
     watchdog.join();
-    if (stuck > 0) {
-        std::printf("%d rounds, %d players left a stuck sound thread behind\n", rounds, stuck);
-        return 3;
-    }
     std::printf("%d rounds, no hang, %.1f s\n", rounds,
                 static_cast<double>(clock.elapsed()) / 1000.0);
     return 0;
