@@ -7,6 +7,9 @@
 # window waited for). Prints the ratios of the medians; the target (at most 1.3x) is printed
 # beside them for information, nothing fails on a slow machine.
 #
+# Then the print dialog and its preview on 100,000 questions (bench_print_dialog): how long
+# each keeps the window waiting, against the scan in one go and Qt's preview widget.
+#
 #   bash bench/print.sh            (BUILD_DIR, QUESTIONS and JOBS may be set)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,7 +21,7 @@ generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S "$root" -B "$build" "${generator[@]}" -DBRIVO_BENCH=ON -DBRIVO_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
-if ! cmake --build "$build" --parallel "${JOBS:-$(nproc)}" --target bench_print make_big_list game_assets \
+if ! cmake --build "$build" --parallel "${JOBS:-$(nproc)}" --target bench_print bench_print_dialog make_big_list game_assets \
     >"$build/bench-build.log" 2>&1; then
     tail -n 20 "$build/bench-build.log" >&2
     echo "bench/print.sh: the build failed; the whole log is $build/bench-build.log" >&2
@@ -46,3 +49,5 @@ for arg, label in (("0", "the list's questions"), ("1", "long questions, every l
         print(f"{int(sys.argv[2]):,} questions to PDF, {label}: {name} {run['real_time']:.0f} ms, "
               f"bare QPainter {bare:.0f} ms: {run['real_time'] / bare:.2f}x (target <= 1.3x){extra}")
 PY
+"$bin/make_big_list" --config "$bin/brivo.ini" --records 100000 "$work/big.dom" "$work/big.txt" >/dev/null
+"$bin/bench_print_dialog" "$work/big.dom" 2>/dev/null

@@ -118,6 +118,37 @@ void checkAsWritten(std::string_view input) {
     }
 }
 
+// A stream that refuses noise, whole or in pieces, reads what a plain one reads up to the first
+// record the full check refuses, and stops there with its error.
+void checkNoiseRefused(std::string_view input) {
+    for (const std::size_t piece : {std::size_t{0}, std::size_t{5} + input.size() % 29}) {
+        lists::RecordStream plain(input);
+        lists::TextSource source(input);
+        lists::RecordStream wholeStrict(input);
+        lists::RecordStream piecesStrict(source, std::max<std::size_t>(piece, 1));
+        lists::RecordStream& strict = piece == 0 ? wholeStrict : piecesStrict;
+        strict.refuseNoise();
+        lists::RawRecord a;
+        lists::RawRecord b;
+        for (;;) {
+            auto read = plain.next(a);
+            auto strictRead = strict.next(b);
+            if (!read || !*read) {
+                require(!read == !strictRead && (!strictRead || !*strictRead),
+                        "a stream that refuses noise ends where a plain one does");
+                return;
+            }
+            const bool sound = lists::checkCouldBeWritten(a, plain.recordsRead()).ok();
+            require(strictRead.ok() == sound,
+                    "a stream that refuses noise refuses exactly what the full check refuses");
+            if (!sound) {
+                return;
+            }
+            require(*strictRead, "a stream that refuses noise reads the records that pass");
+        }
+    }
+}
+
 // What the list operations write reads as the records they were given.
 void checkOperations(std::string_view input, const Read& whole) {
     if (!whole.error.empty()) {
@@ -211,6 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Read whole = readWhole(input);
     checkPieces(input, whole);
     checkAsWritten(input);
+    checkNoiseRefused(input);
     checkOperations(input, whole);
     checkWindows1252RoundTrip(input);
     checkCipherPieces(input);

@@ -454,6 +454,14 @@ Result<void> AtomicFile::commit() {
                           ": another program changed it meanwhile; nothing was written";
         return changed;
     };
+    if (m_options.stillExclusive && !m_options.stillExclusive()) {
+        Error gone = abandon("write", 0);
+        gone.kind = ErrorKind::ChangedOnDisk;
+        gone.message = "cannot write " + m_target.string() +
+                       ": another program is writing it at the same time (the marker this "
+                       "write held beside it was removed meanwhile); nothing was written";
+        return gone;
+    }
     if (fails(AtomicStep::Check) || !stillAsBegun()) {
         return changedMeanwhile();
     }
@@ -468,9 +476,24 @@ Result<void> AtomicFile::commit() {
     if (placed == 0 && m_base.existed) {
         struct stat displaced {};
         if (::stat(m_temporary.c_str(), &displaced) != 0 || stampFrom(displaced) != m_base.stamp) {
-            if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(),
+            if (!fails(AtomicStep::SwapBack) &&
+                ::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(),
                             RENAME_EXCHANGE) == 0) {
-                return changedMeanwhile(); // theirs back in place, ours removed
+                struct stat back {};
+                if (::lstat(m_temporary.c_str(), &back) == 0 && back.st_dev == st.st_dev &&
+                    back.st_ino == st.st_ino) {
+                    return changedMeanwhile(); // theirs back in place, ours removed
+                }
+                // Yet another program replaced the list in that moment: what came back is
+                // not ours, so it is kept, and which list is the one to keep is not ours to say.
+                Error kept("cannot write " + m_target.string() +
+                               ": another program is writing it at the same time, and replaced "
+                               "it as this write did; a list found in its place is kept as " +
+                               m_temporary + ": see which of the two to keep",
+                           ErrorKind::ChangedOnDisk);
+                kept.path = m_target;
+                m_temporary.clear();
+                return kept;
             }
             // Ours stays in place, so it is told as written; theirs is kept under the
             // temporary's name, never removed.

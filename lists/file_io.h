@@ -44,7 +44,17 @@ Result<FileStamp> stampOf(const std::filesystem::path& path);
 Result<FileStamp> stampOfOpenFile(int fd, const std::filesystem::path& path);
 
 // The steps of an atomic replacement, in order; a test names one to make it fail.
-enum class AtomicStep { CreateTemporary, Write, Flush, Close, Check, Rename, FlushFolder };
+// (SwapBack: putting back a list that another program put in place just before the rename.)
+enum class AtomicStep {
+    CreateTemporary,
+    Write,
+    Flush,
+    Close,
+    Check,
+    Rename,
+    SwapBack,
+    FlushFolder
+};
 
 struct AtomicWriteOptions {
     // Test hook: returning true makes that step fail as the system would (Check: as if another
@@ -52,6 +62,9 @@ struct AtomicWriteOptions {
     std::function<bool(AtomicStep)> failAt;
     // A target without write rights is refused (ErrorKind::ReadOnly) unless this is set.
     bool replaceReadOnly = false;
+    // Asked just before the check: false when the writer no longer excludes the others (its
+    // list's marker was removed meanwhile), and then nothing is written.
+    std::function<bool()> stillExclusive;
 };
 
 // The file a write to `path` lands in: through symbolic links to the file they name, so that

@@ -1,6 +1,7 @@
 #include "list_lock.h"
 
 #include "file_io.h"
+#include "writing_marker.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,21 +14,6 @@
 
 namespace lists {
 namespace {
-
-// "user@host, process N": what the holder writes into the lock file.
-std::string thisOwner() {
-    std::string user;
-    if (const passwd* entry = ::getpwuid(::geteuid())) {
-        user = entry->pw_name;
-    } else {
-        user = std::to_string(::geteuid());
-    }
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) != 0) {
-        host[0] = '\0';
-    }
-    return user + "@" + host + ", process " + std::to_string(::getpid());
-}
 
 std::string ownerIn(int fd) {
     char text[256];
@@ -145,8 +131,29 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
     if (!opened) {
         return opened.error();
     }
-    ListLock held(*opened);
+    ListLock held(*opened, *file, lockFile);
     int lockFileChanges = 0;
+    const auto refuse = [&](std::string owner, std::string_view hint) {
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::duration<double>>(options.wait);
+        char waited[32];
+        std::snprintf(waited, sizeof waited, "%.0f", seconds.count());
+        Error busy("cannot write " + list.string() + ": another program is writing it",
+                   ErrorKind::Locked);
+        busy.owner = std::move(owner);
+        if (!busy.owner.empty()) {
+            busy.message += " (" + busy.owner + ")";
+        }
+        busy.message += "; waited " + std::string(waited) +
+                        " seconds: try again when it has finished" + std::string(hint);
+        return std::move(busy).withPath(list);
+    };
+    const auto wait = [&] {
+        if (options.whileWaiting) {
+            options.whileWaiting();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
     for (;;) {
         auto locked = tryLockExclusively(held.m_fd, list);
         if (!locked) {
@@ -168,27 +175,30 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
             continue;
         }
         if (Clock::now() >= deadline) {
-            const auto seconds =
-                std::chrono::duration_cast<std::chrono::duration<double>>(options.wait);
-            char waited[32];
-            std::snprintf(waited, sizeof waited, "%.0f", seconds.count());
-            Error busy("cannot write " + list.string() + ": another program is writing it",
-                       ErrorKind::Locked);
-            busy.owner = ownerIn(held.m_fd);
-            if (!busy.owner.empty()) {
-                busy.message += " (" + busy.owner + ")";
-            }
-            busy.message +=
-                "; waited " + std::string(waited) + " seconds: try again when it has finished";
-            return std::move(busy).withPath(list);
+            return refuse(ownerIn(held.m_fd), "");
         }
-        if (options.whileWaiting) {
-            options.whileWaiting();
+        wait();
+    }
+    // The marker excludes where the lock does not: a filesystem whose locks exclude no one, or
+    // a lock file removed while its holder wrote.
+    for (;;) {
+        std::string holder;
+        auto marker = WritingMarker::tryTake(*file, list, holder);
+        if (!marker) {
+            return marker.error();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (*marker) {
+            held.m_marker.emplace(std::move(**marker));
+            break;
+        }
+        if (Clock::now() >= deadline) {
+            return refuse(holder, ", or, if no program is writing it, remove " +
+                                      WritingMarker::of(*file).string());
+        }
+        wait();
     }
     // Who holds the list, for those who wait; the lock holds without it.
-    const std::string owner = thisOwner() + "\n";
+    const std::string owner = WriterIdentity::ofThisProcess().shown + "\n";
     if (::ftruncate(held.m_fd, 0) == 0) {
         const bool told = ::pwrite(held.m_fd, owner.data(), owner.size(), 0) >= 0;
         (void)told; // a full disk: those who wait then name no holder
@@ -196,10 +206,31 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
     return held;
 }
 
+bool ListLock::stillHeld() const {
+    return m_marker && m_marker->stillHeld();
+}
+
+std::function<bool()> ListLock::heldCheck() const {
+    return m_marker ? m_marker->heldCheck() : [] { return false; };
+}
+
+ListLock::ListLock(ListLock&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_list(std::move(other.m_list)),
+      m_lockFile(std::move(other.m_lockFile)), m_marker(std::move(other.m_marker)) {
+    other.m_marker.reset();
+}
+
 ListLock::~ListLock() {
-    if (m_fd >= 0) {
-        ::close(m_fd); // closing the descriptor releases the lock
+    if (m_fd < 0) {
+        return;
     }
+    // Where nothing was written and there is no list, nothing is left beside it either.
+    struct stat st {};
+    if (::lstat(m_list.c_str(), &st) != 0 && errno == ENOENT && namesOpenFile(m_lockFile, m_fd)) {
+        ::unlink(m_lockFile.c_str());
+    }
+    m_marker.reset();
+    ::close(m_fd); // closing the descriptor releases the lock
 }
 
 } // namespace lists

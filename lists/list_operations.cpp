@@ -3,6 +3,7 @@
 #include "file_source.h"
 #include "question_list.h"
 #include "seen_texts.h"
+#include "shipped_list.h"
 
 #include <array>
 
@@ -271,17 +272,19 @@ Error namedAfterList(Error error, const std::filesystem::path& list) {
 Result<std::size_t> mergeListFiles(const std::filesystem::path& first,
                                    const std::filesystem::path& second, std::string_view keyBytes,
                                    const ListWriteOptions& options) {
-    auto writer = ListWriter::create(first, keyBytes, options);
+    // The default list keeps the key it was shipped with, on either side of a merge.
+    auto writer = ListWriter::create(first, keyForList(first, std::string(keyBytes)), options);
     if (!writer) {
         return writer.error();
     }
+    const std::string secondKey = keyForList(second, std::string(keyBytes));
     RecordCopier copier(*writer);
     std::size_t appended = 0;
     for (const bool isFirst : {true, false}) {
         const std::filesystem::path& part = isFirst ? first : second;
         // The first list is written where it was read, with the same keystream.
         auto source = isFirst ? FileSource::openList(part, writer->keystream())
-                              : FileSource::openList(part, keyBytes);
+                              : FileSource::openList(part, secondKey);
         if (!source) {
             return source.error();
         }

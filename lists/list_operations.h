@@ -126,6 +126,8 @@ Error namedAfterList(Error error, const std::filesystem::path& list);
 //
 // Appends the records of `second` to `first`; `second` is not changed. The number of records
 // appended. A list of 0 or 1 bytes holds no records, as the editor reads it everywhere else.
+// `keyBytes` is the configured key; the default list is read and written under its own
+// (keyForList).
 Result<std::size_t> mergeListFiles(const std::filesystem::path& first,
                                    const std::filesystem::path& second, std::string_view keyBytes,
                                    const ListWriteOptions& options = {});

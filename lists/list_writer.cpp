@@ -1,17 +1,23 @@
 #include "list_writer.h"
 
 #include "record_stream.h"
+#include "shipped_list.h"
 
 namespace lists {
 
 Result<ListWriter> ListWriter::create(const std::filesystem::path& list, std::string_view keyBytes,
                                       const ListWriteOptions& options) {
+    if (auto outside = checkNotInPackage(list); !outside) {
+        return outside.error();
+    }
     auto lock = ListLock::acquire(list, options.lock);
     if (!lock) {
         return lock.error();
     }
     removeLeftoverTemporaries(list);
-    auto file = AtomicFile::create(list, options.atomic);
+    AtomicWriteOptions atomic = options.atomic;
+    atomic.stillExclusive = lock->heldCheck();
+    auto file = AtomicFile::create(list, atomic);
     if (!file) {
         return file.error();
     }

@@ -49,20 +49,47 @@ Error recordError(std::size_t record, const std::string& what, ErrorKind kind,
     return error;
 }
 
+#if defined(__SSE2__)
+// The bytes of a block that may be control characters: none below 0x20, no DEL and none of
+// 0x80..0x9F means none is. The few printable characters of 0x80..0x9F (the euro sign, curly
+// quotes), and 0xFF, which this takes for DEL, need a closer look. Without its top bit, plus
+// one, such a byte is below 0x21 as a signed byte (DEL becomes 0x80).
+__m128i suspectBytes(__m128i bytes) {
+    return _mm_cmplt_epi8(_mm_add_epi8(_mm_and_si128(bytes, _mm_set1_epi8(0x7F)), _mm_set1_epi8(1)),
+                          _mm_set1_epi8(0x21));
+}
+#endif
+
 // The first double quote in [from, to), or `to`. Sixteen bytes at a time (SSE2 is part of
 // every x86-64 processor), else eight: the texts of a record are short, and a call to memchr
-// for each costs more than the search.
-std::size_t quoteIn(const char* text, std::size_t from, std::size_t to) {
+// for each costs more than the search. With `Look`, `suspect` is also marked when a byte before
+// the quote may be a control character (suspectBytes), or the search ran out of whole blocks.
+template <bool Look>
+std::size_t quoteIn(const char* text, std::size_t from, std::size_t to, unsigned& suspect) {
 #if defined(__SSE2__)
     const __m128i quotes = _mm_set1_epi8('"');
     for (; from + 16 <= to; from += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-        const int marks = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quotes));
+        const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quotes)));
+        unsigned odd = 0;
+        if constexpr (Look) {
+            odd = static_cast<unsigned>(_mm_movemask_epi8(suspectBytes(bytes)));
+        }
         if (marks != 0) {
-            return from + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(marks)));
+            const int at = std::countr_zero(marks);
+            if constexpr (Look) {
+                suspect |= odd & ((1u << at) - 1);
+            }
+            return from + static_cast<std::size_t>(at);
+        }
+        if constexpr (Look) {
+            suspect |= odd;
         }
     }
 #endif
+    if constexpr (Look) {
+        suspect = 1;
+    }
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
     for (; from + 8 <= to; from += 8) {
@@ -91,14 +118,9 @@ std::size_t separatorIn(std::string_view text, std::size_t from, std::size_t to)
 
 } // namespace
 
-std::optional<long long> RawItem::wholeNumber() const {
+std::optional<long long> RawItem::anyWholeNumber() const {
     if (kind != ItemKind::Number) {
         return std::nullopt;
-    }
-    // Nearly every number of a list is one or two plain digits.
-    if (text.size() <= 2 && text[0] >= '0' && text[0] <= '9' &&
-        (text.size() == 1 || (text[1] >= '0' && text[1] <= '9'))) {
-        return text.size() == 1 ? text[0] - '0' : (text[0] - '0') * 10 + (text[1] - '0');
     }
     std::string_view digits = text;
     if (!digits.empty() && digits.front() == '+') {
@@ -249,16 +271,20 @@ Result<RecordReader::ItemStep> RecordReader::readItem(RawItem& item, Field field
 // Nearly every record is laid out as the editor writes it: read such a record straight, and
 // leave anything else (and every error) to the item by item reading, which gives the same
 // items for it.
-bool RecordReader::readAsWritten(RawRecord& record) {
+template <bool Look> bool RecordReader::readAsWritten(RawRecord& record) {
     const char* const text = m_text.data();
     const std::size_t size = m_text.size();
     std::size_t p = m_pos;
+    unsigned suspect = 0;
+    if constexpr (Look) {
+        m_plainlyWritten = false;
+    }
     for (std::size_t k = QuestionText; k <= Answer4; ++k) {
         if (p >= size || text[p] != '"') {
             return false;
         }
         const std::size_t bound = std::min(size, p + 1 + kMaxFieldLength + 1);
-        const std::size_t close = quoteIn(text, p + 1, bound);
+        const std::size_t close = quoteIn<Look>(text, p + 1, bound, suspect);
         // No quote within the limit: the item reader says why.
         if (close == bound || close + 1 >= size || text[close + 1] != ',') {
             return false;
@@ -285,6 +311,12 @@ bool RecordReader::readAsWritten(RawRecord& record) {
     }
     m_separatorAt = p;
     m_pos = p + 2;
+    if constexpr (Look) {
+        // The layout holds no control byte, and its numbers are digits: what is left to see is
+        // the level.
+        const int level = record.items[Level].twoDigitValue();
+        m_plainlyWritten = suspect == 0 && level >= 1 && level <= kLevelCount;
+    }
     return true;
 }
 
@@ -307,11 +339,13 @@ Result<ReadStep> RecordReader::step(RawRecord& record) {
     if (content >= runBound) {
         return longBlankRunError(m_records + 1);
     }
-    if (content == start && readAsWritten(record)) {
+    if (content == start &&
+        (m_lookForNoise ? readAsWritten<true>(record) : readAsWritten<false>(record))) {
         m_recordStart = start;
         ++m_records;
         return ReadStep::Record;
     }
+    m_plainlyWritten = false;
     m_lastWasComma = false;
     for (std::size_t field = 0; field < kFieldCount; ++field) {
         auto item =
@@ -388,20 +422,16 @@ bool holdsControlByte(std::string_view text) {
         }
         return false;
     };
-    // A text with no byte below 0x20, no DEL and no byte 0x80..0x9F needs no closer look; the
-    // few printable characters of 0x80..0x9F (the euro sign, curly quotes), and 0xFF, which the
-    // test below takes for DEL, get one. Without its top bit, plus one, such a byte is below
-    // 0x21 as a signed byte (DEL becomes 0x80). The blocks' marks are gathered and looked at
-    // once; a last, partial block is looked at again as the last whole block's worth of bytes.
+    // Only a text with a suspect byte (suspectBytes) needs a closer look. The blocks' marks are
+    // gathered and looked at once; a last, partial block is looked at again as the last whole
+    // block's worth of bytes.
 #if defined(__SSE2__)
     constexpr std::size_t block = 16;
     if (text.size() < block) {
         return anyControl(text);
     }
     const auto marks = [](const char* at) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        return _mm_cmplt_epi8(_mm_add_epi8(_mm_and_si128(b, _mm_set1_epi8(0x7F)), _mm_set1_epi8(1)),
-                              _mm_set1_epi8(0x21));
+        return suspectBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
     };
     __m128i any = marks(text.data() + text.size() - block);
     for (std::size_t k = 0; k + block <= text.size(); k += block) {
@@ -453,15 +483,9 @@ bool plainlyCouldBeWritten(const RawRecord& record, std::string_view body) {
             return false;
         }
     }
-    const std::string_view level = record.items[Level].text;
-    if (record.items[CorrectAnswer].kind != ItemKind::Number ||
-        record.items[Level].kind != ItemKind::Number || level.empty() || level.size() > 2 ||
-        level[0] < '0' || level[0] > '9' ||
-        (level.size() == 2 && (level[1] < '0' || level[1] > '9'))) {
-        return false;
-    }
-    const int value = level.size() == 1 ? level[0] - '0' : (level[0] - '0') * 10 + (level[1] - '0');
-    return value >= 1 && value <= kLevelCount && !holdsControlByte(body);
+    const int level = record.items[Level].twoDigitValue();
+    return record.items[CorrectAnswer].kind == ItemKind::Number && level >= 1 &&
+           level <= kLevelCount && !holdsControlByte(body);
 }
 
 Result<void> checkCouldBeWritten(const RawRecord& record, std::size_t number,

@@ -40,7 +40,27 @@ struct RawItem {
     std::string_view text;
 
     // The numeric value of a number item that is a whole number, else nothing.
-    std::optional<long long> wholeNumber() const;
+    std::optional<long long> wholeNumber() const {
+        if (const int value = twoDigitValue(); value >= 0) {
+            return value;
+        }
+        return anyWholeNumber();
+    }
+    // The value of a number item of one or two plain digits, as nearly every number of a list
+    // is written, else -1: for readers that look at every record.
+    int twoDigitValue() const {
+        const auto digit = [](char c) { return static_cast<unsigned>(c) - '0'; };
+        if (kind != ItemKind::Number || text.empty() || text.size() > 2 || digit(text[0]) > 9) {
+            return -1;
+        }
+        if (text.size() == 1) {
+            return static_cast<int>(digit(text[0]));
+        }
+        return digit(text[1]) > 9 ? -1 : static_cast<int>(digit(text[0]) * 10 + digit(text[1]));
+    }
+
+private:
+    std::optional<long long> anyWholeNumber() const;
 };
 
 struct RawRecord {
@@ -80,10 +100,19 @@ public:
     // lie before it, so the list ends there or is refused at its next record.
     bool longBlankRun() const { return m_longBlankRun; }
 
+    // From now on a record laid out as the editor writes it is also looked over for control
+    // bytes as it is read, while its bytes are at hand, so that plainlyWritten() can say.
+    void lookForNoise() { m_lookForNoise = true; }
+    bool looksForNoise() const { return m_lookForNoise; }
+    // Of the record last read, when looking for noise: true when it surely is one the editor
+    // could have written (what plainlyCouldBeWritten says of it), false when it needs a closer
+    // look.
+    bool plainlyWritten() const { return m_plainlyWritten; }
+
 private:
     enum class ItemStep { Read, NeedMore };
     Result<ItemStep> readItem(RawItem& item, Field field, bool afterComma);
-    bool readAsWritten(RawRecord& record);
+    template <bool Look> bool readAsWritten(RawRecord& record);
     std::size_t contentFrom(std::size_t from, std::size_t to);
 
     std::string_view m_text;
@@ -92,6 +121,8 @@ private:
     bool m_final = true;
     bool m_lastWasComma = false;
     bool m_longBlankRun = false;
+    bool m_lookForNoise = false;
+    bool m_plainlyWritten = false;
     std::size_t m_recordStart = 0;
     std::size_t m_separatorAt = 0;
     std::size_t m_contentAt = std::string_view::npos; // where content was last found

@@ -50,7 +50,9 @@ Result<bool> RecordStream::next(RawRecord& record) {
             m_separatorAt = m_windowStart + m_reader.separatorAt();
             m_recordEnd = m_windowStart + end;
             m_recordBytes = buffer().substr(m_readerAt + start, end - start);
-            if (m_refuseNoise) {
+            // The reader has looked at nearly every record as it read it; the others get a
+            // closer look here.
+            if (m_refuseNoise && !m_reader.plainlyWritten()) {
                 const std::string_view body = m_recordBytes.substr(
                     0, static_cast<std::size_t>(m_separatorAt - m_recordStart));
                 if (!plainlyCouldBeWritten(record, body)) {
@@ -96,9 +98,17 @@ Result<void> RecordStream::refill(bool longBlankRun) {
     m_buffer->resize(old + *n);
     m_bytesRead += *n;
     m_sourceDone = *n == 0;
-    m_reader = RecordReader(std::string_view(*m_buffer).substr(m_readerAt), m_reader.recordsRead(),
-                            m_sourceDone);
+    m_reader = nextReader(std::string_view(*m_buffer).substr(m_readerAt), m_sourceDone);
     return {};
+}
+
+// A reader of the next stretch of text, going on from the one before.
+RecordReader RecordStream::nextReader(std::string_view text, bool final) const {
+    RecordReader reader(text, m_reader.recordsRead(), final);
+    if (m_reader.looksForNoise()) {
+        reader.lookForNoise();
+    }
+    return reader;
 }
 
 // More than kMaxFieldLength blanks and line ends lie ahead, so either the list ends with them
@@ -122,7 +132,7 @@ Result<void> RecordStream::skipLongBlankRun() {
         m_bytesRead += *n;
         if (*n == 0) {
             m_sourceDone = true;
-            m_reader = RecordReader(std::string_view{}, records, true);
+            m_reader = nextReader(std::string_view{}, true);
             return {};
         }
         if (m_buffer->find_first_not_of(" \t\r\n") != std::string::npos) {

@@ -43,7 +43,10 @@ public:
     Result<bool> next(RawRecord& record);
     // From now on a record the editor could not have written (checkCouldBeWritten) ends the
     // reading with its error, so that noise is refused at its first record, in flat memory.
-    void refuseNoise() { m_refuseNoise = true; }
+    void refuseNoise() {
+        m_refuseNoise = true;
+        m_reader.lookForNoise();
+    }
 
     // Of the record last read: where it starts in the plain text, where the separator after
     // its level starts (the end of the text when it has none), and where the next one starts.
@@ -66,6 +69,7 @@ public:
 private:
     Result<void> refill(bool longBlankRun);
     Result<void> skipLongBlankRun();
+    RecordReader nextReader(std::string_view text, bool final) const;
     std::string_view buffer() const { return m_source ? std::string_view(*m_buffer) : m_text; }
 
     ByteSource* m_source = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "install_layout.h"
+#include "result.h"
 
 #include <filesystem>
 #include <string>
@@ -17,5 +18,12 @@ inline constexpr std::string_view kShippedKeyFileName = "shipped-key.ini";
 
 std::string keyForList(const std::filesystem::path& list, std::string configuredKey,
                        const InstallLayout& layout = InstallLayout::ofThisProgram());
+
+// The package manager owns the installed assets folder: an upgrade replaces what is there and a
+// removal must leave nothing behind, not even a list's lock. So no list there is written, by
+// root either; the refusal says to copy the list first. Lists of the build tree are the
+// builder's and are written as any other.
+Result<void> checkNotInPackage(const std::filesystem::path& list,
+                               const InstallLayout& layout = InstallLayout::ofThisProgram());
 
 } // namespace lists

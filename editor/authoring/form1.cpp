@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -300,6 +301,7 @@ void Form1::buildControls() {
     Command6 = makeButton(QStringLiteral("Command6"), QStringLiteral("Annulla"),
                           QStringLiteral("Annulla l'eliminazione dei doppioni"), 3000, 1800, 2145,
                           495, Picture1);
+    Command6->installEventFilter(this); // Escape
     Picture1->hide();
 
     // Tab order along the window: the list, the question, its answers, the numbers, the buttons.
@@ -574,9 +576,7 @@ bool Form1::listChangedBehindOurBack(const QString& told) {
     // A list removed or damaged meanwhile is not made afresh: the author loads one again.
     const QString path = m_session->path(); // the session forgets it when the read fails
     if (const auto read = m_session->reload(); !read) {
-        m_state.currentListPath.clear();
-        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(path), read.error());
-        rememberFields(-1);
+        listLost(path, read.error());
         return true;
     }
     const int found = findRecord(shown, wasRow);
@@ -605,9 +605,15 @@ void Form1::listChanged() {
 }
 
 void Form1::listFileChanged() {
-    // Our own writes leave the stamp the session knows; a command under way (a box of it may
-    // be up) reads the list again itself, and tells the author.
-    if (m_removing || QApplication::activeModalWidget() != nullptr || !m_session->changedOnDisk()) {
+    // While a box is up or a removal runs, the list is read again once they end: the command
+    // they belong to may still act on the list as it was shown.
+    if (m_removing || QApplication::activeModalWidget() != nullptr) {
+        listFileChangedLater();
+        return;
+    }
+    m_changeHeard = false;
+    // Our own writes leave the stamp the session knows.
+    if (!m_session->changedOnDisk()) {
         return;
     }
     const int was = m_shownRow;
@@ -617,9 +623,7 @@ void Form1::listFileChanged() {
             : std::nullopt;
     const QString path = m_session->path(); // the session forgets it when the read fails
     if (const auto read = m_session->reload(); !read) {
-        m_state.currentListPath.clear();
-        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(path), read.error());
-        rememberFields(-1);
+        listLost(path, read.error());
         return;
     }
     const int found = findRecord(shown, was);
@@ -628,6 +632,42 @@ void Form1::listFileChanged() {
     statusBar()->showMessage(QStringLiteral("La lista è stata modificata da un altro programma ed "
                                             "è stata ricaricata."),
                              10000);
+}
+
+void Form1::listFileChangedLater() {
+    m_changeHeard = true;
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr || box == m_boxUp) {
+        return; // a removal: its end hears it
+    }
+    if (m_boxUp) {
+        m_boxUp->removeEventFilter(this);
+    }
+    m_boxUp = box;
+    box->installEventFilter(this);                   // its Hide
+    connect(box, &QObject::destroyed, this, [this] { // gone without being hidden
+        QMetaObject::invokeMethod(this, &Form1::listFileChanged, Qt::QueuedConnection);
+    });
+}
+
+namespace {
+
+// Said where the open list is lost: the typing is not.
+QString keptTypingNote(bool kept) {
+    return kept ? QStringLiteral(" La domanda scritta nei campi non è stata salvata e vi resta: "
+                                 "caricare o creare una lista per salvarla.")
+                : QString();
+}
+
+} // namespace
+
+void Form1::listLost(const QString& path, const lists::Error& error) {
+    m_state.currentListPath.clear();
+    m_shownRow = -1; // its record is gone; what the fields were filled with stays, so
+                     // the typing still counts as unsaved
+    reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(path) +
+                      keptTypingNote(fieldsChanged()),
+                  error);
 }
 
 int Form1::findRecord(const std::optional<std::string>& line, int near) const {
@@ -683,6 +723,9 @@ void Form1::buildFilter() {
         const int shown = m_shownRow;
         refreshEntries();
         markSelected(shown); // still selected when it passes the filter
+        if (selectedEntry() < 0) {
+            domandevecchie->scrollToTop(); // the old offset means nothing in other entries
+        }
         Image1->setShownLevel(filteredLevel);
     };
     connect(filtro, &QLineEdit::textChanged, this, apply);
@@ -693,9 +736,6 @@ void Form1::buildFilter() {
 }
 
 bool Form1::fieldsChanged() const {
-    if (m_session->list() == std::nullopt) {
-        return false; // there is nowhere to save them
-    }
     const auto all = fields();
     for (std::size_t k = 0; k < all.size(); ++k) {
         if (all[k]->text() != m_shown[k]) {
@@ -713,9 +753,36 @@ void Form1::rememberFields(int row) {
     m_shownRow = row;
 }
 
-bool Form1::keepTypedWork() {
+bool Form1::keepTypedWork(bool intoNextList) {
+    m_carryFields = false;
     if (!fieldsChanged()) {
         return true;
+    }
+    if (!m_session->isOpen()) {
+        // The list the typing was for could not be read again (or none was open yet): there is
+        // nowhere to save it, but the list about to be opened can take it.
+        const QString unsaved = QStringLiteral("La domanda scritta nei campi non è stata "
+                                               "salvata, e nessuna lista è aperta in cui salvarla");
+        if (!intoNextList) {
+            if (tell(unsaved + QStringLiteral(": andrà persa. Continuare comunque?"), QString(),
+                     Prompts::Icon::Question, Prompts::Buttons::YesNo,
+                     Prompts::Answer::No) == Prompts::Answer::Yes) {
+                return true;
+            }
+            Text2->setFocus();
+            return false;
+        }
+        switch (tell(unsaved + QStringLiteral(". Salvarla nella lista che si apre?"), QString(),
+                     Prompts::Icon::Question, Prompts::Buttons::YesNoCancel)) {
+        case Prompts::Answer::Yes:
+            m_carryFields = true;
+            return true;
+        case Prompts::Answer::No:
+            return true;
+        default:
+            Text2->setFocus();
+            return false;
+        }
     }
     switch (tell(QStringLiteral("La domanda è stata modificata e non è stata salvata: salvare?"),
                  QString(), Prompts::Icon::Question, Prompts::Buttons::YesNoCancel)) {
@@ -730,9 +797,10 @@ bool Form1::keepTypedWork() {
 }
 
 void Form1::newListCommand() {
-    if (refuseDuringRemoval() || !keepTypedWork()) {
+    if (refuseDuringRemoval() || !keepTypedWork(true)) {
         return;
     }
+    const auto carried = qScopeGuard([this] { m_carryFields = false; }); // for this list only
     stampas->setEnabled(true);
     // The save dialog asks before an existing file is replaced: emptying a list loses it.
     const QString path =
@@ -750,9 +818,10 @@ void Form1::newListCommand() {
 }
 
 void Form1::loadListCommand() {
-    if (refuseDuringRemoval() || !keepTypedWork()) {
+    if (refuseDuringRemoval() || !keepTypedWork(true)) {
         return;
     }
+    const auto carried = qScopeGuard([this] { m_carryFields = false; }); // for this list only
     stampas->setEnabled(true);
     const QString path = m_services.prompts.openOrNewFile(
         QStringLiteral("Carica lista domande:"),
@@ -791,11 +860,14 @@ lists::ListWriteOptions Form1::writeOptions() const {
 bool Form1::readList(const QString& path, bool createMissing) {
     const bool wasOpen = m_session->isOpen();
     if (const auto read = m_session->open(path, createMissing); !read) {
-        if (wasOpen && !m_session->isOpen()) { // the list open before did not read back either
+        const bool lost = wasOpen && !m_session->isOpen();
+        if (lost) { // the list open before did not read back either
             m_state.currentListPath.clear();
-            rememberFields(-1);
+            m_shownRow = -1;
         }
-        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(path), read.error());
+        reportFailure(QStringLiteral("Impossibile leggere la lista %1.").arg(path) +
+                          keptTypingNote(lost && fieldsChanged()),
+                      read.error());
         return false;
     }
     return true;
@@ -809,7 +881,15 @@ void Form1::reloadQuestionList() {
     m_selecting = false;
     showCount();
     m_state.nuova = QStringLiteral("no");
-    fillFields(-1);
+    if (!m_carryFields) {
+        fillFields(-1);
+        return;
+    }
+    // The author chose to save the typing into this list: a new question of it. A rule it
+    // breaks is told, and the typing stays in the fields.
+    m_carryFields = false;
+    m_shownRow = -1;
+    saveFields();
 }
 
 int Form1::selectedEntry() const {
@@ -863,7 +943,9 @@ void Form1::fillFields(int n) {
     const auto all = fields();
     if (n < 0 || static_cast<std::size_t>(n) >= count()) {
         for (QLineEdit* field : all) {
-            field->clear();
+            // Not clear(), which a field can undo: Ctrl+Z would bring back into it what was
+            // just saved or dropped, rather than reach the list's history.
+            field->setText(QString());
         }
         rememberFields(-1);
         return;
@@ -904,8 +986,25 @@ void Form1::exitProgram() {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_boxUp && event->type() == QEvent::Hide) {
+        m_boxUp->removeEventFilter(this);
+        m_boxUp->disconnect(this);
+        m_boxUp = nullptr;
+        // After the command that showed it has gone on: it may read the list again itself.
+        QMetaObject::invokeMethod(this, &Form1::listFileChanged, Qt::QueuedConnection);
+    }
     if (watched == domandevecchie->viewport() && event->type() == QEvent::MouseButtonPress) {
         m_rowBeforePress = selectedEntry();
+    }
+    if (watched == Command6 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        Command6->click(); // the key that stops a long wait, where the keyboard is meanwhile
+        return true;
+    }
+    if (watched == filtro && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !filtro->text().isEmpty()) {
+        filtro->clear(); // as a search field does
+        return true;
     }
     if (watched == domandevecchie && event->type() == QEvent::KeyPress && selectedEntry() < 0 &&
         m_model->rowCount() > 0) {

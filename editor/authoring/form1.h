@@ -149,8 +149,12 @@ private:
     void fillFields(int n);
     void rememberFields(int row);
     // Asks "salvare?" when the fields were changed; false when the author chose Annulla, or
-    // the save failed, and what was about to replace the fields must not.
-    bool keepTypedWork();
+    // the save failed, and what was about to replace the fields must not. With no list open
+    // to save them into, the author is told so; where a list is about to be opened
+    // (`intoNextList`), they may be saved into it once it is.
+    bool keepTypedWork(bool intoNextList = false);
+    // Whether a list refused as read-only is to be written all the same (the author is asked).
+    bool writeReadOnlyAnyway(const lists::Error& refusal);
     // Runs `write`; a list refused as read-only is written when the author says so.
     lists::Result<void> writeAllowingReadOnly(const std::function<lists::Result<void>()>& write);
     // Saves the fields; false when nothing was written (the author was told why).
@@ -164,6 +168,8 @@ private:
     void refreshEntries();
     void buildFilter();
     void restEverything(bool resting);
+    // The scan for repeats on a worker, then the review; the author's checks are done.
+    void startRemoval();
     void reviewDuplicates(DuplicateGroups found);
     void endRemoval();
     // One place for every box: an empty title shows the program's name.
@@ -184,6 +190,11 @@ private:
     // Reads `path` as the current list (a missing one is made empty when `createMissing`);
     // false, with the reason told, when it cannot be.
     bool readList(const QString& path, bool createMissing);
+    // The open list could not be read again: the window shows none, and the fields keep
+    // what was typed, unsaved.
+    void listLost(const QString& path, const lists::Error& error);
+    // Hears the folder watcher again once the box up, or the removal, has ended.
+    void listFileChangedLater();
     // Reports a failed write; a list changed behind the editor's back is read again.
     void reportWriteFailure(const QString& what, const lists::Error& error);
     void reportHistoryFailure(const QString& what, const QString& notDone,
@@ -206,8 +217,11 @@ private:
     QPointer<QWidget> m_focusBeforeRemoval;
     std::vector<std::pair<QWidget*, bool>> m_resting;
     bool m_ending = false;
-    bool m_selecting = false;  // the program itself is changing the selection
-    int m_rowBeforePress = -1; // the entry selected when the list box was last pressed
+    bool m_selecting = false;   // the program itself is changing the selection
+    int m_rowBeforePress = -1;  // the entry selected when the list box was last pressed
+    bool m_carryFields = false; // the typed fields are saved into the list opened next
+    bool m_changeHeard = false; // the folder changed while a box was up or a removal ran
+    QPointer<QWidget> m_boxUp;  // the box whose end reads the list again
 
 public:
     // Controls, by the editor's own names.

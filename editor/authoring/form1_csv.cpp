@@ -7,6 +7,7 @@
 #include "lists/file_source.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <string>
 #include <vector>
@@ -66,9 +67,11 @@ CsvRead readCsv(const QString& path, lists::CsvEncoding encoding) {
 } // namespace
 
 void Form1::importCsvCommand() {
-    if (refuseDuringRemoval() || !keepTypedWork()) {
+    // With no list open, the import makes one, which can take the typing too.
+    if (refuseDuringRemoval() || !keepTypedWork(true)) {
         return;
     }
+    const auto carried = qScopeGuard([this] { m_carryFields = false; });
     const QString csv = m_services.prompts.openFile(QStringLiteral("Importa domande da CSV:"),
                                                     kCsvFilter, QString());
     if (!csv.isEmpty()) {
@@ -132,7 +135,9 @@ void Form1::importCsv(const QString& csv, bool intoNewList) {
         m_state.currentListPath = path;
         stampas->setEnabled(true);
         enableQuestionButtons();
-        reloadQuestionList();
+        if (!m_carryFields) {
+            reloadQuestionList();
+        } // else the typing goes in after the rows, below, and stays in the fields if refused
     }
     const std::size_t rows = read.lines.size();
     const auto written = writeAllowingReadOnly([&] {

@@ -2,6 +2,7 @@
 #include "editor/authoring/entry_rules.h"
 #include "editor/authoring/form1.h"
 #include "editor/authoring/list_session.h"
+#include "editor/authoring/question_list_model.h"
 #include "lists/question_rules.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/palette.h"
@@ -11,8 +12,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStatusBar>
 
 namespace editor {
 
@@ -143,8 +146,28 @@ bool Form1::saveFields() {
     } else {
         markSelected(-1);
         fillFields(-1);
+        // The fields empty for the next one: the list box shows where this one went, at the
+        // end, out of sight in a long list.
+        const int added = static_cast<int>(count()) - 1;
+        if (const int row = m_model->rowOf(added); row >= 0) {
+            domandevecchie->scrollTo(m_model->index(row));
+        }
+        statusBar()->showMessage(
+            QStringLiteral("Domanda aggiunta in fondo alla lista, al n. %1.").arg(added + 1),
+            10000);
     }
     return true;
+}
+
+bool Form1::writeReadOnlyAnyway(const lists::Error& refusal) {
+    // The author may own the list and have made it read-only only to guard it.
+    const QString rights = readOnlyRights(refusal);
+    return tell(QStringLiteral("La lista %1 è di sola lettura%2. Scriverla comunque?")
+                    .arg(m_state.currentListPath,
+                         rights.isEmpty() ? QString()
+                                          : QStringLiteral(" (permessi %1)").arg(rights)),
+                QStringLiteral("Attenzione:"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+                Prompts::Answer::No) == Prompts::Answer::Yes;
 }
 
 lists::Result<void>
@@ -153,13 +176,7 @@ Form1::writeAllowingReadOnly(const std::function<lists::Result<void>()>& write) 
     if (written || written.error().kind != lists::ErrorKind::ReadOnly) {
         return written;
     }
-    // The author may own the list and have made it read-only only to guard it.
-    const QString rights = readOnlyRights(written.error());
-    if (tell(QStringLiteral("La lista %1 è di sola lettura%2. Scriverla comunque?")
-                 .arg(m_state.currentListPath,
-                      rights.isEmpty() ? QString() : QStringLiteral(" (permessi %1)").arg(rights)),
-             QStringLiteral("Attenzione:"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
-             Prompts::Answer::No) != Prompts::Answer::Yes) {
+    if (!writeReadOnlyAnyway(written.error())) {
         return lists::Error("the author kept the read-only list as it is",
                             lists::ErrorKind::Cancelled);
     }
@@ -195,23 +212,34 @@ void Form1::deleteCommand() {
     if (refuseDuringRemoval()) {
         return;
     }
-    // The typing goes with the question, so it is asked about first, as every command asks.
+    const int n = m_shownRow;
     const bool wasNew = m_state.nuova == QStringLiteral("si");
-    if (!keepTypedWork()) {
-        return;
-    }
-    if (wasNew) {
-        if (m_state.nuova == QStringLiteral("si")) { // not saved: the new question is dropped
+    if (wasNew || n < 0 || !m_session->isOpen()) {
+        // Typing for no stored question is asked about first, as every command asks; the list
+        // stays as it is.
+        if (!keepTypedWork()) {
+            return;
+        }
+        if (wasNew && m_state.nuova == QStringLiteral("si")) { // not saved: it is dropped
             fillFields(-1);
             m_state.nuova = QStringLiteral("no");
         }
         return;
     }
-    const int n = m_shownRow;
-    if (n < 0 || !m_session->isOpen() || listChangedBehindOurBack()) {
-        return; // nothing selected: the list stays as it is
+    if (listChangedBehindOurBack()) {
+        return;
     }
-    // "Annulla" in the Modifica menu brings it back, so nothing is asked.
+    // Edits to the question that goes would be saved only to be deleted: the author is told
+    // they go with it. "Annulla" in the Modifica menu brings the question back, so an
+    // unchanged one goes unasked.
+    if (fieldsChanged() &&
+        tell(QStringLiteral("Cancellare la domanda selezionata? Le modifiche non salvate nei "
+                            "campi andranno perse con essa; Modifica > Annulla riporterà la "
+                            "domanda com'era salvata."),
+             QStringLiteral("Cancella"), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+             Prompts::Answer::No) != Prompts::Answer::Yes) {
+        return;
+    }
     const auto removed =
         writeAllowingReadOnly([&] { return m_session->remove(static_cast<std::size_t>(n)); });
     if (!removed) {
@@ -224,7 +252,15 @@ void Form1::deleteCommand() {
         return;
     }
     markSelected(-1);
+    for (QLineEdit* field : fields()) {
+        // Their own undo would bring back typing for a question that is gone; Ctrl+Z in a
+        // field now takes back the delete.
+        field->setText(field->text());
+    }
     rememberFields(-1); // the fields keep what they show, which belongs to no entry now
+    statusBar()->showMessage(QStringLiteral("Domanda cancellata: Modifica > Annulla (Ctrl+Z) la "
+                                            "riporta."),
+                             10000);
 }
 
 void Form1::newQuestionCommand() {
@@ -233,9 +269,7 @@ void Form1::newQuestionCommand() {
     }
     markSelected(-1);
     m_state.nuova = QStringLiteral("si");
-    for (QLineEdit* field : fields()) {
-        field->clear();
-    }
+    fillFields(-1);
     Text2->setText(kNewQuestionText);
     rememberFields(-1);
     // Typing replaces the prompt.

@@ -3,6 +3,7 @@
 #include "editor/authoring/level_chart.h"
 #include "editor/authoring/list_session.h"
 #include "editor/authoring/question_list_model.h"
+#include "lists/shipped_list.h"
 #include "platform/ui/prompts.h"
 
 #include <QApplication>
@@ -163,7 +164,8 @@ void Form1::mergeCommand() {
                              QFileInfo(second) != QFileInfo(first);
     if (intoCurrent) {
         // Into the list open here: one step of its history, which "Annulla" takes back.
-        auto other = lists::QuestionList::load(second.toStdString(), m_services.listKey);
+        auto other = lists::QuestionList::load(
+            second.toStdString(), lists::keyForList(second.toStdString(), m_services.listKey));
         if (!other) {
             reportFailure(failure, other.error());
             return;
@@ -226,6 +228,10 @@ void Form1::removeDuplicatesCommand() {
     if (refuseDuringRemoval() || !requireList() || listChangedBehindOurBack() || !keepTypedWork()) {
         return;
     }
+    startRemoval();
+}
+
+void Form1::startRemoval() {
     restEverything(true);
     m_state.annulla = QStringLiteral("no");
     m_removing = true;
@@ -252,7 +258,18 @@ void Form1::removeDuplicatesCommand() {
         watcher->deleteLater();
         DuplicateGroups found = watcher->result();
         if (found.failed || m_stopRemoval || m_ending) {
+            const QPointer<QWidget> focus = m_focusBeforeRemoval;
             endRemoval();
+            if (found.failed && found.failed->kind == lists::ErrorKind::ReadOnly && !m_ending) {
+                // Refused before the scan began: the whole removal runs again when allowed,
+                // and gives the keyboard back where the author left it, not where the box did.
+                if (writeReadOnlyAnyway(*found.failed)) {
+                    m_session->setReplaceReadOnly(true);
+                    startRemoval();
+                    m_focusBeforeRemoval = focus;
+                }
+                return;
+            }
             if (found.failed && !m_ending) {
                 reportWriteFailure(QStringLiteral("Impossibile eliminare i doppioni dalla "
                                                   "lista %1: la lista non è stata modificata.")
@@ -333,10 +350,15 @@ void Form1::reviewDuplicates(DuplicateGroups found) {
 
 void Form1::endRemoval() {
     m_session->dropRemoval(); // what was not put in place goes, and the list's lock with it
+    m_session->setReplaceReadOnly(false);
     m_removing = false;
     restEverything(false);
     if (statusBar()->currentMessage() == kWaitForRemoval) {
         statusBar()->clearMessage(); // no longer true
+    }
+    if (m_changeHeard) {
+        // Another program changed the folder meanwhile: after what the removal still says.
+        QMetaObject::invokeMethod(this, &Form1::listFileChanged, Qt::QueuedConnection);
     }
 }
 

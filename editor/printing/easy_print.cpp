@@ -529,7 +529,13 @@ bool EasyPrint::surelyFits(const QString& text, float widest) const {
     });
 }
 
-void EasyPrint::fontChanged() {
+void EasyPrint::fontChanged(bool deviceChanged) {
+    // The measures stay while they are of this font on this device: the sheet sets its body
+    // font again on every page and before every slice of its scan for cuts.
+    if (!deviceChanged && m_measuredFont && *m_measuredFont == m_font) {
+        return;
+    }
+    m_measuredFont = m_font;
     m_metrics.reset();
     m_lastMeasured.reset();
     m_latinKnown.reset();
@@ -552,6 +558,10 @@ void EasyPrint::NewPage() {
 }
 
 void EasyPrint::EndDoc() {
+    if (m_keepPages) {
+        m_ended = true;
+        return;
+    }
     if (m_pages.empty() && !m_painter) {
         clearJob();
         return;
@@ -609,14 +619,26 @@ void EasyPrint::paintPages(std::size_t count) {
             }
         }
         m_paintedLayout = page.layout;
-        paintSteps(page);
+        paintSteps(*m_painter, page, false);
         ++m_pagesPainted;
     }
     m_pages.erase(m_pages.begin(), m_pages.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-void EasyPrint::paintSteps(const SheetPage& page) {
-    QPainter& painter = *m_painter;
+std::vector<EasyPrint::SheetPage> EasyPrint::takePages() {
+    const std::size_t count = m_ended ? m_pages.size() : m_pages.empty() ? 0 : m_pages.size() - 1;
+    std::vector<SheetPage> taken(
+        std::make_move_iterator(m_pages.begin()),
+        std::make_move_iterator(m_pages.begin() + static_cast<std::ptrdiff_t>(count)));
+    m_pages.erase(m_pages.begin(), m_pages.begin() + static_cast<std::ptrdiff_t>(count));
+    return taken;
+}
+
+void EasyPrint::paintPage(QPainter& painter, const SheetPage& page) const {
+    paintSteps(painter, page, true);
+}
+
+void EasyPrint::paintSteps(QPainter& painter, const SheetPage& page, bool fontsInDots) const {
     const double dots = m_printer.resolution() / kMmPerInch;
     const auto scaled = [dots](const QPointF& mm) { return mm * dots; };
     const auto scaledRect = [&](const QRectF& mm) {
@@ -626,7 +648,14 @@ void EasyPrint::paintSteps(const SheetPage& page) {
         if (const auto* text = std::get_if<TextStep>(&step)) {
             painter.drawText(scaled(text->baseline), text->text);
         } else if (const auto* font = std::get_if<FontStep>(&step)) {
-            painter.setFont(font->font);
+            if (fontsInDots && font->font.pointSizeF() > 0) {
+                QFont sized = font->font;
+                sized.setPixelSize(static_cast<int>(
+                    std::lround(sized.pointSizeF() * m_printer.resolution() / 72)));
+                painter.setFont(sized);
+            } else {
+                painter.setFont(font->font);
+            }
         } else if (const auto* pen = std::get_if<PenStep>(&step)) {
             painter.setPen(pen->pen);
         } else if (const auto* segment = std::get_if<SegmentStep>(&step)) {
@@ -716,7 +745,7 @@ void EasyPrint::readLayout() {
     layout.setUnits(QPageLayout::Millimeter);
     m_printableCorner = {layout.minimumMargins().left(), layout.minimumMargins().top()};
     m_dotsPerMm = m_printer.resolution() / kMmPerInch;
-    fontChanged();
+    fontChanged(true);
 }
 
 const QFontMetricsF& EasyPrint::metrics() const {

@@ -163,9 +163,6 @@ public:
     float marginOffsetX() const { return m_marginOffsetX; }
     float marginOffsetY() const { return m_marginOffsetY; }
 
-private:
-    enum class Align { Left, Right, Centre };
-
     // Drawing steps, in millimetres from the corner of the sheet.
     struct TextStep {
         QPointF baseline;
@@ -199,6 +196,18 @@ private:
         std::vector<Step> steps;
     };
 
+    // The pages are kept instead of painted: the caller takes them as they are finished
+    // (takePages; every one once EndDoc has run) and paints each one when it likes
+    // (paintPage), as the preview paints only the pages in view.
+    void keepPages() { m_keepPages = true; }
+    std::vector<SheetPage> takePages();
+    // Paints `page` with `painter`, whose coordinates are the printer's dots from the corner of
+    // the sheet (a preview scales them to the screen).
+    void paintPage(QPainter& painter, const SheetPage& page) const;
+
+private:
+    enum class Align { Left, Right, Centre };
+
     void printText(float XPos, float YPos, QString& Testo, float Rientro, int WidthMax,
                    Align align);
     void placeLine(QString& line, float XPos, float YPos, float Rientro, int WidthMax, Align align,
@@ -206,7 +215,7 @@ private:
     QString clipped(const QString& text, int WidthMax, Align align) const;
     // True when `text` cannot be wider than `widest` mm, known without measuring it.
     bool surelyFits(const QString& text, float widest) const;
-    void fontChanged();
+    void fontChanged(bool deviceChanged = false);
     // The printer prints at its current position and moves to the start of the next line.
     void printPiece(const QString& text);
     void drawLine(QPointF from, QPointF to);
@@ -226,7 +235,9 @@ private:
     const QFontMetricsF& metrics() const;
     // Paints the first `count` pages of the job onto the output, beginning it if need be.
     void paintPages(std::size_t count);
-    void paintSteps(const SheetPage& page);
+    // With `fontsInDots`, each font is sized in the printer's dots, for a painter whose own
+    // are not the printer's.
+    void paintSteps(QPainter& painter, const SheetPage& page, bool fontsInDots) const;
 
     QPrinter& m_printer;
     Prompts& m_prompts;
@@ -257,6 +268,9 @@ private:
     std::unique_ptr<QPainter> m_painter;
     std::optional<QPageLayout> m_paintedLayout;
     int m_pagesPainted = 0;
+    bool m_keepPages = false;
+    bool m_ended = false;                // EndDoc ran on kept pages
+    std::optional<QFont> m_measuredFont; // the font the measures below are of
     mutable std::optional<QFontMetricsF> m_metrics;
     mutable std::optional<std::pair<QString, float>> m_lastMeasured;
     // Which Latin-1 characters the font has, as they are asked about.

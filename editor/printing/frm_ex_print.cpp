@@ -3,6 +3,7 @@
 #include "editor/printing/easy_print.h"
 #include "editor/printing/quiz_sheet.h"
 #include "editor/printing/sheet_job.h"
+#include "editor/printing/sheet_preview.h"
 #include "lists/question_list.h"
 #include "platform/media/svg_picture.h"
 #include "platform/system/program_folder.h"
@@ -12,19 +13,20 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTimer>
@@ -110,6 +112,9 @@ frmExPrint::frmExPrint(Prompts& prompts, const QString& listPath, const lists::Q
     rescanPause->setSingleShot(true);
     rescanPause->setInterval(300);
     connect(rescanPause, &QTimer::timeout, this, [this] { describeSheet(true); });
+    cutScan = new QTimer(this);
+    cutScan->setInterval(0);
+    connect(cutScan, &QTimer::timeout, this, &frmExPrint::scanSomeCuts);
     buildControls(listPath);
 
     m_printer = printerSource ? printerSource() : nullptr;
@@ -284,6 +289,8 @@ void frmExPrint::done(int result) {
         // Closed while printing: the printout is dropped, nothing is sent.
         m_job->cancel();
     }
+    cutScan->stop();
+    m_pendingCuts.reset();
     QDialog::done(result);
 }
 
@@ -340,12 +347,73 @@ QuizSheet frmExPrint::quizSheet() const {
     return sheet;
 }
 
+frmExPrint::CutsOf frmExPrint::cutsOf(const QuizSheet& sheet) {
+    const int versions = std::max(1, sheet.options.versions);
+    return {sheet.options.levels, versions > 1 ? sheet.printCount : -1, versions};
+}
+
 bool frmExPrint::cutsScannedFor(const QuizSheet& sheet) const {
     if (sheet.options.versions > 1) {
-        return m_shuffledCutsOf ==
-               std::tuple(sheet.options.levels, sheet.printCount, sheet.options.versions);
+        return m_shuffledCutsOf == cutsOf(sheet);
     }
     return m_cutOfAll && m_cutLevels == sheet.options.levels;
+}
+
+void frmExPrint::startCutScan(const QuizSheet& sheet) {
+    auto pending = std::make_unique<PendingCuts>();
+    pending->sheet = sheet;
+    pending->of = cutsOf(sheet);
+    if (std::get<1>(pending->of) < 0) {
+        // The first N questions of the chosen levels are numbered alike whatever N is, so the
+        // whole list is measured once for its levels and each N takes the cut ones up to it.
+        pending->sheet.printCount = m_questionCount;
+    }
+    pending->scan = std::make_unique<CutScan>(*m_sheetPrinter, pending->sheet, 0);
+    m_pendingCuts = std::move(pending);
+    cutScan->start();
+}
+
+void frmExPrint::scanSomeCuts() {
+    // About as long as a slice of a printout keeps the window from its events.
+    constexpr qint64 kSliceMs = 15;
+    constexpr std::size_t kQuestionsAtATime = 64;
+    QElapsedTimer slice;
+    slice.start();
+    PendingCuts& pending = *m_pendingCuts;
+    const int versions = std::get<2>(pending.of);
+    do {
+        if (!pending.scan->scanSome(kQuestionsAtATime)) {
+            continue;
+        }
+        pending.found.push_back(pending.scan->takeCut());
+        const int version = static_cast<int>(pending.found.size());
+        if (version == versions) {
+            break;
+        }
+        // Each version is shuffled as a whole, with the seed the printout uses: scanned as
+        // each one prints, numbers and answers in their places.
+        pending.scan = std::make_unique<CutScan>(*m_sheetPrinter, pending.sheet, version);
+    } while (slice.elapsed() < kSliceMs);
+    if (static_cast<int>(pending.found.size()) < versions) {
+        return;
+    }
+    cutScan->stop();
+    if (versions == 1) {
+        m_cutOfAll = std::move(pending.found.front());
+        m_cutLevels = std::get<0>(pending.of);
+        m_shuffledCutsOf.reset();
+    } else {
+        m_cuts = std::move(pending.found);
+        m_shuffledCutsOf = pending.of;
+    }
+    m_pendingCuts.reset();
+    describeSheet(true);
+}
+
+QString frmExPrint::pagesText(const QuizSheet& sheet) const {
+    const long long pages = printoutPages(*m_sheetPrinter, sheet);
+    return pages == 1 ? QStringLiteral("Si stampa 1 pagina.")
+                      : QStringLiteral("Si stampano %1 pagine.").arg(pages);
 }
 
 void frmExPrint::describeSheet(bool scanNow) {
@@ -353,37 +421,32 @@ void frmExPrint::describeSheet(bool scanNow) {
         return;
     }
     const QuizSheet sheet = quizSheet();
-    // The first description, on opening, is never left waiting.
-    if (!scanNow && !m_cuts.empty() && !cutsScannedFor(sheet)) {
-        rescanPause->start();
+    if (!levelsFromText(Text4->text())) {
+        Label4->setText(QStringLiteral("Livelli non validi: scrivere per esempio 1-5, 8."));
+        return;
+    }
+    if (!cutsScannedFor(sheet)) {
+        // The first description, on opening, is never left waiting.
+        const bool first = m_cuts.empty() && !m_pendingCuts;
+        if (!scanNow && !first) {
+            rescanPause->start();
+            return;
+        }
+        rescanPause->stop();
+        if (!m_pendingCuts || m_pendingCuts->of != cutsOf(sheet)) {
+            startCutScan(sheet);
+        }
+        Label4->setText(pagesText(sheet) +
+                        QStringLiteral(" Si cercano le domande più lunghe della riga..."));
         return;
     }
     rescanPause->stop();
     const int versions = std::max(1, sheet.options.versions);
     if (versions == 1) {
-        // The first N questions of the chosen levels are numbered alike whatever N is, so the
-        // whole list is measured once for its levels and each N takes the cut ones up to it.
-        if (!m_cutOfAll || m_cutLevels != sheet.options.levels) {
-            QuizSheet all = sheet;
-            all.printCount = m_questionCount;
-            m_cutOfAll = editor::cutQuestions(*m_sheetPrinter, all);
-            m_cutLevels = sheet.options.levels;
-        }
         m_cuts.assign(
             1, std::vector<long long>(
                    m_cutOfAll->begin(),
                    std::upper_bound(m_cutOfAll->begin(), m_cutOfAll->end(), sheet.printCount)));
-        m_shuffledCutsOf.reset();
-    } else if (const auto of = std::tuple(sheet.options.levels, sheet.printCount, versions);
-               m_shuffledCutsOf != of) {
-        // Each version is shuffled as a whole, with the seed the printout uses: scanned as
-        // each one prints, numbers and answers in their places.
-        m_cuts.assign(static_cast<std::size_t>(versions), {});
-        for (int version = 0; version < versions; ++version) {
-            m_cuts[static_cast<std::size_t>(version)] =
-                editor::cutQuestions(*m_sheetPrinter, sheet, version);
-        }
-        m_shuffledCutsOf = of;
     }
     const auto numbers = [](const std::vector<long long>& cut, std::size_t most) {
         QStringList listed;
@@ -397,12 +460,8 @@ void frmExPrint::describeSheet(bool scanNow) {
     };
     const bool anyCut =
         std::any_of(m_cuts.begin(), m_cuts.end(), [](const auto& cut) { return !cut.empty(); });
-    const long long pages = printoutPages(*m_sheetPrinter, sheet);
-    QString text = pages == 1 ? QStringLiteral("Si stampa 1 pagina.")
-                              : QStringLiteral("Si stampano %1 pagine.").arg(pages);
-    if (!levelsFromText(Text4->text())) {
-        text = QStringLiteral("Livelli non validi: scrivere per esempio 1-5, 8.");
-    } else if (!anyCut) {
+    QString text = pagesText(sheet);
+    if (!anyCut) {
         text += QStringLiteral(" Nessuna domanda supera i 130 mm della riga.");
     } else if (versions > 1) {
         // Each version's numbers, as few of them as the caption's room holds.
@@ -563,27 +622,37 @@ void frmExPrint::showPreview() {
     QDialog preview(this);
     preview.setObjectName(QStringLiteral("anteprima"));
     preview.setWindowTitle(QStringLiteral("Anteprima di stampa"));
-    auto* pages = new QPrintPreviewWidget(m_printer.get(), &preview);
+    // Laid out in slices and painted page by page as it comes into view; the window answers
+    // throughout, and Chiudi or Escape drop it at once.
+    auto* pages = new SheetPreview(*m_printer, m_prompts, quizSheet());
     pages->setObjectName(QStringLiteral("pagine"));
-    const QuizSheet sheet = quizSheet();
-    connect(pages, &QPrintPreviewWidget::paintRequested, this, [this, &sheet](QPrinter* printer) {
-        EasyPrint sheetPrinter(*printer, m_prompts);
-        const QString failure = printQuizSheet(sheetPrinter, sheet);
-        if (!failure.isEmpty()) {
-            m_prompts.message(QStringLiteral("Il foglio non è stato stampato:\n") + failure,
-                              windowCaption(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
-        }
+    auto* view = new QScrollArea(&preview);
+    view->setWidget(pages);
+    view->setWidgetResizable(true);
+    view->setFrameShape(QFrame::NoFrame);
+    auto* state = new QLabel(&preview);
+    state->setObjectName(QStringLiteral("stato"));
+    state->setText(QStringLiteral("Pagine pronte: 0 di %1").arg(pages->pages()));
+    connect(pages, &SheetPreview::progressed, state, [state, pages](long long done, long long all) {
+        state->setText(pages->laidOut()
+                           ? QStringLiteral("%1 pagine").arg(done)
+                           : QStringLiteral("Pagine pronte: %1 di %2").arg(done).arg(all));
+    });
+    connect(pages, &SheetPreview::failed, this, [this](const QString& failure) {
+        m_prompts.message(QStringLiteral("Il foglio non è stato stampato:\n") + failure,
+                          windowCaption(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
     });
     auto* print = new QPushButton(QStringLiteral("Stampa"), &preview);
     print->setObjectName(QStringLiteral("stampa"));
     auto* close = new QPushButton(QStringLiteral("Chiudi"), &preview);
     close->setObjectName(QStringLiteral("chiudi"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(state);
     buttons->addStretch();
     buttons->addWidget(print);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(&preview);
-    layout->addWidget(pages);
+    layout->addWidget(view);
     layout->addLayout(buttons);
     connect(print, &QPushButton::clicked, &preview, &QDialog::accept);
     connect(close, &QPushButton::clicked, &preview, &QDialog::reject);

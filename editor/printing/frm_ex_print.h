@@ -114,6 +114,9 @@ public:
     // versions when shuffled) waits for this single shot, so that typing stays quick; what is
     // already scanned is shown at once.
     QTimer* rescanPause = nullptr;
+    // The scan for cuts runs in slices from this timer, so that the dialog answers at once on
+    // a long list; the caption shows the pages meanwhile, and the cuts once they are known.
+    QTimer* cutScan = nullptr;
 
 Q_SIGNALS:
     // A printout started by "Stampa" has ended, printed, failed or stopped.
@@ -132,6 +135,13 @@ private:
     // `scanNow`, else once rescanPause ends, if what is scanned is not this sheet's.
     void describeSheet(bool scanNow = false);
     bool cutsScannedFor(const QuizSheet& sheet) const;
+    // What a scan for cuts is made for: the levels, the count and the versions (the count is
+    // -1 for a single version, whose scan of the whole list serves every count).
+    using CutsOf = std::tuple<std::bitset<16>, long long, int>;
+    static CutsOf cutsOf(const QuizSheet& sheet);
+    void startCutScan(const QuizSheet& sheet);
+    void scanSomeCuts();
+    QString pagesText(const QuizSheet& sheet) const;
     // The pages `questions` questions take, measured in the sheet's body font.
     long long pagesFor(long long questions) const;
     // Where the save dialog proposes the sheet as PDF.
@@ -153,6 +163,14 @@ private:
     std::bitset<16> m_cutLevels;
     // What the shuffled versions' m_cuts were scanned for: levels, count, versions.
     std::optional<std::tuple<std::bitset<16>, long long, int>> m_shuffledCutsOf;
+    // The scan under way: the sheet it scans, the cuts of the versions scanned so far.
+    struct PendingCuts {
+        QuizSheet sheet;
+        CutsOf of;
+        std::vector<std::vector<long long>> found;
+        std::unique_ptr<CutScan> scan;
+    };
+    std::unique_ptr<PendingCuts> m_pendingCuts;
     float m_lineStep = 0;
     QuizSheet m_jobSheet; // the sheet being printed
     std::unique_ptr<SheetJob> m_job;

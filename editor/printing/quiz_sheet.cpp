@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <random>
 
@@ -169,33 +170,51 @@ VersionOrder versionOrder(const SheetOptions& options, std::size_t count, int ve
 }
 
 std::vector<long long> cutQuestions(EasyPrint& sheetPrinter, const QuizSheet& sheet, int version) {
-    measuredLineStep(sheetPrinter);
-    const std::vector<std::size_t> records = sheetRecords(sheet);
-    const VersionOrder order = versionOrder(sheet.options, records.size(), version);
-    std::vector<long long> cut;
-    for (std::size_t position = 0; position < records.size(); ++position) {
-        const auto n = static_cast<long long>(position) + 1;
+    CutScan scan(sheetPrinter, sheet, version);
+    while (!scan.scanSome(SIZE_MAX)) {
+    }
+    return scan.takeCut();
+}
+
+CutScan::CutScan(EasyPrint& sheetPrinter, const QuizSheet& sheet, int version)
+    : m_printer(sheetPrinter), m_list(sheet.list), m_records(sheetRecords(sheet)),
+      m_order(versionOrder(sheet.options, m_records.size(), version)) {
+    measuredLineStep(m_printer);
+    m_font = m_printer.FontName();
+}
+
+bool CutScan::scanSome(std::size_t questions) {
+    // The body font again only when something else changed it between two slices: setting it
+    // asks the font database, which would cost a third more than the measures themselves.
+    if (m_printer.FontName() != m_font || m_printer.FontSize() != 8 || m_printer.FontBold() ||
+        m_printer.FontItalic()) {
+        measuredLineStep(m_printer);
+    }
+    const std::size_t end =
+        m_records.size() - m_next <= questions ? m_records.size() : m_next + questions;
+    for (; m_next < end; ++m_next) {
+        const auto n = static_cast<long long>(m_next) + 1;
         const auto question = QuizSheetPrintout::question(
-            *sheet.list, records[order.questions[position]], order.answers[position]);
+            *m_list, m_records[m_order.questions[m_next]], m_order.answers[m_next]);
         const auto answer = [&](std::size_t a) {
             return QLatin1String(kLetters[a]) + question.answers[a];
         };
-        bool isCut = !sheetPrinter.fits(QString::number(n) + QStringLiteral(". ") + question.text,
-                                        kWidestLine);
+        bool isCut =
+            !m_printer.fits(QString::number(n) + QStringLiteral(". ") + question.text, kWidestLine);
         for (std::size_t pair = 0; pair < 2 && !isCut; ++pair) {
             const QString left = answer(2 * pair);
-            if (!sheetPrinter.fits(left, kWidestLine)) {
+            if (!m_printer.fits(left, kWidestLine)) {
                 isCut = true;
                 break;
             }
-            const int widest = rightAnswerPlace(sheetPrinter.TextWidth(left)).second;
-            isCut = !sheetPrinter.fits(answer(2 * pair + 1), static_cast<float>(widest));
+            const int widest = rightAnswerPlace(m_printer.TextWidth(left)).second;
+            isCut = !m_printer.fits(answer(2 * pair + 1), static_cast<float>(widest));
         }
         if (isCut) {
-            cut.push_back(n);
+            m_cut.push_back(n);
         }
     }
-    return cut;
+    return m_next == m_records.size();
 }
 
 long long printoutPages(EasyPrint& sheetPrinter, const QuizSheet& sheet) {

@@ -74,6 +74,26 @@ VersionOrder versionOrder(const SheetOptions& options, std::size_t count, int ve
 std::vector<long long> cutQuestions(EasyPrint& sheetPrinter, const QuizSheet& sheet,
                                     int version = 0);
 
+// The same scan a few questions at a time, so that a window can scan a long list in slices
+// between its events. `sheetPrinter` and the sheet's list outlive it.
+class CutScan {
+public:
+    CutScan(EasyPrint& sheetPrinter, const QuizSheet& sheet, int version);
+    // Measures up to `questions` more questions; true once every one is measured.
+    bool scanSome(std::size_t questions);
+    const std::vector<long long>& cut() const { return m_cut; }
+    std::vector<long long> takeCut() { return std::move(m_cut); }
+
+private:
+    EasyPrint& m_printer;
+    const lists::QuestionList* m_list;
+    std::vector<std::size_t> m_records;
+    VersionOrder m_order;
+    std::size_t m_next = 0;
+    std::vector<long long> m_cut;
+    QString m_font; // the body font's family on this printer
+};
+
 // The pages the whole printout takes: every version's sheet and, when asked for, its key.
 long long printoutPages(EasyPrint& sheetPrinter, const QuizSheet& sheet);
 

@@ -15,7 +15,6 @@
 #include "platform/ui/accessibility.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/fitted_label.h"
-#include "platform/ui/fonts.h"
 #include "platform/ui/palette.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/twips.h"
@@ -30,7 +29,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -41,61 +39,14 @@ namespace tessaro {
 
 namespace {
 
-// The client area below the menu bar, and the play area.
-constexpr int kClientWidth = 9960;
-constexpr int kClientHeight = 6855;
-constexpr int kFrameWidth = 9915;
-constexpr int kFrameHeight = 6960;
+using board::kClientHeight;
+using board::kClientWidth;
+using board::kFrameWidth;
 // The outer size of the window the layout was designed in exceeds its client area by these
 // (borders, caption and menu bar); the play area is placed from that outer size, whatever the
 // window manager draws, so it sits where the artwork expects it.
 constexpr int kDecorationWidth = 120;
 constexpr int kDecorationHeight = 630;
-
-using colours::cyan;
-using colours::gold;
-using colours::green;
-using colours::red;
-using colours::white;
-
-// How far a text may shrink to fit its banner before it is cut short.
-constexpr qreal kSmallestQuestionPoints = 7;
-constexpr qreal kSmallestOptionPoints = 6;
-constexpr qreal kSmallestCallPoints = 6;
-
-QFont boardFont(qreal points, bool bold) {
-    return fonts::named(QStringLiteral("Tahoma"), points, bold);
-}
-
-// A disabled label (an option removed by 50:50) is drawn greyed whatever its own colour.
-void setTextColour(QLabel* label, const QColor& colour) {
-    setColours(*label, QPalette::WindowText, colour, QColor(96, 100, 140));
-}
-
-QFont callFont() {
-    return fonts::named(QStringLiteral("Verdana"), 9.75, true);
-}
-
-// A board label: transparent, white, plain text, at its place in twips; sized to its text
-// when no width is given.
-template <class Label = QLabel>
-Label* makeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
-                 int width, int height) {
-    auto* label = new Label(parent);
-    label->setText(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    setTextColour(label, white);
-    label->setFont(boardFont(8.25, false));
-    if (width > 0) {
-        label->setGeometry(twips::rect(left, top, width, height));
-    } else {
-        label->move(twips::px(left), twips::px(top));
-        label->adjustSize();
-    }
-    return label;
-}
 
 } // namespace
 
@@ -104,7 +55,17 @@ QString Form1::windowCaption() {
 }
 
 Form1::Form1(GameServices services, QWidget* parent)
-    : QMainWindow(parent), m_services(std::move(services)) {
+    : QMainWindow(parent), m_services(std::move(services)),
+      m_round(std::make_unique<GameRound>(RoundServices{
+          .prompts = m_services.prompts,
+          .settings = m_services.settings,
+          .sound = m_services.sound,
+          .random = m_services.random,
+          .clock = m_services.clock,
+          .programFolder = m_services.programFolder,
+          .listKey = m_services.listKey,
+          .timerScale = m_services.timerScale,
+      })) {
     setObjectName(QStringLiteral("Form1"));
     setUpMainWindow(
         *this, windowCaption(),
@@ -117,23 +78,14 @@ Form1::Form1(GameServices services, QWidget* parent)
     }
     buildBoard();
     buildMenus();
-    buildTimers();
+    buildCommands();
     buildKeyboard();
+    followRound();
     // A fixed single border: the window keeps the size of its board and menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 Form1::~Form1() = default;
-
-SvgPicture* Form1::makePicture(QWidget* parent, const QString& name, const QString& picture,
-                               int left, int top, int width, int height) {
-    auto* control = new SvgPicture(parent);
-    control->setObjectName(name);
-    control->setFile(
-        QDir(m_services.programFolder).filePath(QStringLiteral("pictures/") + picture));
-    control->setGeometry(twips::rect(left, top, width, height));
-    return control;
-}
 
 void Form1::buildBoard() {
     auto* client = new QWidget(this);
@@ -142,271 +94,21 @@ void Form1::buildBoard() {
     client->setAutoFillBackground(true);
     setColours(*client, {{QPalette::Window, QColor(8, 10, 40)}});
     setCentralWidget(client);
+    board::build(*this, *client, m_services.film.release(),
+                 QDir(m_services.programFolder).filePath(QStringLiteral("pictures")));
 
-    Frame1 = new QFrame(client);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::NoFrame);
-    Frame1->resize(twips::px(kFrameWidth), twips::px(kFrameHeight));
-
-    // Stacking order, bottom first: the background, the studio area and its panel, the
-    // highlight bars, then everything drawn over them.
-    sfondo = makePicture(Frame1, QStringLiteral("sfondo"), QStringLiteral("sfondo.svg"), 0, 0, 9885,
-                         6945);
-
-    film = m_services.film.release();
-    film->setParent(Frame1);
-    film->setObjectName(QStringLiteral("film"));
-    film->setGeometry(twips::rect(735, 960, 6195, 3225));
-    film->setAccessibleName(QStringLiteral("Studio"));
-
-    Picture1 = new QFrame(Frame1);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(twips::rect(740, 960, 6190, 3240));
-    Picture1->setAutoFillBackground(true);
-    setColours(*Picture1, {{QPalette::Window, QColor(4, 6, 30)}});
-    Picture1->hide();
-
-    Label3 = makeLabel(Picture1, QStringLiteral("Label3"),
-                       QStringLiteral("Elaborazione domande in corso..."), 1905, 1530, 0, 0);
-    Label4 = makeLabel(Picture1, QStringLiteral("Label4"),
-                       QStringLiteral("Attendere qualche secondo"), 2100, 2115, 0, 0);
-    ProgressBar1 = new QProgressBar(Picture1);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(twips::rect(1680, 1800, 2895, 255));
-    ProgressBar1->setRange(0, 15);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->hide();
-
-    const auto bigLabel = [&](QLabel* label, QRect place, const QColor& colour) {
-        label->setGeometry(place);
-        label->setFont(boardFont(24, true));
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setWordWrap(true);
-        setTextColour(label, colour);
-        label->hide();
-        return label;
-    };
-    const auto panelLabel = [&](const QString& name, const QString& text) {
-        return makeLabel(Picture1, name, text, 0, 0, 1, 1);
-    };
-    // Wider and taller than the board was drawn for, about the same centre: at 24 points the
-    // question needs three lines of the panel's width, and must never lose its last words. Its
-    // closing question keeps a line of its own rather than being split after "La".
-    auto* finalQuestion = makeLabel<FittedLabel>(
-        Picture1, QStringLiteral("definitiva"),
-        QStringLiteral("E' la tua risposta    definitiva?   La accendiamo?"), 0, 0, 1, 1);
-    finalQuestion->setSentencesOnOwnLines(true);
-    definitiva = bigLabel(finalQuestion, twips::rect(300, 360, 5595, 1935), cyan);
-    risposta = bigLabel(panelLabel(QStringLiteral("risposta"), QStringLiteral("La risposta è...")),
-                        twips::rect(120, 840, 5895, 615), cyan);
-    esatta = bigLabel(panelLabel(QStringLiteral("esatta"), QStringLiteral("ESATTA!!!")),
-                      twips::rect(120, 1440, 5895, 615), green);
-    sbagliata = bigLabel(panelLabel(QStringLiteral("sbagliata"), QStringLiteral("SBAGLIATA.")),
-                         twips::rect(120, 1440, 5895, 615), red);
-    // The final question, the suspense and the verdict are news a screen reader tells at once.
-    for (QLabel* news : {definitiva, risposta, esatta, sbagliata}) {
-        accessibility::announceWhenShown(news);
-    }
-
-    const auto button = [&](const QString& name, const QString& caption, QRect place) {
-        auto* b = new QPushButton(caption, Picture1);
-        b->setObjectName(name);
-        b->setGeometry(place);
-        b->setFont(boardFont(12, true));
-        b->setCursor(Qt::PointingHandCursor);
-        // Reached by Tab, never by a click, and pressed by Enter as well as Space.
-        b->setFocusPolicy(Qt::TabFocus);
-        b->setAutoDefault(true);
-        // The studio's own buttons: gold-rimmed like the answer banners, not desktop grey.
-        b->setStyleSheet(QStringLiteral(
-            "QPushButton { color: white; border: 2px solid #d9a93a; border-radius: 6px;"
-            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2b3aa0, stop:1 #0d1450); "
-            "}"
-            "QPushButton:hover { border-color: #ffd95a;"
-            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3b4cc0, stop:1 #16206e); "
-            "}"
-            "QPushButton:focus { border: 3px solid #ffd95a; }"
-            "QPushButton:pressed { background: #0a0f3a; }"));
-        b->hide();
-        return b;
-    };
-    Command1 =
-        button(QStringLiteral("Command1"), QStringLiteral("SI"), twips::rect(360, 2400, 2175, 495));
-    Command2 = button(QStringLiteral("Command2"), QStringLiteral("NO"),
-                      twips::rect(3720, 2400, 2175, 495));
-    // Under the loading notice: stops a draw that takes too long.
-    Annulla = button(QStringLiteral("Annulla"), QStringLiteral("Annulla"),
-                     twips::rect(2400, 2520, 1455, 435));
-
-    constexpr int barLefts[4] = {880, 4120, 880, 4120};
-    constexpr int barTops[4] = {5760, 5760, 6285, 6285};
     for (std::size_t k = 0; k < 4; ++k) {
-        Shape1[k] = new FilledShape(Frame1);
-        Shape1[k]->setObjectName(QStringLiteral("Shape1(%1)").arg(k));
-        Shape1[k]->setGeometry(twips::rect(barLefts[k], barTops[k], 2775, 255));
-        Shape1[k]->setColours(green, green);
-        Shape1[k]->hide();
         connect(Shape1[k], &FilledShape::changed, this, [this, k] { followBar(k); });
-    }
-
-    auto* question = makeLabel<FittedLabel>(
-        Frame1, QStringLiteral("domanda"),
-        QStringLiteral("Clicca su \"Nuova Partita\" per iniziare..."), 1365, 4440, 5145, 855);
-    question->setMinimumPointSize(kSmallestQuestionPoints);
-    domanda = question;
-    domanda->setFont(boardFont(9.75, true));
-    domanda->setAlignment(Qt::AlignCenter);
-    domanda->setWordWrap(true);
-
-    constexpr int letterLefts[4] = {870, 4155, 855, 4155};
-    constexpr int letterTops[4] = {5760, 5760, 6285, 6315};
-    constexpr int optionLefts[4] = {1155, 4440, 1155, 4425};
-    constexpr int optionTops[4] = {5760, 5760, 6300, 6300};
-    constexpr int optionWidths[4] = {2460, 2400, 2595, 2430};
-    const QString letters[4] = {QStringLiteral("A."), QStringLiteral("B."), QStringLiteral("C."),
-                                QStringLiteral("D.")};
-    for (std::size_t k = 0; k < 4; ++k) {
-        Label1[k] = makeLabel(Frame1, QStringLiteral("Label1(%1)").arg(k), letters[k],
-                              letterLefts[k], letterTops[k], 285, 255);
-        Label1[k]->setFont(boardFont(9, true));
-        setTextColour(Label1[k], gold);
-        Label1[k]->hide();
-        Label1[k]->setEnabled(false);
-        auto* option = makeLabel<FittedLabel>(Frame1, QStringLiteral("posss(%1)").arg(k), QString(),
-                                              optionLefts[k], optionTops[k], optionWidths[k], 255);
-        option->setMinimumPointSize(kSmallestOptionPoints);
-        posss[k] = option;
-        posss[k]->setFont(boardFont(9, true));
-        posss[k]->setEnabled(false);
-        posss[k]->setCursor(Qt::PointingHandCursor);
-        // The option text itself is what a screen reader says; the description names the place.
-        posss[k]->setAccessibleDescription(QStringLiteral("Risposta ") + letters[k].left(1));
-    }
-    // Each whole banner, drawn in the background art, takes the click and the keyboard for its
-    // option; it lies over the option's letter and text and draws nothing but the focus ring.
-    // A few pixels larger than the banner, so the ring runs round its rim.
-    constexpr int bannerLefts[4] = {615, 3915, 615, 3915};
-    constexpr int bannerTops[4] = {5625, 5625, 6150, 6150};
-    constexpr int bannerWidths[4] = {3240, 3195, 3240, 3195};
-    for (std::size_t k = 0; k < 4; ++k) {
-        banner[k] = new SvgPicture(Frame1);
-        banner[k]->setObjectName(QStringLiteral("banner(%1)").arg(k));
-        banner[k]->setGeometry(twips::rect(bannerLefts[k], bannerTops[k], bannerWidths[k], 510));
-        banner[k]->setPressable(true);
-        banner[k]->setPointedRing(true);
-        banner[k]->setCursor(Qt::PointingHandCursor);
         followOption(k);
-    }
-
-    // The pictures of the right-hand column, in stacking order: where each lies in twips, what a
-    // screen reader calls it, and whether it is pressed like a button (then with its name as a
-    // tool tip, off until a game starts). The ladder's fifteen lights lie between the ladders
-    // and the lifelines' frame.
-    struct Placement {
-        SvgPicture* Form1::*control;
-        const char* name;
-        const char* picture;
-        QRect twips; // left, top, width, height
-        const char* spoken;
-        bool pressable;
-    };
-    static const Placement column[] = {
-        {&Form1::lire, "lire", "lire.svg", {7395, 1710, 2355, 3840}, "Montepremi in lire", false},
-        {&Form1::euro, "euro", "euro.svg", {7395, 1710, 2355, 3840}, "Montepremi in euro", false},
-        {nullptr, "lucina", "lucina.svg", {7815, 0, 240, 135}, nullptr, false},
-        {&Form1::Image2,
-         "Image2",
-         "aiuti_usati.svg",
-         {7230, 1110, 2685, 615},
-         "Aiuti usati",
-         false},
-        {&Form1::cinquanta,
-         "cinquanta",
-         "cinquanta.svg",
-         {7320, 1170, 780, 480},
-         "Aiuto 50:50",
-         true},
-        {&Form1::telefonata,
-         "telefonata",
-         "telefonata.svg",
-         {8175, 1170, 780, 480},
-         "Aiuto telefonata a casa",
-         true},
-        {&Form1::pubblico,
-         "pubblico",
-         "pubblico.svg",
-         {9045, 1170, 780, 480},
-         "Aiuto del pubblico",
-         true},
-        {&Form1::esci, "esci", "esci.svg", {8160, 5550, 780, 465}, "Ritirati", true},
-    };
-    constexpr int lightTops[15] = {5295, 5055, 4800, 4545, 4290, 4050, 3810, 3570,
-                                   3315, 3075, 2820, 2580, 2325, 2085, 1830};
-    for (const Placement& place : column) {
-        const QRect& at = place.twips;
-        if (!place.control) {
-            for (std::size_t k = 0; k < 15; ++k) {
-                lucina[k] = makePicture(Frame1, QStringLiteral("%1(%2)").arg(place.name).arg(k),
-                                        QLatin1String(place.picture), at.x(), lightTops[k],
-                                        at.width(), at.height());
-                lucina[k]->hide();
-            }
-            continue;
-        }
-        SvgPicture* picture =
-            makePicture(Frame1, QLatin1String(place.name), QLatin1String(place.picture), at.x(),
-                        at.y(), at.width(), at.height());
-        this->*place.control = picture;
-        const QString spoken = QString::fromUtf8(place.spoken);
-        picture->setAccessibleName(spoken);
-        if (place.pressable) {
-            picture->setPressable(true);
-            picture->setEnabled(false);
-            picture->setToolTip(spoken);
-            picture->setCursor(Qt::PointingHandCursor);
-        }
     }
     // A screen reader reads the ladder step by step with its prize, the question in play marked.
     const auto stepInPlay = [this] {
-        return m_state.gameStatus == u"in gioco" ? 14 - m_state.levelIndex : -1;
+        return state().gameStatus == u"in gioco" ? 14 - state().levelIndex : -1;
     };
     accessibility::describeAsList(
         lire, [this] { return ladderSteps(false); }, stepInPlay);
     accessibility::describeAsList(
         euro, [this] { return ladderSteps(true); }, stepInPlay);
-
-    nome = makeLabel<FittedLabel>(Frame1, QStringLiteral("nome"), QString(), 8550, 435, 0, 0);
-    nome->setFont(boardFont(14.25, false));
-    nome->setAlignment(Qt::AlignCenter);
-    setTextColour(nome, gold);
-
-    cronos = makeLabel(Frame1, QStringLiteral("cronos"), QStringLiteral("00.00.00"), 7575, 6195,
-                       1995, 330);
-    cronos->setFont(boardFont(9.75, true));
-    cronos->setAlignment(Qt::AlignCenter);
-    cronos->hide();
-    Label2 = makeLabel(Frame1, QStringLiteral("Label2"), QStringLiteral("Buon divertimento!"), 7635,
-                       6195, 1875, 405);
-    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label2->setWordWrap(true);
-    setTextColour(Label2, QColor(200, 200, 255));
-
-    telefonf = makeLabel<FittedLabel>(Frame1, QStringLiteral("telefonf"), QString(), 1800, 1185,
-                                      4125, 2670);
-    telefonf->setFont(callFont());
-    telefonf->setWordWrap(true);
-    telefonf->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    telefonf->hide();
-    static_cast<FittedLabel*>(telefonf)->setMinimumPointSize(kSmallestCallPoints);
-
-    // Labels, pictures and bars are drawn on their container, beneath the controls that are
-    // windows of their own (the studio area, its panel, the panel's buttons and bar), whatever
-    // order they were made in: the phone call's text never covers SI and NO.
-    for (QWidget* windowed : std::initializer_list<QWidget*>{film, Picture1, ProgressBar1, Command1,
-                                                             Command2, Annulla}) {
-        windowed->raise();
-    }
 }
 
 void Form1::buildMenus() {
@@ -442,55 +144,17 @@ void Form1::buildMenus() {
         a->setCheckable(true);
     }
 
-    connect(liree, &QAction::triggered, this, &Form1::chooseLire);
-    connect(euroo, &QAction::triggered, this, &Form1::chooseEuro);
-    connect(attiva, &QAction::triggered, this, &Form1::soundOn);
-    connect(disattivo, &QAction::triggered, this, &Form1::soundOff);
+    GameRound* round = m_round.get();
+    connect(liree, &QAction::triggered, round, &GameRound::chooseLire);
+    connect(euroo, &QAction::triggered, round, &GameRound::chooseEuro);
+    connect(attiva, &QAction::triggered, round, &GameRound::soundOn);
+    connect(disattivo, &QAction::triggered, round, &GameRound::soundOff);
     connect(exit, &QAction::triggered, this, &Form1::exitProgram);
-    connect(starrt, &QAction::triggered, this, &Form1::newGameCommand);
-    connect(loadnewlist, &QAction::triggered, this, &Form1::loadNewListCommand);
+    connect(starrt, &QAction::triggered, round, &GameRound::newGameCommand);
+    connect(loadnewlist, &QAction::triggered, round, &GameRound::loadNewListCommand);
     connect(hii, &QAction::triggered, this, &Form1::showHighScores);
     connect(help, &QAction::triggered, this, &Form1::showHelp);
     connect(ss, &QAction::triggered, this, &Form1::showInfo);
-}
-
-QTimer* Form1::makeTimer(const QString& name, int intervalMs) {
-    auto* timer = new QTimer(this);
-    timer->setObjectName(name);
-    // Scaled down, an interval under a millisecond runs as soon as events allow.
-    timer->setInterval(m_services.timerScale > 1 ? intervalMs / m_services.timerScale : intervalMs);
-    return timer;
-}
-
-void Form1::buildTimers() {
-    Timer2 = makeTimer(QStringLiteral("Timer2"), 1000);
-    Timer3 = makeTimer(QStringLiteral("Timer3"), 50);
-    assegno = makeTimer(QStringLiteral("assegno"), 15000);
-    crono = makeTimer(QStringLiteral("crono"), 1000);
-    telefon = makeTimer(QStringLiteral("telefon"), 100);
-    connect(Timer2, &QTimer::timeout, this, &Form1::timer2Tick);
-    connect(Timer3, &QTimer::timeout, this, &Form1::timer3Tick);
-    connect(crono, &QTimer::timeout, this, &Form1::cronoTick);
-    connect(assegno, &QTimer::timeout, this, &Form1::assegnoTick);
-    for (QPushButton* button : {Command1, Command2}) {
-        connect(button, &QPushButton::clicked, this,
-                [this, button] { keepKeyboardOnChosenOption(button); });
-    }
-    connect(Command1, &QPushButton::clicked, this, &Form1::judgeAnswer);
-    connect(Command2, &QPushButton::clicked, this, &Form1::withdrawAnswer);
-    connect(Annulla, &QPushButton::clicked, this, [this] {
-        if (m_drawTask) {
-            m_drawTask->cancel();
-        }
-    });
-    connect(esci, &SvgPicture::clicked, this, &Form1::walkAway);
-    connect(cinquanta, &SvgPicture::clicked, this, &Form1::useFiftyFifty);
-    connect(telefonata, &SvgPicture::clicked, this, &Form1::startPhoneCall);
-    connect(pubblico, &SvgPicture::clicked, this, &Form1::askAudience);
-    connect(telefon, &QTimer::timeout, this, &Form1::telefonTick);
-    for (QLabel* option : posss) {
-        option->installEventFilter(this);
-    }
 }
 
 void Form1::buildKeyboard() {
@@ -504,12 +168,6 @@ void Form1::buildKeyboard() {
                 pressOption(k);
             }
         });
-    }
-    // Tab goes along the board: the options, SI and NO, the lifelines, the door.
-    const std::array<QWidget*, 10> order = {banner[0], banner[1], banner[2],  banner[3], Command1,
-                                            Command2,  cinquanta, telefonata, pubblico,  esci};
-    for (std::size_t k = 1; k < order.size(); ++k) {
-        setTabOrder(order[k - 1], order[k]);
     }
 }
 
@@ -528,7 +186,7 @@ void Form1::pressOption(std::size_t k) {
     // A banner pressed while it has the focus was pressed from the keyboard (the board's
     // controls take no focus from a click): the keyboard goes on to "NO", the safe answer.
     m_keyboardPlay = banner[k]->hasFocus();
-    chooseOption(static_cast<int>(k));
+    m_round->chooseOption(static_cast<int>(k));
     if (m_keyboardPlay && !Command2->isHidden()) {
         Command2->setFocus(Qt::OtherFocusReason);
     }
@@ -538,7 +196,7 @@ void Form1::keepKeyboardOnChosenOption(const QPushButton* pressed) {
     // SI or NO pressed from the keyboard: before the button goes, the focus returns to the
     // option chosen, and the next question brings it to the first option.
     m_keyboardPlay = pressed->hasFocus();
-    const int chosen = m_state.indice.toInt();
+    const int chosen = state().indice.toInt();
     if (m_keyboardPlay && chosen >= 0 && chosen < 4) {
         banner[static_cast<std::size_t>(chosen)]->setFocus(Qt::OtherFocusReason);
     }
@@ -552,7 +210,7 @@ QStringList Form1::ladderSteps(bool inEuro) const {
         if (prizes::isGuaranteed(step)) {
             name += QStringLiteral(", garantita");
         }
-        if (m_state.gameStatus == u"in gioco" && m_state.levelIndex == step - 1) {
+        if (state().gameStatus == u"in gioco" && state().levelIndex == step - 1) {
             name += QStringLiteral(", domanda in corso");
         }
         steps << name;
@@ -570,15 +228,17 @@ void Form1::followBar(std::size_t k) {
     const QColor fill = bar->fillColour();
     const double luminance = 0.299 * fill.red() + 0.587 * fill.green() + 0.114 * fill.blue();
     const bool lit = !bar->isHidden() && luminance > 128;
-    setTextColour(posss[k], lit ? QColor(10, 10, 40) : white);
-    setTextColour(Label1[k], lit ? QColor(10, 10, 40) : gold);
+    board::setTextColour(*posss[k], lit ? QColor(10, 10, 40) : colours::white);
+    board::setTextColour(*Label1[k], lit ? QColor(10, 10, 40) : colours::gold);
 }
 
-void Form1::fitCallText() {
+void Form1::fitCallText(const QString& callText) {
+    setColours(*telefonf,
+               {{QPalette::WindowText, this->palette().color(QPalette::HighlightedText)}});
     // The whole call sets the size it is typed in: a long name shrinks it once, rather than a
     // step at a time as the text grows, and its end still shows.
-    telefonf->setFont(callFont());
-    telefonf->setText(m_state.callText);
+    telefonf->setFont(board::callFont());
+    telefonf->setText(callText);
     telefonf->setFont(static_cast<FittedLabel*>(telefonf)->drawnFont());
     telefonf->setText(QString());
 }
@@ -594,49 +254,6 @@ QColor Form1::sbagliataColour() const {
     return sbagliata->palette().color(QPalette::WindowText);
 }
 
-QString Form1::soundPath(const QString& name) const {
-    return QDir(m_services.programFolder)
-        .filePath(QStringLiteral("sounds/") + name + QStringLiteral(".mp3"));
-}
-
-void Form1::playSound(const QString& path) {
-    if (!gamesettings::soundPlays(m_state.soundSetting)) {
-        return;
-    }
-    QFile sound(path);
-    if (!sound.open(QIODevice::ReadOnly)) {
-        return;
-    }
-    sound.close();
-    m_services.sound.play(path);
-}
-
-QString Form1::openListDialog(const QString& initialFolder) {
-    return m_services.prompts.openFile(QStringLiteral("Carica le domande:"), kListFilter,
-                                       initialFolder);
-}
-
-void Form1::startUp() {
-    applySettingsAtStart();
-    if (m_state.lastListPath.isEmpty()) {
-        const QString chosen = openListDialog(m_services.programFolder);
-        if (chosen.isEmpty()) {
-            return; // the window opens without theme or title animation
-        }
-        m_state.lastListPath = chosen;
-        saveSettings();
-    }
-    m_state.gameStatus = QStringLiteral("in corso");
-    for (SvgPicture* light : lucina) {
-        light->hide();
-    }
-    m_state.startupComplete = 1;
-    playSound(soundPath(QStringLiteral("sigl")));
-    m_state.levelIndex = 0;
-    film->load(QDir(m_services.programFolder).filePath(QStringLiteral("pravena.json")));
-    film->play();
-}
-
 void Form1::drawPicturesAhead() {
     QList<SvgPicture*> shown;
     for (SvgPicture* picture : Frame1->findChildren<SvgPicture*>()) {
@@ -645,74 +262,6 @@ void Form1::drawPicturesAhead() {
         }
     }
     SvgPicture::drawAhead(shown);
-}
-
-void Form1::applySettingsAtStart() {
-    const auto values =
-        gamesettings::read(m_services.settings,
-                           QDir(m_services.programFolder).filePath(QStringLiteral("studio.json")));
-    m_state.lastListPath = values.lastListPath;
-    m_state.currencySetting = values.currencySetting;
-    m_state.soundSetting = values.soundSetting;
-    m_state.skinAnimationPath = values.skinAnimationPath;
-    const bool off = gamesettings::soundOffChecked(m_state.soundSetting);
-    disattivo->setChecked(off);
-    attiva->setChecked(!off);
-    const bool euroOn = gamesettings::euroShown(m_state.currencySetting);
-    euroo->setChecked(euroOn);
-    liree->setChecked(!euroOn);
-    euro->setVisible(euroOn);
-    lire->setVisible(!euroOn);
-}
-
-void Form1::saveSettings() {
-    gamesettings::save(m_services.settings, {m_state.lastListPath, m_state.currencySetting,
-                                             m_state.soundSetting, m_state.skinAnimationPath});
-}
-
-void Form1::chooseLire() {
-    m_state.currencySetting = QStringLiteral("lire");
-    lire->show();
-    euroo->setChecked(false);
-    liree->setChecked(true);
-    euro->hide();
-    saveSettings();
-}
-
-void Form1::chooseEuro() {
-    m_state.currencySetting = QStringLiteral("euro");
-    lire->hide();
-    euro->show();
-    euroo->setChecked(true);
-    liree->setChecked(false);
-    saveSettings();
-}
-
-void Form1::soundOn() {
-    m_state.soundSetting = QStringLiteral("si");
-    disattivo->setChecked(false);
-    attiva->setChecked(true);
-    saveSettings();
-}
-
-void Form1::soundOff() {
-    m_state.soundSetting = QStringLiteral("no");
-    m_services.sound.stop();
-    disattivo->setChecked(true);
-    attiva->setChecked(false);
-    saveSettings();
-}
-
-void Form1::exitProgram() {
-    payOwedTopPrizeOnExit();
-    m_ending = true;
-    m_afterWait = {};
-    stopDraw(); // a draw under way puts up no game after the end
-    for (QTimer* timer : {Timer2, Timer3, assegno, crono, telefon}) {
-        timer->stop();
-    }
-    QApplication::closeAllWindows();
-    m_services.quit();
 }
 
 void Form1::showHelp() {
@@ -725,51 +274,10 @@ void Form1::showInfo() {
 
 void Form1::closeEvent(QCloseEvent* event) {
     // Closing the window ends the program, also from inside a wait.
-    if (!m_ending) {
+    if (m_round->phase() != RoundPhase::Closing) {
         exitProgram();
     }
     event->accept();
-}
-
-void Form1::timer2Tick() {
-    const auto tick = waits::suspenseTick(m_state.attendi, m_state.casuale);
-    if (tick.finished) {
-        m_state.passa = QStringLiteral("si");
-        Timer2->stop();
-        waitEnded();
-    } else {
-        m_state.attendi = tick.attendi;
-    }
-}
-
-void Form1::timer3Tick() {
-    // A control's own visibility, as the game means it, whether or not the window is on screen.
-    if (!esatta->isHidden()) {
-        for (FilledShape* bar : Shape1) {
-            bar->setColours(esattaColour(), esattaColour());
-        }
-    }
-    const auto tick = waits::blinkTick(m_state.attendi);
-    if (tick.finished) {
-        m_state.passa = QStringLiteral("si");
-        Timer3->stop();
-        waitEnded();
-        return;
-    }
-    const int index = m_state.levelIndex - 1;
-    if (index >= 0 && index < 15) {
-        const int k = m_state.correctOptions[static_cast<std::size_t>(index)] - 1;
-        if (k >= 0 && k < 4) {
-            FilledShape* bar = Shape1[static_cast<std::size_t>(k)];
-            bar->setVisible(bar->isHidden());
-        }
-    }
-    m_state.attendi = tick.attendi;
-}
-
-void Form1::cronoTick() {
-    ++m_state.cronoTicks;
-    cronos->setText(clockText(m_state.gameStartTime, m_services.clock.timeOfDay()));
 }
 
 void Form1::layoutFrame() {

@@ -24,33 +24,47 @@ DrawnQuestion decode(const lists::RawRecord& record) {
     return question;
 }
 
-bool askable(const lists::RawRecord& record) {
-    const auto correct = record.items[lists::CorrectAnswer].wholeNumber();
-    return correct && *correct >= 1 && *correct <= 4;
+// The value of a number item from 1 to `high`, else 0. Nearly every one is one or two digits,
+// read here; every record passes this way, so the rest goes out of the way.
+int anyNumberUpTo(const lists::RawItem& item, int high) {
+    const auto whole = item.wholeNumber();
+    return whole && *whole >= 1 && *whole <= high ? static_cast<int>(*whole) : 0;
+}
+inline int numberUpTo(const lists::RawItem& item, int high) {
+    const int value = item.twoDigitValue();
+    if (value < 0) {
+        return anyNumberUpTo(item, high);
+    }
+    return value <= high ? value : 0;
 }
 
 // One kept record per level: the n-th record of a level replaces the kept one with chance
-// 1/n. A kept record is decoded at once, so the text it came from may go. The questions of the
-// run's last games are kept apart, in a reservoir of their own, and one of them is drawn only
-// for a level that holds nothing else.
+// 1/n. Rather than a random number for every record, the draw picks, when a record is kept,
+// which later one replaces it: the n-th is still kept after the m-th with chance n/m, which is
+// the chance that u <= n/m for u uniform in (0, 1], so the first past n/u replaces it. That is
+// one number a replacement, about ln n of them a level, for the same odds. A kept
+// record is decoded at once, so the text it came from may go. The questions of the run's last
+// games are kept apart, in a reservoir of their own, and one of them is drawn only for a level
+// that holds nothing else.
 class Reservoir {
 public:
     Reservoir(RandomSource& random, const RecentQuestions& recent)
         : m_random(random), m_recent(recent) {}
 
     void offer(const lists::RawRecord& record) {
-        // A level that is not a whole number from 1 to 15 is never drawn.
-        const auto level = record.items[lists::Level].wholeNumber();
-        if (!level || *level < 1 || *level > 15 || !askable(record)) {
+        // A level that is not a whole number from 1 to 15 is never drawn, nor a record whose
+        // right answer is not 1..4.
+        const int level = numberUpTo(record.items[lists::Level], 15);
+        if (level == 0 || numberUpTo(record.items[lists::CorrectAnswer], 4) == 0) {
             return;
         }
-        const auto slot = static_cast<std::size_t>(*level - 1);
+        const auto slot = static_cast<std::size_t>(level - 1);
         const bool recent =
             !m_recent.empty() && m_recent.contains(record.items[lists::QuestionText].text);
         Pool& pool = recent ? m_old[slot] : m_fresh[slot];
-        ++pool.seen;
-        if (pool.seen == 1 || m_random.next() * static_cast<double>(pool.seen) < 1.0) {
+        if (++pool.seen == pool.replacedAt) {
             pool.kept = decode(record);
+            pool.replacedAt = nextReplacement(pool.seen);
         }
     }
 
@@ -71,8 +85,17 @@ public:
 private:
     struct Pool {
         long long seen = 0;
+        long long replacedAt = 1; // the record of the level that replaces the kept one
         DrawnQuestion kept;
     };
+
+    // The record after the n-th that replaces it: the least m > n with n/u < m, u in (0, 1].
+    long long nextReplacement(long long n) {
+        constexpr double kNever = 0x1p62; // past any list's records
+        const double m = static_cast<double>(n) / (1.0 - m_random.next());
+        return m < kNever ? static_cast<long long>(m) + 1 : static_cast<long long>(kNever);
+    }
+
     RandomSource& m_random;
     const RecentQuestions& m_recent;
     std::array<Pool, 15> m_fresh{};

@@ -65,11 +65,21 @@ tool)
     fi
     grep -q 'default list' "$root/stderr" || { cat "$root/stderr" >&2; exit 1; }
     cmp "$data/domande.dom" "$root/shipped.dom"
-    # Written afresh by whoever owns it, the default list keeps the key it is read under.
-    "$root/usr/bin/domande" import "$root/export.csv" "$data/domande.dom" >/dev/null
-    "$root/usr/bin/domande" dedupe "$data/domande.dom" >/dev/null
-    "$root/usr/bin/domande" export "$data/domande.dom" | cmp - "$root/export.csv"
-    rm "$data/.domande.dom.brivo-lock" # the writers' lock, beside the list they wrote
+    # The package's folder is the package manager's, root's too (the test may run as root):
+    # no list there is written, no lock is left there, and the refusal says to copy it first.
+    for command in "import $root/export.csv $data/domande.dom" "dedupe $data/domande.dom" \
+                   "merge $data/domande.dom $root/mine.dom" "import $root/export.csv $data/mia.dom"; do
+        if "$root/usr/bin/domande" $command >/dev/null 2>"$root/stderr"; then
+            echo "FAIL: domande $command wrote into the package's folder" >&2
+            exit 1
+        fi
+        grep -q 'copy the list' "$root/stderr" || { cat "$root/stderr" >&2; exit 1; }
+    done
+    cmp "$data/domande.dom" "$root/shipped.dom"
+    # After the key change the default list still merges into a list of one's own.
+    "$root/usr/bin/domande" merge "$root/mine.dom" "$data/domande.dom" >/dev/null
+    "$root/usr/bin/domande" check "$root/mine.dom" >"$root/check" || true
+    grep -q '^total: [1-9]' "$root/check" || { cat "$root/check"; exit 1; }
     ;;
 game)
     # Answers without a display.

@@ -351,6 +351,20 @@ TEST_F(DomandeTool, AFailedWriteLeavesTheListAlone) {
     std::filesystem::create_directory(folder / "adir.dom");
     EXPECT_EQ(run({"import", path("in.csv"), path("adir.dom")}).status, 2);
     EXPECT_EQ(run({"import", path("in.csv"), path("missing/lista.dom")}).status, 2);
+
+    // Into a list that does not exist: nothing is written, and nothing is left beside it.
+    const auto everything = [&] {
+        std::set<std::string> all;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            all.insert(entry.path().filename().string());
+        }
+        return all;
+    };
+    const auto files = everything();
+    const auto nothere = run({"merge", path("nothere.dom"), path("lista.dom")});
+    EXPECT_EQ(nothere.status, 2);
+    EXPECT_NE(nothere.err.find("nothere.dom"), std::string::npos) << nothere.err;
+    EXPECT_EQ(everything(), files);
 }
 
 TEST_F(DomandeTool, AWriterWaitsForAnotherOneThenStopsWithAClearMessage) {

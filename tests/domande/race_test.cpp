@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -131,15 +132,28 @@ protected:
         EXPECT_TRUE(busy || changed) << writer.status << ": " << writer.said;
         EXPECT_EQ(writer.said.find("No such file"), std::string::npos) << writer.said;
     }
+    // Writers that exclude each other meet no other's write: one that fails has waited its
+    // turn for too long.
+    static void expectRefusedForWaiting(const Writer& writer) {
+        expectToldClearly(writer);
+        EXPECT_EQ(writer.status, 2) << writer.said;
+    }
     // Once the writer's temporary is there, it has begun on the list: puts nuova.dom in its
     // place then, as another program would, without the lock. False when the writer was done
     // before its temporary was seen, so the round proves nothing.
     bool replaceWithoutTheLockOnceAWriterIsUnderWay(const Writer& writer) {
+        if (!underWay(writer)) {
+            return false;
+        }
+        std::filesystem::copy_file(at("nuova.dom"), at(".x"));
+        std::filesystem::rename(at(".x"), at("lista.dom"));
+        return true;
+    }
+    // Whether the writer's temporary appeared before it ended.
+    bool underWay(const Writer& writer) {
         for (int spins = 0; spins < 50'000'000; ++spins) {
             for (const auto& name : folder.names()) {
                 if (name.starts_with(".lista.dom.brivo-tmp.")) {
-                    std::filesystem::copy_file(at("nuova.dom"), at(".x"));
-                    std::filesystem::rename(at(".x"), at("lista.dom"));
                     return true;
                 }
             }
@@ -149,9 +163,11 @@ protected:
         }
         return false;
     }
+    // No temporary, and no writer's marker or what breaking one uses.
     bool leftNothingBehind() const {
         for (const auto& name : folder.names()) {
-            if (name.find(".brivo-tmp.") != std::string::npos) {
+            if (name.find(".brivo-tmp.") != std::string::npos ||
+                name.find(".brivo-writing") != std::string::npos) {
                 return false;
             }
         }
@@ -165,8 +181,10 @@ private:
 };
 
 // Three merges and a dedupe at once, on a filesystem whose locks work, on one whose flock
-// excludes no one, and on one where no lock excludes anyone (then only the check before the
-// rename stands between them): whichever writers report done, all their writes are in the list.
+// excludes no one, and on one where no lock excludes anyone (then the writers' marker stands
+// between them, and the check before the rename behind it): whichever writers report done, all
+// their writes are in the list, and a writer that does not is refused only for waiting too
+// long, never for meeting another's write.
 class FourWriters : public ListRace, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FourWriters, EveryWriteReportedAsDoneIsInTheList) {
@@ -177,8 +195,7 @@ TEST_P(FourWriters, EveryWriteReportedAsDoneIsInTheList) {
                  questions("aggiunta " + std::to_string(k), kAdded));
     }
     const std::string base = questions("domanda", 15);
-    // Without locks, most writers are told that another one wrote first: more rounds, so that
-    // some writes report done.
+    // Without locks the marker alone excludes: more rounds.
     const int rounds =
         preload != nullptr && std::string_view(preload) == BRIVO_NO_LOCK_SHIM ? 30 : 4;
     int done = 0;
@@ -202,13 +219,13 @@ TEST_P(FourWriters, EveryWriteReportedAsDoneIsInTheList) {
                 EXPECT_TRUE(found) << "round " << round << ": merge " << k << " was lost";
             } else {
                 EXPECT_FALSE(found);
-                expectToldClearly(writers[k]);
+                expectRefusedForWaiting(writers[k]);
             }
         }
         if (writers[3].status == 0) {
             EXPECT_EQ(texts.at("domanda 0"), 1) << "round " << round << ": the dedupe was lost";
         } else {
-            expectToldClearly(writers[3]);
+            expectRefusedForWaiting(writers[3]);
         }
         EXPECT_TRUE(leftNothingBehind());
     }
@@ -223,6 +240,59 @@ INSTANTIATE_TEST_SUITE_P(Locks, FourWriters,
                                     : shim == BRIVO_FLOCK_SHIM
                                         ? std::string("WhoseFlockExcludesNoOne")
                                         : std::string("ThatExcludeNoOne");
+                         });
+
+// A writer killed during its write leaves its marker and its temporary. The next writers on this
+// host find that its holder has ended, one of them takes the marker over, and each in turn
+// writes; where no lock excludes anyone, the three take it over at the same moment.
+class KilledWriter : public ListRace, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KilledWriter, LeavesAMarkerThatTheNextWritersTakeOver) {
+    const char* preload = GetParam();
+    makeList("aggiunte.dom", questions("aggiunta", 200'000));
+    for (int k = 0; k < 3; ++k) {
+        makeList("piccola" + std::to_string(k) + ".dom",
+                 questions("piccola " + std::to_string(k), 10));
+    }
+    int killed = 0;
+    for (int round = 0; round < 3; ++round) {
+        makeList("lista.dom", questions("domanda", 15));
+        Writer victim =
+            start({"merge", at("lista.dom").string(), at("aggiunte.dom").string()}, preload);
+        if (!underWay(victim)) {
+            finish(victim);
+            continue;
+        }
+        ::kill(victim.pid, SIGKILL);
+        finish(victim);
+        ASSERT_EQ(victim.status, -1) << victim.said;
+        ++killed;
+        EXPECT_TRUE(std::filesystem::exists(at(".lista.dom.brivo-writing")));
+        std::vector<Writer> writers;
+        for (int k = 0; k < 3; ++k) {
+            writers.push_back(start({"merge", at("lista.dom").string(),
+                                     at("piccola" + std::to_string(k) + ".dom").string()},
+                                    preload));
+        }
+        for (auto& writer : writers) {
+            finish(writer);
+        }
+        const auto texts = textsOf(at("lista.dom"));
+        EXPECT_FALSE(texts.contains("aggiunta 0"));
+        for (int k = 0; k < 3; ++k) {
+            // Each waits its turn: none is refused.
+            EXPECT_EQ(writers[k].status, 0) << "round " << round << ": " << writers[k].said;
+            EXPECT_TRUE(texts.contains("piccola " + std::to_string(k) + " 0"))
+                << "round " << round << ": merge " << k << " was lost";
+        }
+        EXPECT_TRUE(leftNothingBehind()) << "round " << round;
+    }
+    EXPECT_GT(killed, 0) << "no writer was killed during its write";
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, KilledWriter, ::testing::Values(nullptr, BRIVO_NO_LOCK_SHIM),
+                         [](const auto& each) {
+                             return std::string(each.param ? "ThatExcludeNoOne" : "ThatWork");
                          });
 
 // A sync tool or a file manager replaces the list by a rename, taking no lock, while a merge

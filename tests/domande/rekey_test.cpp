@@ -107,4 +107,23 @@ TEST_F(Rekey, TheCommandLineAndTheKeysAreChecked) {
     EXPECT_NE(run({"--help"}).out.find("rekey --from OLD.ini"), std::string::npos);
 }
 
+// After a key change the shipped default list is still read under the key it was shipped with,
+// so it can be merged into a list of one's own, which keeps the new key.
+TEST(DefaultListAfterAKeyChange, MergesIntoAListOfTheNewKey) {
+    const std::filesystem::path shipped = std::filesystem::path(BRIVO_BIN_DIR) / "domande.dom";
+    testsupport::TempFolder folder;
+    writeFile(folder / "brivo.ini", "[General]\nListCipherKey=" + std::string(kNew) + "\n");
+    ASSERT_TRUE(lists::storePlainBytesAsList(kPlain, folder / "mia.dom", kNew).ok());
+    const std::string before = readFile(shipped);
+    std::ostringstream out, err;
+    const int status = domande::run({"merge", (folder / "mia.dom").string(), shipped.string()},
+                                    {out, err, folder / "brivo.ini"});
+    ASSERT_EQ(status, 0) << err.str();
+    const auto merged = lists::readListPlain(folder / "mia.dom", kNew);
+    ASSERT_TRUE(merged.ok());
+    EXPECT_EQ(merged->substr(0, kPlain.size()), kPlain);
+    EXPECT_GT(merged->size(), kPlain.size() + 300 * 40);
+    EXPECT_EQ(readFile(shipped), before);
+}
+
 } // namespace

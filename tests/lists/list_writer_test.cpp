@@ -295,6 +295,56 @@ TEST(ListWriter, AListReplacedBetweenTheCheckAndTheRenameIsNotOverwritten) {
     }
 }
 
+// Two programs that take no lock replace the list around the swap: one before it, so the write
+// swaps its list back, and one in that moment. What comes back is then not this write's own,
+// and it is kept, not removed; and a swap back that fails leaves the write in place, told so.
+TEST(ListWriter, ASwapBackNeverRemovesAFileThatIsNotTheWritersOwn) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    for (const bool swapBackFails : {false, true}) {
+        for (const auto& name : folder.names()) {
+            std::filesystem::remove(folder / name);
+        }
+        writeFile(list, "old");
+        lists::AtomicWriteOptions options;
+        options.failAt = [&](lists::AtomicStep step) {
+            if (step == lists::AtomicStep::Rename) {
+                writeFile(folder / "first", "first");
+                std::filesystem::rename(folder / "first", list);
+            }
+            if (step == lists::AtomicStep::SwapBack && !swapBackFails) {
+                writeFile(folder / "second", "second");
+                std::filesystem::rename(folder / "second", list);
+            }
+            return step == lists::AtomicStep::SwapBack && swapBackFails;
+        };
+        const auto written = lists::writeFileAtomically(list, "ours", options);
+        ASSERT_FALSE(written.ok());
+        std::string kept;
+        for (const auto& name : folder.names()) {
+            if (name.starts_with(".lista.dom.brivo-tmp.")) {
+                kept = readFile(folder / name);
+                EXPECT_NE(written.error().message.find("kept as " + (folder / name).string()),
+                          std::string::npos)
+                    << written.error().message;
+            }
+        }
+        if (swapBackFails) {
+            EXPECT_EQ(written.error().kind, lists::ErrorKind::NotDurable);
+            EXPECT_EQ(readFile(list), "ours");
+            EXPECT_EQ(kept, "first");
+        } else {
+            EXPECT_EQ(written.error().kind, lists::ErrorKind::ChangedOnDisk);
+            EXPECT_NE(
+                written.error().message.find("another program is writing it at the same time"),
+                std::string::npos)
+                << written.error().message;
+            EXPECT_EQ(readFile(list), "first");
+            EXPECT_EQ(kept, "second");
+        }
+    }
+}
+
 // Where locks exclude no one (a FUSE view, SMB mounted nobrl), another writer's cleaning may
 // remove a live writer's temporary. The write then says so, not "No such file or directory".
 TEST(ListWriter, ATemporaryRemovedUnderAWriterIsToldAsAnotherWriter) {
@@ -322,8 +372,9 @@ TEST(ListWriter, ATemporaryRemovedUnderAWriterIsToldAsAnotherWriter) {
     EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
 }
 
-// A lock file removed or replaced while a writer waits on it locks nothing any more: the
-// waiter must lock the file that now stands beside the list, which another writer may hold.
+// A lock file removed or replaced while it is held or waited on locks nothing any more: the
+// marker keeps the holder's write its own, and a waiter must lock the file that now stands
+// beside the list, which another writer may hold.
 TEST(ListLock, ALockFileReplacedWhileAWriterWaitsIsNotTheLockItTakes) {
     TempFolder folder;
     const auto list = folder / "lista.dom";
@@ -337,11 +388,19 @@ TEST(ListLock, ALockFileReplacedWhileAWriterWaitsIsNotTheLockItTakes) {
         if (!first) {
             return;
         }
-        // Someone deletes the lock file; a third writer makes a new one and holds it; the
-        // first writer finishes, releasing the old one.
+        // Someone deletes the lock file: a third writer makes a new one, but the first one's
+        // marker keeps it out. The first writer finishes, releasing the old one, and the third
+        // then holds the new one.
         std::filesystem::remove(lockFile);
-        holderOfTheNewOne.emplace(std::move(lists::ListLock::acquire(list, {0ms, {}})).value());
+        const auto meanwhile = lists::ListLock::acquire(list, {0ms, {}});
+        ASSERT_FALSE(meanwhile.ok()) << "two writers hold the list at once";
+        EXPECT_EQ(meanwhile.error().owner, lists::WriterIdentity::ofThisProcess().shown);
+        EXPECT_NE(meanwhile.error().message.find("if no program is writing it, remove " +
+                                                 lists::WritingMarker::of(list).string()),
+                  std::string::npos)
+            << meanwhile.error().message;
         first.reset();
+        holderOfTheNewOne.emplace(std::move(lists::ListLock::acquire(list, {0ms, {}})).value());
     };
     auto second = lists::ListLock::acquire(list, options);
     ASSERT_TRUE(holderOfTheNewOne.has_value());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -118,25 +119,39 @@ TEST(RecordStream, AReadErrorOfItsSourceIsReported) {
 
 } // namespace
 
-// Every byte at every place of a text long enough for the quick look to go by blocks: the
-// stream refuses exactly the control characters (line breaks aside), wherever they stand.
+// Every byte at every place of each text, long enough for the quick look to go by blocks: the
+// stream refuses exactly the control characters (line breaks aside), wherever they stand. The
+// record is looked at as it is read when bytes follow it, and at the end of the text otherwise.
 TEST(RecordStream, RefusesAControlCharacterAtAnyPlaceOfAText) {
-    for (int b = 0; b < 256; ++b) {
-        const char c = static_cast<char>(b);
-        if (c == '"') {
-            continue;
-        }
-        for (const std::size_t at : {0, 1, 15, 16, 17, 31, 32, 40}) {
-            std::string question(41, 'x');
-            question[at] = c;
-            const std::string plain = "\"" + question + "\",\"a\",\"b\",\"c\",\"d\",1,1\r\n";
-            RecordStream stream(plain);
-            stream.refuseNoise();
-            RawRecord record;
-            const bool refused = !stream.next(record).ok();
-            const bool control =
-                lists::isControlByte(static_cast<unsigned char>(b)) && c != '\r' && c != '\n';
-            EXPECT_EQ(refused, control) << "byte " << b << " at " << at;
+    for (const bool followed : {true, false}) {
+        for (std::size_t field = 0; field < 5; ++field) {
+            for (int b = 0; b < 256; ++b) {
+                const char c = static_cast<char>(b);
+                if (c == '"') {
+                    continue;
+                }
+                for (const std::size_t at : {0, 1, 15, 16, 17, 31, 32, 40}) {
+                    std::array<std::string, 5> texts = {"q", "a", "b", "c", "d"};
+                    texts[field] = std::string(41, 'x');
+                    texts[field][at] = c;
+                    std::string plain;
+                    for (const std::string& text : texts) {
+                        plain += "\"" + text + "\",";
+                    }
+                    plain += "1,1\r\n";
+                    if (followed) {
+                        plain += "\"another question\",\"a\",\"b\",\"c\",\"d\",2,2\r\n";
+                    }
+                    RecordStream stream(plain);
+                    stream.refuseNoise();
+                    RawRecord record;
+                    const bool refused = !stream.next(record).ok();
+                    const bool control = lists::isControlByte(static_cast<unsigned char>(b)) &&
+                                         c != '\r' && c != '\n';
+                    EXPECT_EQ(refused, control) << "byte " << b << " at " << at << " of text "
+                                                << field << (followed ? ", followed" : "");
+                }
+            }
         }
     }
 }

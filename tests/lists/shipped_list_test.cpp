@@ -53,4 +53,26 @@ TEST_F(ShippedListKey, WithoutAUsableShippedKeyTheConfiguredOneIsUsed) {
     EXPECT_EQ(keyFor(data / "domande.dom"), "Nuova");
 }
 
+// The installed package's folder is the package manager's: no list in it is written, whatever
+// names it, while lists elsewhere and those of a build tree are.
+TEST_F(ShippedListKey, NoListInTheInstalledPackagesFolderIsWritten) {
+    const auto installed = lists::InstallLayout::of(root / "usr/games");
+    std::filesystem::create_symlink(data, root / "dati");
+    for (const auto& list : {data / "domande.dom", data / "nuova.dom", root / "dati/domande.dom",
+                             root / "usr/games/../share/brivo/domande.dom"}) {
+        const auto refused = lists::checkNotInPackage(list, installed);
+        ASSERT_FALSE(refused.ok()) << list;
+        EXPECT_NE(refused.error().message.find("copy the list"), std::string::npos);
+        EXPECT_EQ(refused.error().path, list);
+    }
+    for (const auto& list : {root / "mine.dom", root / "usr/share/brivo-mia/domande.dom"}) {
+        EXPECT_TRUE(lists::checkNotInPackage(list, installed).ok()) << list;
+    }
+    std::filesystem::create_directories(root / "build/bin");
+    writeFile(root / "build/bin/domande.dom", "list");
+    EXPECT_TRUE(lists::checkNotInPackage(root / "build/bin/domande.dom",
+                                         lists::InstallLayout::of(root / "build/bin"))
+                    .ok());
+}
+
 } // namespace

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <iostream>
 
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
     });
     dialog.Text2->setText(QStringLiteral("Test: cultura generale, prima serata"));
     dialog.show();
+    // The caption as it stands once the scan for cuts has ended.
+    while (dialog.cutScan->isActive()) {
+        QMetaObject::invokeMethod(dialog.cutScan, "timeout");
+    }
     dialog.grab().save(QDir(out).filePath(QStringLiteral("print-dialog.png")));
     std::cout << "print-dialog.png\n";
     QObject::connect(&dialog, &editor::frmExPrint::printEnded, &app, &QApplication::quit);

@@ -5,13 +5,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+
+#include <cstdio>
 
 // The editor as an author uses it: nothing typed or stored is lost, undo and redo, the
 // keyboard alone.
@@ -124,6 +128,8 @@ private Q_SLOTS:
         }
         QTest::mouseClick(f->window->Command4, Qt::LeftButton);
         QCOMPARE(f->entries(), (QStringList{"Uno", "Due", "Tre", "Quattro"}));
+        QCOMPARE(f->window->statusBar()->currentMessage(),
+                 QStringLiteral("Domanda aggiunta in fondo alla lista, al n. 4."));
     }
 
     void undoAndRedoWalkEveryEditAsOneWriteEach() {
@@ -314,6 +320,160 @@ private Q_SLOTS:
         }
     }
 
+    // A list lost behind the window (noise, or gone) leaves the typing in the fields, and the
+    // next command that would replace them says so first.
+    void typingOutlivesAListLostBehindTheWindow_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("vanished");
+        QTest::newRow("Carica lista, kept") << "Carica lista" << int(Prompts::Answer::Yes) << false;
+        QTest::newRow("Carica lista, dropped")
+            << "Carica lista" << int(Prompts::Answer::No) << true;
+        QTest::newRow("Carica lista, Annulla")
+            << "Carica lista" << int(Prompts::Answer::Cancel) << false;
+        QTest::newRow("Nuova lista, kept") << "Nuova lista" << int(Prompts::Answer::Yes) << true;
+        QTest::newRow("Importa da CSV, kept")
+            << "Importa da CSV" << int(Prompts::Answer::Yes) << false;
+        QTest::newRow("Importa da CSV, a rule broken")
+            << "Importa da CSV, no level" << int(Prompts::Answer::Yes) << false;
+        QTest::newRow("Esci, lost") << "Esci" << int(Prompts::Answer::Yes) << true;
+        QTest::newRow("Esci, stays") << "Esci" << int(Prompts::Answer::No) << false;
+    }
+    void typingOutlivesAListLostBehindTheWindow() {
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        QFETCH(bool, vanished);
+        const auto answered = static_cast<Prompts::Answer>(answer);
+        openThree();
+        f->makeList(QStringLiteral("altra.dom"), EditorFixture::line("Altra"));
+        f->click(1);
+        f->window->Text3->setText(QStringLiteral("digitata"));
+        const bool noLevel = action.endsWith(QLatin1String("no level"));
+        if (noLevel) {
+            f->window->Text8->clear();
+        }
+        if (vanished) {
+            QVERIFY(QFile::remove(f->path(QStringLiteral("l.dom"))));
+        } else {
+            QFile noise(f->path(QStringLiteral("l.dom")));
+            QVERIFY(noise.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            noise.write(QByteArray(3000, '\x7f'));
+        }
+        f->window->listFileChanged();
+        QVERIFY2(f->lastBox().text.contains(QStringLiteral("non è stata salvata e vi resta")),
+                 qPrintable(f->lastBox().text));
+        QCOMPARE(f->window->Text3->text(), QStringLiteral("digitata"));
+        f->prompts.boxes.clear();
+        f->prompts.answers = {answered};
+        const bool csv = action.startsWith(QLatin1String("Importa da CSV"));
+        const QString next =
+            f->path(action == QLatin1String("Carica lista") ? QStringLiteral("altra.dom")
+                                                            : QStringLiteral("nuova.dom"));
+        f->prompts.files = {next};
+        if (action == QLatin1String("Carica lista")) {
+            f->window->carica->trigger();
+        } else if (action == QLatin1String("Nuova lista")) {
+            f->window->newlist->trigger();
+        } else if (csv) {
+            QFile rows(f->path(QStringLiteral("righe.csv")));
+            QVERIFY(rows.open(QIODevice::WriteOnly));
+            rows.write("domanda,risposta1,risposta2,risposta3,risposta4,corretta,livello\r\n"
+                       "Dal foglio,a,b,c,d,1,1\r\n");
+            rows.close();
+            f->prompts.files.push_front(rows.fileName());
+            f->window->importa->trigger();
+        } else {
+            f->window->esci->trigger();
+        }
+        QVERIFY(!f->prompts.boxes.empty());
+        QVERIFY2(f->prompts.boxes.front().text.startsWith(
+                     QStringLiteral("La domanda scritta nei campi non è stata salvata, e nessuna "
+                                    "lista è aperta in cui salvarla")),
+                 qPrintable(f->prompts.boxes.front().text));
+        if (action == QLatin1String("Esci")) {
+            QCOMPARE(f->prompts.boxes.front().defaultAnswer, Prompts::Answer::No);
+            QCOMPARE(f->quits, answered == Prompts::Answer::Yes ? 1 : 0);
+            QCOMPARE(f->window->Text3->text(), QStringLiteral("digitata"));
+            return;
+        }
+        if (answered == Prompts::Answer::Cancel) {
+            QVERIFY(f->window->state().currentListPath.isEmpty());
+            QCOMPARE(f->window->Text3->text(), QStringLiteral("digitata"));
+            return;
+        }
+        QCOMPARE(f->window->state().currentListPath, next);
+        if (noLevel) { // refused, and told: the typing stays, still unsaved, the rows went in
+            QCOMPARE(f->lastBox().title, QStringLiteral("Importa da CSV"));
+            QCOMPARE(f->entries(), QStringList{"Dal foglio"});
+            QCOMPARE(f->window->Text3->text(), QStringLiteral("digitata"));
+            QVERIFY(f->window->fieldsChanged());
+            QVERIFY(std::any_of(f->prompts.boxes.begin(), f->prompts.boxes.end(),
+                                [](const ScriptedPrompts::Box& box) {
+                                    return box.icon == Prompts::Icon::Critical;
+                                }));
+            return;
+        }
+        if (answered == Prompts::Answer::No) {
+            QVERIFY(f->window->Text3->text().isEmpty());
+            return;
+        }
+        // Saved into the list now open, as a question of its own (after a CSV's rows).
+        const QStringList before = csv ? QStringList{"Dal foglio"}
+                                   : action == QLatin1String("Carica lista") ? QStringList{"Altra"}
+                                                                             : QStringList{};
+        QCOMPARE(f->entries(), before + QStringList{"Due"});
+        QVERIFY(f->plainOf(QFileInfo(next).fileName()).find("\"Due\",\"digitata\"") !=
+                std::string::npos);
+        QVERIFY(f->window->Text3->text().isEmpty());
+        QVERIFY(!f->window->fieldsChanged());
+    }
+
+    // The folder's watcher heard while a box was up, or while duplicates were being removed,
+    // is not lost: the list is read again as soon as they end, typing and selection kept.
+    void aListChangedWhileABoxIsUpIsReadAgainWhenItCloses() {
+        openThree();
+        f->click(1);
+        f->window->Text3->setText(QStringLiteral("digitata"));
+        QDialog box(f->window.get());
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        QCOMPARE(QApplication::activeModalWidget(), &box);
+        f->makeList(QStringLiteral("l.dom"), EditorFixture::line("Zero") + three());
+        f->window->listFileChanged(); // what the folder's watcher calls
+        QCOMPARE(f->entries(), (QStringList{"Uno", "Due", "Tre"})); // not under the box
+        box.hide();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(f->entries(), (QStringList{"Zero", "Uno", "Due", "Tre"}));
+        QCOMPARE(f->window->selectedEntry(), 2);
+        QCOMPARE(f->window->Text3->text(), QStringLiteral("digitata"));
+        QVERIFY(f->window->statusBar()->currentMessage().contains(QStringLiteral("ricaricata")));
+        QVERIFY(f->prompts.boxes.empty());
+    }
+    void aListChangedDuringTheRemovalIsReadAgainWhenItEnds() {
+        f->makeList(QStringLiteral("l.dom"), three() + EditorFixture::line("Due", 2, 7));
+        f->load(QStringLiteral("l.dom"));
+        f->click(0);
+        const std::string theirs = EditorFixture::line("Zero") + three();
+        // The removal holds the list's lock: a program that takes none moves its copy in.
+        f->makeList(QStringLiteral("loro.dom"), theirs);
+        f->prompts.onBox = [&](const ScriptedPrompts::Box&) {
+            QVERIFY(::rename(qPrintable(f->path(QStringLiteral("loro.dom"))),
+                             qPrintable(f->path(QStringLiteral("l.dom")))) == 0);
+            f->window->listFileChanged();
+        };
+        f->window->dopp->trigger();
+        f->prompts.answers = {Prompts::Answer::Cancel}; // at the review
+        f->window->finishRemoval();
+        f->prompts.onBox = {};
+        QCOMPARE(f->entries().size(), 4); // not yet: the review's end reads it
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(f->entries(), (QStringList{"Zero", "Uno", "Due", "Tre"}));
+        QCOMPARE(f->window->selectedEntry(), 1);
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Uno"));
+        QVERIFY(f->window->statusBar()->currentMessage().contains(QStringLiteral("ricaricata")));
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), theirs);
+    }
+
     void aWaitForAnotherWritersLockIsShownThenCleared() {
         f->makeList(QStringLiteral("l.dom"), three());
         editor::Form1 window(editor::EditorServices{
@@ -367,6 +527,10 @@ private Q_SLOTS:
         QCOMPARE(f->window->Text2->text(), QStringLiteral("Chi dipinse?"));
         f->window->filtro->clear();
         QCOMPARE(f->window->selectedEntry(), 1); // still selected with the filter gone
+        // Escape empties the filter, as in a search field.
+        f->window->filtro->setText(QStringLiteral("dove"));
+        QTest::keyClick(f->window->filtro, Qt::Key_Escape);
+        QCOMPARE(f->window->filtro->text(), QString());
 
         editor::LevelChart* chart = f->window->Image1;
         int y = 0;
@@ -498,6 +662,30 @@ private Q_SLOTS:
         QCOMPARE(f->plainOf(QStringLiteral("l.dom")), three());
         QTest::keyClick(f->window->Text2, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f->entries().last(), QStringLiteral("Uno bis"));
+        // A new question saved empties the fields for good: Ctrl+Z takes back the add, and
+        // after Nuova no field brings back what it held.
+        QTest::mouseClick(f->window->Command5, Qt::LeftButton);
+        for (QLineEdit* field :
+             {f->window->Text2, f->window->Text3, f->window->Text4, f->window->Text5,
+              f->window->Text6, f->window->Text7, f->window->Text8}) {
+            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier); // the field's own, if any
+            QVERIFY2(field == f->window->Text2 || field->text().isEmpty(),
+                     qPrintable(field->text()));
+        }
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")).find("Uno bis"), std::string::npos);
+        f->window->redoAction->trigger();
+        QTest::mouseClick(f->window->Command5, Qt::LeftButton);
+        f->window->Text2->setFocus();
+        QTest::keyClicks(f->window->Text2, QStringLiteral("Quattro"));
+        for (QLineEdit* field : {f->window->Text3, f->window->Text4, f->window->Text5,
+                                 f->window->Text6, f->window->Text7, f->window->Text8}) {
+            field->setText(QStringLiteral("1"));
+        }
+        QTest::keyClick(f->window->Text2, Qt::Key_Return);
+        QCOMPARE(f->entries().size(), 4);
+        QTest::keyClick(f->window->Text2, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f->entries().size(), 3);
+        QVERIFY(f->window->Text2->text().isEmpty());
     }
 
     void aPastedLineBreakBecomesABlank() {

@@ -151,6 +151,42 @@ private Q_SLOTS:
         }
     }
 
+    // After a key change the shipped default list still reads under the key it was shipped
+    // with, merged into the list open here or into one on disk.
+    void theDefaultListMergesIntoAListOfANewKey_data() {
+        QTest::addColumn<bool>("intoOpenList");
+        QTest::newRow("into the open list") << true;
+        QTest::newRow("into a list on disk") << false;
+    }
+    void theDefaultListMergesIntoAListOfANewKey() {
+        QFETCH(bool, intoOpenList);
+        constexpr std::string_view kNewKey = "NuovaChiave-42";
+        f = std::make_unique<EditorFixture>(std::string(kNewKey));
+        const std::string mine = EditorFixture::line("mia");
+        const QString first = f->path(QStringLiteral("mia.dom"));
+        QVERIFY(lists::storePlainBytesAsList(mine, first.toStdString(), kNewKey).ok());
+        if (intoOpenList) {
+            f->load(QStringLiteral("mia.dom"));
+        }
+        const QString shipped =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("domande.dom"));
+        const auto bytesOfShipped = [&] {
+            QFile file(shipped);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = bytesOfShipped();
+        QVERIFY(!before.isEmpty());
+        f->prompts.files = {first, shipped};
+        f->window->unisci->trigger();
+        QCOMPARE(f->lastBox().title, QStringLiteral("Operazione Riuscita!"));
+        const auto merged = lists::readListPlain(first.toStdString(), kNewKey);
+        QVERIFY(merged.ok());
+        QVERIFY(merged->starts_with(mine));
+        QVERIFY(merged->size() > mine.size() + 300 * 40);
+        QVERIFY(f->window->Text1->text().toInt() > 300);
+        QCOMPARE(bytesOfShipped(), before);
+    }
+
     void aCancelledMergeChangesNothing() {
         f->makeList(QStringLiteral("prima.dom"), EditorFixture::line("x"));
         const QByteArray before = f->bytesOf(QStringLiteral("prima.dom"));
@@ -190,6 +226,54 @@ private Q_SLOTS:
         QCOMPARE(f->entries().size(), 4);
         QVERIFY(f->window->Picture1->isHidden());
         QVERIFY(f->window->Text2->isEnabled() && f->window->Command4->isEnabled());
+    }
+
+    // A list its owner made read-only is written by any command only when the author says
+    // so, the removal of duplicates as every other write; No leaves it byte for byte.
+    void everyWriteOffersToWriteAReadOnlyList_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("yes");
+        for (const char* command : {"Salva", "Cancella", "Elimina doppioni"}) {
+            QTest::addRow("%s, Sì", command) << command << true;
+            QTest::addRow("%s, No", command) << command << false;
+        }
+    }
+    void everyWriteOffersToWriteAReadOnlyList() {
+        QFETCH(QString, command);
+        QFETCH(bool, yes);
+        openList(EditorFixture::line("a") + EditorFixture::line("b") + EditorFixture::line("a"));
+        const QString list = f->path(QStringLiteral("l.dom"));
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(list, readOnly));
+        const QByteArray before = f->bytesOf(QStringLiteral("l.dom"));
+        f->click(1);
+        const Prompts::Answer answer = yes ? Prompts::Answer::Yes : Prompts::Answer::No;
+        if (command == QLatin1String("Elimina doppioni")) {
+            f->window->dopp->trigger();
+            f->prompts.answers = {answer, Prompts::Answer::Yes}; // then the review
+            f->window->finishRemoval();
+        } else {
+            const bool save = command == QLatin1String("Salva");
+            f->window->Text2->setText(QStringLiteral("b bis"));
+            f->prompts.answers = {answer};
+            if (!save) {
+                f->prompts.answers.push_front(Prompts::Answer::Yes); // the edits go with it
+            }
+            QTest::mouseClick(save ? f->window->Command4 : f->window->Command3, Qt::LeftButton);
+        }
+        const auto asked = std::find_if(
+            f->prompts.boxes.begin(), f->prompts.boxes.end(), [](const ScriptedPrompts::Box& box) {
+                return box.text.endsWith(QStringLiteral("Scriverla comunque?"));
+            });
+        QVERIFY(asked != f->prompts.boxes.end());
+        QVERIFY2(asked->text.contains(QStringLiteral("di sola lettura (permessi 0440)")),
+                 qPrintable(asked->text));
+        QCOMPARE(asked->defaultAnswer, Prompts::Answer::No);
+        QCOMPARE(f->bytesOf(QStringLiteral("l.dom")) != before, yes);
+        QCOMPARE(f->entries().size(), yes && command != QLatin1String("Salva") ? 2 : 3);
+        // Its rights stay as the owner set them.
+        QCOMPARE(QFile::permissions(list) & 0x7077, readOnly);
+        QVERIFY(f->window->domandevecchie->isEnabled());
     }
 
     void aListWithoutRepeatsReportsNoneAndKeepsItsContent() {
@@ -233,6 +317,10 @@ private Q_SLOTS:
         QCOMPARE(f->window->state().annulla, QStringLiteral("si"));
         QCOMPARE(f->entries().size(), 2);
         QCOMPARE(QApplication::focusWidget(), f->window->Text4);
+        // Escape stops it too, as it stops any long wait.
+        removeDuplicates([&] { QTest::keyClick(f->window->windowHandle(), Qt::Key_Escape); });
+        QVERIFY(f->prompts.boxes.empty());
+        QCOMPARE(f->entries().size(), 2);
     }
 
     // Refused on the status line: a box would run the rest of the removal (its review, its

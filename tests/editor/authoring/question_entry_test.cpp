@@ -1,12 +1,15 @@
 #include "editor/authoring/entry_rules.h"
 #include "editor/authoring/level_chart.h"
+#include "editor/authoring/list_session.h"
 #include "editor_fixture.h"
 #include "lists/list_lock.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 
 // Question entry: the validation table, the add step, "Salva", "Cancella", "Nuova",
 // "Cancella Campi", the steppers and the prize tool tip.
@@ -209,30 +212,45 @@ private Q_SLOTS:
         QVERIFY(QDir(f->scratch()).isEmpty());
     }
 
-    void cancellaAsksAboutUnsavedEditsFirst() {
+    // Edits to the question Cancella deletes go with it, as the box says, in one write and
+    // undoable; typing into a new question is still asked about.
+    void cancellaOnAnEditedQuestionSaysTheEditsGoWithIt() {
         openFive();
-        const QByteArray before = f->bytesOf(QStringLiteral("l.dom"));
+        const std::string before = f->plainOf(QStringLiteral("l.dom"));
         f->click(3);
         f->window->Text3->setText(QStringLiteral("corretta"));
-        f->prompts.answers = {Prompts::Answer::Cancel};
-        QTest::mouseClick(f->window->Command3, Qt::LeftButton);
-        QCOMPARE(f->lastBox().text,
-                 QStringLiteral("La domanda è stata modificata e non è stata salvata: salvare?"));
-        QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before); // kept, typing and all
-        QCOMPARE(f->window->Text3->text(), QStringLiteral("corretta"));
         f->prompts.answers = {Prompts::Answer::No};
         QTest::mouseClick(f->window->Command3, Qt::LeftButton);
+        QCOMPARE(f->lastBox().text,
+                 QStringLiteral("Cancellare la domanda selezionata? Le modifiche non salvate nei "
+                                "campi andranno perse con essa; Modifica > Annulla riporterà la "
+                                "domanda com'era salvata."));
+        QCOMPARE(f->lastBox().defaultAnswer, Prompts::Answer::No);
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), before); // kept, typing and all
+        QCOMPARE(f->window->Text3->text(), QStringLiteral("corretta"));
+        QCOMPARE(f->window->selectedEntry(), 3);
+        QTest::keyClicks(f->window->Text3, QStringLiteral("!")); // typing of the field's own
+        f->prompts.answers = {Prompts::Answer::Yes};
+        QTest::mouseClick(f->window->Command3, Qt::LeftButton);
         QCOMPARE(f->entries(), (QStringList{"Domanda 0", "Domanda 1", "Domanda 2", "Domanda 4"}));
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")).find("corretta"), std::string::npos);
+        QCOMPARE(f->window->session().history().count(), 1); // one write: no save first
+        QVERIFY(f->window->statusBar()->currentMessage().startsWith(
+            QStringLiteral("Domanda cancellata")));
+        // Ctrl+Z in a field takes back the delete, not typing for the question gone.
+        QApplication::setActiveWindow(f->window.get());
+        f->window->Text3->setFocus();
+        QTest::keyClick(f->window->Text3, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), before);
 
-        // Typing into a new question is asked about too; saved, it stays.
         QTest::mouseClick(f->window->Command5, Qt::LeftButton);
         type({QStringLiteral("Digitata"), "a", "b", "c", "d", "1", "1"});
         f->prompts.answers = {Prompts::Answer::Yes};
-        const auto asked = f->prompts.boxes.size();
         QTest::mouseClick(f->window->Command3, Qt::LeftButton);
-        QCOMPARE(f->prompts.boxes.size(), asked + 1);
+        QCOMPARE(f->lastBox().text,
+                 QStringLiteral("La domanda è stata modificata e non è stata salvata: salvare?"));
         QCOMPARE(f->entries().last(), QStringLiteral("Digitata"));
-        QCOMPARE(f->entries().size(), 5);
+        QCOMPARE(f->entries().size(), 6);
     }
 
     void anotherWriterOfTheListStopsTheSaveWithAClearMessage() {

@@ -1,6 +1,7 @@
 #include "editor/printing/easy_print.h"
 #include "editor/printing/frm_ex_print.h"
 #include "editor/printing/quiz_sheet.h"
+#include "editor/printing/sheet_preview.h"
 #include "lists/question_list.h"
 #include "lists/record.h"
 #include "lists/working_copy.h"
@@ -18,7 +19,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
@@ -86,7 +86,19 @@ private:
                 return printer;
             });
         dialog->show();
+        scanCuts(*dialog);
         return dialog;
+    }
+
+    // The scan for cuts, which runs in slices from its timer, to its end.
+    static void scanCuts(frmExPrint& dialog) {
+        while (dialog.cutScan->isActive()) {
+            QVERIFY(QMetaObject::invokeMethod(dialog.cutScan, "timeout"));
+        }
+    }
+    static void endTypingPause(frmExPrint& dialog) {
+        QVERIFY(QMetaObject::invokeMethod(dialog.rescanPause, "timeout"));
+        scanCuts(dialog);
     }
 
     // Prints a list of `count` questions, all of them or the first `firstN`, and reads it back.
@@ -431,6 +443,36 @@ private Q_SLOTS:
                  u"Si stampa 1 pagina. Nessuna domanda supera i 130 mm della riga."_s);
     }
 
+    // The scan for cuts runs in slices after the dialog shows, its pages told at once; Annulla
+    // closes the dialog during it and stops it.
+    void theDialogAnswersAtOnceWhileItScansForCuts() {
+        std::string plain;
+        for (int n = 1; n <= 40; ++n) {
+            const QString text = n == 30 ? u"Una domanda lunghissima, "_s.repeated(8) : question(n);
+            QVERIFY(appendRecord(plain, text, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+        }
+        writeList(plain);
+        auto dialog = std::make_unique<frmExPrint>(*m_prompts, listPath(), *m_list, [this] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdfPath());
+            return printer;
+        });
+        dialog->show();
+        QVERIFY(dialog->cutScan->isActive());
+        QCOMPARE(dialog->Label4->text(),
+                 u"Si stampano 3 pagine. Si cercano le domande più lunghe della riga..."_s);
+        dialog->Command1->click();
+        QVERIFY(dialog->isHidden());
+        QVERIFY(!dialog->cutScan->isActive());
+        dialog->show();
+        dialog->Option1->click();
+        dialog->Text3->setText(u"30"_s);
+        scanCuts(*dialog);
+        QCOMPARE(dialog->Label4->text(), u"Si stampano 3 pagine. 1 domanda è più lunga della riga "
+                                         u"e sarà tagliata: 30."_s);
+    }
+
     void typingTheLevelsRescansForCutsOnlyOnceTypingPauses() {
         std::string plain;
         for (int n = 1; n <= 4; ++n) {
@@ -447,7 +489,7 @@ private Q_SLOTS:
             QCOMPARE(dialog->Label4->text(), opened);
             QVERIFY(dialog->rescanPause->isActive());
         }
-        QVERIFY(QMetaObject::invokeMethod(dialog->rescanPause, "timeout"));
+        endTypingPause(*dialog);
         QCOMPARE(dialog->Label4->text(),
                  u"Si stampa 1 pagina. Nessuna domanda supera i 130 mm della riga."_s);
         QVERIFY(dialog->cutQuestions().empty());
@@ -467,7 +509,7 @@ private Q_SLOTS:
         auto dialog = openDialog(8);
         dialog->Versioni->setValue(2);
         QVERIFY(dialog->rescanPause->isActive());
-        QVERIFY(QMetaObject::invokeMethod(dialog->rescanPause, "timeout"));
+        endTypingPause(*dialog);
         const QString caption = dialog->Label4->text();
         print(*dialog);
         const auto pdf = pdftext::read(pdfPath());
@@ -504,7 +546,7 @@ private Q_SLOTS:
         // However many versions, the caption keeps to its room, fewer numbers to each.
         for (const int versions : {5, 26}) {
             dialog->Versioni->setValue(versions);
-            QVERIFY(QMetaObject::invokeMethod(dialog->rescanPause, "timeout"));
+            endTypingPause(*dialog);
             const QRect room = dialog->Label4->contentsRect();
             QVERIFY2(dialog->Label4->fontMetrics()
                              .boundingRect(room, Qt::TextWordWrap, dialog->Label4->text())
@@ -948,6 +990,39 @@ private Q_SLOTS:
         QCOMPARE(dialog->Text2->text(), u"Test: <INSERIRE TITOLO TEST>"_s);
     }
 
+    // A long sheet is laid out a slice at a time after the preview shows, its pages told at
+    // once; Escape closes it whenever it comes, with nothing printed.
+    void aLongPreviewIsLaidOutInSlicesAndEscapeClosesIt() {
+        writeList(plainList(2000));
+        auto dialog = openDialog(2000);
+        long long before = -1;
+        long long total = -1;
+        long long afterOneSlice = -1;
+        QTimer::singleShot(0, dialog.get(), [&] {
+            auto* preview = dialog->findChild<QDialog*>(u"anteprima"_s);
+            if (preview) {
+                auto* pages = preview->findChild<SheetPreview*>();
+                total = pages->pages();
+                // Nothing is laid out before the first slice, which lays out some.
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                SheetPreview fresh(printer, *m_prompts, dialog->quizSheet());
+                before = fresh.pagesLaidOut();
+                QMetaObject::invokeMethod(fresh.layoutTick, "timeout");
+                afterOneSlice = fresh.pagesLaidOut();
+                QTest::keyClick(preview, Qt::Key_Escape);
+            }
+        });
+        dialog->cmdAnteprima->click();
+        QCOMPARE(total, 143);
+        QCOMPARE(before, 0);
+        QVERIFY(afterOneSlice > 0 && afterOneSlice <= 143);
+        QVERIFY(dialog->findChild<QDialog*>(u"anteprima"_s) == nullptr);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!QFile::exists(pdfPath()));
+        QVERIFY(m_prompts->boxes.empty());
+    }
+
     void thePreviewShowsTheSameSheetAndItsStampaPrintsItOnce_data() {
         QTest::addColumn<QString>("button");
         QTest::newRow("Chiudi") << "chiudi";
@@ -957,17 +1032,30 @@ private Q_SLOTS:
         QFETCH(QString, button);
         writeList(plainList(40));
         auto dialog = openDialog(40);
-        int previewPages = -1;
+        long long previewPages = -1;
+        bool painted = false;
         QTimer::singleShot(0, dialog.get(), [&] {
             auto* preview = dialog->findChild<QDialog*>(u"anteprima"_s);
             if (preview) {
-                previewPages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+                auto* pages = preview->findChild<SheetPreview*>();
+                while (!pages->laidOut()) {
+                    QMetaObject::invokeMethod(pages->layoutTick, "timeout");
+                }
+                previewPages = pages->pagesLaidOut();
+                // The first page shows its text.
+                const QImage first = pages->grab(QRect(0, 0, pages->width(), 300)).toImage();
+                for (int y = 0; y < first.height() && !painted; ++y) {
+                    for (int x = 0; x < first.width() && !painted; ++x) {
+                        painted = qGray(first.pixel(x, y)) < 64;
+                    }
+                }
                 preview->findChild<QPushButton*>(button)->click();
             }
         });
         QSignalSpy ended(dialog.get(), &frmExPrint::printEnded);
         dialog->cmdAnteprima->click();
         QCOMPARE(previewPages, 3);
+        QVERIFY(painted);
         QVERIFY(m_prompts->boxes.empty());
         if (button == u"chiudi"_s) {
             QVERIFY(dialog->isVisible());

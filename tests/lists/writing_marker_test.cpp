@@ -1,0 +1,218 @@
+#include "lists/writing_marker.h"
+
+#include "lists/list_lock.h"
+#include "lists/list_writer.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using lists::WriterIdentity;
+using testsupport::readFile;
+using testsupport::TempFolder;
+using testsupport::writeFile;
+
+// The number of a process that has just ended.
+std::int64_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(WriterIdentity, AHolderHasEndedOnlyWhenItIsProvable) {
+    const WriterIdentity self = WriterIdentity::ofThisProcess();
+    ASSERT_FALSE(self.boot.empty()) << "this machine has /proc";
+    ASSERT_FALSE(self.started.empty());
+    const std::filesystem::path noProc = "/nonexistent-proc";
+    const WriterIdentity selfWithoutProc = WriterIdentity::ofThisProcess(noProc);
+    EXPECT_TRUE(selfWithoutProc.boot.empty());
+
+    const auto with = [&](auto change) {
+        WriterIdentity holder = self;
+        change(holder);
+        return holder;
+    };
+    const auto ended = endedProcess();
+    struct Case {
+        const char* what;
+        WriterIdentity holder;
+        bool withProc;
+        bool withoutProc;
+    };
+    const Case cases[] = {
+        {"a live holder", self, false, false},
+        {"an ended process", with([&](auto& h) { h.process = ended; }), true, true},
+        {"a live process of the ended holder's number (pid reuse)",
+         with([](auto& h) { h.started = "1"; }), true, false},
+        {"an ended process on another host",
+         with([&](auto& h) { h.process = ended, h.host = "altro-pc"; }), false, false},
+        {"another boot of this machine", with([](auto& h) { h.boot = "another-boot"; }), true,
+         false},
+        {"another boot of a machine of the same name",
+         with([](auto& h) { h.boot = "another-boot", h.machine.clear(); }), false, false},
+        {"an ended process on another machine of the same name",
+         with([&](auto& h) { h.process = ended, h.machine = "another-machine"; }), false, false},
+        {"no process named", with([](auto& h) { h.process = 0; }), false, false},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(lists::hasEnded(each.holder, self), each.withProc) << each.what;
+        EXPECT_EQ(lists::hasEnded(each.holder, selfWithoutProc, noProc), each.withoutProc)
+            << each.what << ", without /proc";
+    }
+    // A marker written without /proc: a live process of its number is the holder.
+    EXPECT_FALSE(lists::hasEnded(selfWithoutProc, self));
+}
+
+TEST(WriterIdentity, ReadsBackWhatItWritesAndNothingElse) {
+    const WriterIdentity self = WriterIdentity::ofThisProcess();
+    const auto back = WriterIdentity::parse(self.text());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->text(), self.text());
+    EXPECT_EQ(back->shown, self.shown);
+    // A marker being written (cut anywhere), noise, a process that is not a number.
+    const std::string text = self.text();
+    for (std::size_t cut = 0; cut + 1 < text.size(); cut += 7) {
+        EXPECT_FALSE(WriterIdentity::parse(text.substr(0, cut))) << cut;
+    }
+    EXPECT_FALSE(WriterIdentity::parse("# Liste\n\nnot a marker\n"));
+    EXPECT_FALSE(WriterIdentity::parse("u@h, process x\nhost h\nprocess x\nstarted 1\n"));
+}
+
+// A marker of a list; `change` makes it another writer's.
+template <class Change> void plantMarker(const std::filesystem::path& list, Change change) {
+    WriterIdentity holder = WriterIdentity::ofThisProcess();
+    change(holder);
+    writeFile(lists::WritingMarker::of(list), holder.text());
+}
+
+TEST(WritingMarker, AnEndedWritersMarkerIsTakenOverAndAnotherHostsIsNeverBroken) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "old");
+    const auto marker = lists::WritingMarker::of(list);
+
+    const auto ended = endedProcess();
+    plantMarker(list, [&](auto& h) { h.process = ended, h.shown = "maestra@pc, process 7"; });
+    {
+        auto lock = lists::ListLock::acquire(list, {0ms, {}});
+        ASSERT_TRUE(lock.ok()) << lock.error().message;
+        EXPECT_TRUE(lock->stillHeld());
+        EXPECT_EQ(WriterIdentity::parse(readFile(marker))->shown,
+                  WriterIdentity::ofThisProcess().shown);
+    }
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "a writer leaves no marker";
+    EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
+
+    // Another host's writer, or a marker that does not say who (being written, or noise): the
+    // wait ends naming the holder and the file to remove, which stays as it is.
+    for (const std::string& planted :
+         {std::string("maestro@altro-pc, process 9\nhost altro-pc\nprocess 9\nstarted 5\n"),
+          std::string("")}) {
+        writeFile(marker, planted);
+        const auto refused = lists::ListLock::acquire(list, {60ms, {}});
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().kind, lists::ErrorKind::Locked);
+        EXPECT_EQ(refused.error().owner, planted.empty() ? "" : "maestro@altro-pc, process 9");
+        EXPECT_NE(refused.error().message.find("another program is writing it"), std::string::npos);
+        EXPECT_NE(refused.error().message.find(", or, if no program is writing it, remove " +
+                                               marker.string()),
+                  std::string::npos)
+            << refused.error().message;
+        EXPECT_EQ(readFile(marker), planted);
+        EXPECT_EQ(readFile(list), "old");
+    }
+}
+
+// Where no lock excludes anyone, every writer that finds an ended writer's marker tries to
+// take it over at the same moment: exactly one may, and no one removes the marker it made.
+TEST(WritingMarker, OfSeveralTakersOfAnEndedWritersMarkerOnlyOneGoesOn) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    const auto ended = endedProcess();
+    for (int round = 0; round < 200; ++round) {
+        plantMarker(list, [&](auto& h) { h.process = ended; });
+        constexpr int kTakers = 6;
+        std::atomic<int> ready{0};
+        std::atomic<int> taken{0};
+        std::atomic<int> stillHeldAtTheEnd{0};
+        std::vector<std::optional<lists::WritingMarker>> markers(kTakers);
+        std::vector<std::thread> takers;
+        for (int k = 0; k < kTakers; ++k) {
+            takers.emplace_back([&, k] {
+                ++ready;
+                while (ready < kTakers) {
+                }
+                std::string holder;
+                auto tried = lists::WritingMarker::tryTake(list, list, holder);
+                ASSERT_TRUE(tried.ok()) << tried.error().message;
+                if (*tried) {
+                    ++taken;
+                    markers[k].emplace(std::move(**tried));
+                }
+            });
+        }
+        for (auto& taker : takers) {
+            taker.join();
+        }
+        for (const auto& marker : markers) {
+            stillHeldAtTheEnd += marker && marker->stillHeld();
+        }
+        ASSERT_EQ(taken, 1) << "round " << round;
+        ASSERT_EQ(stillHeldAtTheEnd, 1) << "round " << round;
+        markers.clear();
+        ASSERT_EQ(folder.names(), std::set<std::string>{}) << "round " << round;
+    }
+}
+
+// A marker removed during a write (by hand, or by a taker that judged wrongly) may let another
+// writer in: the write then puts nothing in place, and says why.
+TEST(WritingMarker, AWriteWhoseMarkerWasRemovedMeanwhileWritesNothing) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "old");
+    auto options = lists::ListWriteOptions();
+    options.lock.wait = 0ms;
+    options.atomic.failAt = [&](lists::AtomicStep step) {
+        if (step == lists::AtomicStep::Flush) {
+            std::filesystem::remove(lists::WritingMarker::of(list));
+        }
+        return false;
+    };
+    auto writer = lists::ListWriter::create(list, "chiave", options);
+    ASSERT_TRUE(writer.ok());
+    ASSERT_TRUE(writer->write("new").ok());
+    const auto committed = writer->commit();
+    ASSERT_FALSE(committed.ok());
+    EXPECT_EQ(committed.error().kind, lists::ErrorKind::ChangedOnDisk);
+    EXPECT_NE(committed.error().message.find("another program is writing it at the same time"),
+              std::string::npos)
+        << committed.error().message;
+    EXPECT_NE(committed.error().message.find("nothing was written"), std::string::npos);
+    EXPECT_EQ(readFile(list), "old");
+    EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
+}
+
+// Locking a list that does not exist, and writing nothing, leaves nothing behind; a list that
+// does exist keeps its lock file.
+TEST(WritingMarker, ALockOfAListThatDoesNotExistLeavesNoFile) {
+    TempFolder folder;
+    const auto list = folder / "nuova.dom";
+    ASSERT_TRUE(lists::ListLock::acquire(list).ok());
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    writeFile(list, "old");
+    ASSERT_TRUE(lists::ListLock::acquire(list).ok());
+    EXPECT_TRUE(std::filesystem::exists(lists::ListLock::lockFileOf(list)));
+    EXPECT_FALSE(std::filesystem::exists(lists::WritingMarker::of(list)));
+}
+
+} // namespace
