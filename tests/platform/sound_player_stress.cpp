@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     auto player = makeQtSoundPlayer();
+    qint64 playTime = 0;
+    qint64 longestPlay = 0;
+    int plays = 0;
     for (int round = 0; round < rounds; ++round) {
         g_round = round;
         // Each round is a few requests with varied amounts of event processing between them,
@@ -96,9 +100,17 @@ int main(int argc, char** argv) {
             case 1:
                 player->play(QStringLiteral("/nonexistent/sound.mp3"));
                 break;
-            default:
+            default: {
+                // What a sound costs the game's thread.
+                QElapsedTimer asking;
+                asking.start();
                 player->play(sounds.at(pick(static_cast<int>(sounds.size()))));
+                const qint64 spent = asking.nsecsElapsed();
+                playTime += spent;
+                longestPlay = std::max(longestPlay, spent);
+                ++plays;
                 break;
+            }
             }
             switch (pick(4)) {
             case 0:
@@ -123,6 +135,9 @@ int main(int argc, char** argv) {
     runEvents(100);
     g_done = true;
     watchdog.join();
+    std::printf("play() on the game's thread: %.3f ms on average, %.1f ms at most (%d plays)\n",
+                static_cast<double>(playTime) / std::max(plays, 1) / 1e6,
+                static_cast<double>(longestPlay) / 1e6, plays);
     std::printf("%d rounds, no hang, %.1f s\n", rounds,
                 static_cast<double>(clock.elapsed()) / 1000.0);
     return 0;
