@@ -111,8 +111,8 @@ void replaceAndStopQuickly(std::unique_ptr<SoundPlayer>& player, int rounds) {
             player->play(sounds.at(pick(static_cast<int>(sounds.size()))));
         }
         if (pick(3) != 0) {
-            QTest::qWait(pick(4) == 0 ? pick(20)
-                                      : 0); // the event loop runs, as in the game's waits
+            // The event loop runs, as in the game's waits.
+            QTest::qWait(pick(4) == 0 ? pick(20) : 0);
         }
         if (pick(50) == 0) {
             player = makeQtSoundPlayer();
