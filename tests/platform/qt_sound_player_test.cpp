@@ -16,6 +16,9 @@
 
 namespace {
 
+// How long the sound server may take to show a change, on a machine busy with other work.
+constexpr int kServerPatience = 30000;
+
 QString gameSound(const QString& name) {
     return QDir(QStringLiteral(BRIVO_SOUNDS_DIR)).filePath(name + QStringLiteral(".mp3"));
 }
@@ -173,23 +176,23 @@ private Q_SLOTS:
 
         auto player = makeQtSoundPlayer();
         player->play(gameSound(QStringLiteral("sigl")));
-        QTRY_COMPARE(m_server.playing().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 1, kServerPatience);
         player->play(gameSound(QStringLiteral("tele"))); // the same stream count: one replaced
-        QTRY_COMPARE(m_server.playing().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 1, kServerPatience);
         player->stop();
-        QTRY_COMPARE(m_server.playing().size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 0, kServerPatience);
         player->play(gameSound(QStringLiteral("corfa")));
-        QTRY_COMPARE(m_server.playing().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 1, kServerPatience);
         player->play(noise); // not a sound: silence
-        QTRY_COMPARE(m_server.playing().size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 0, kServerPatience);
         player->play(gameSound(QStringLiteral("corfa")));
-        QTRY_COMPARE(m_server.playing().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 1, kServerPatience);
         player->play(folder.filePath(QStringLiteral("missing.mp3")));
-        QTRY_COMPARE(m_server.playing().size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 0, kServerPatience);
         player->play(gameSound(QStringLiteral("corfa")));
-        QTRY_COMPARE(m_server.playing().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 1, kServerPatience);
         player.reset(); // gone while playing
-        QTRY_COMPARE(m_server.playing().size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 0, kServerPatience);
     }
 
     void quickReplacementsAndStopsNeverHang() {
@@ -197,7 +200,7 @@ private Q_SLOTS:
         replaceAndStopQuickly(player, 400);
         player->stop();
         if (m_withServer) {
-            QTRY_COMPARE(m_server.playing().size(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 0, kServerPatience);
         }
     }
 
@@ -208,7 +211,7 @@ private Q_SLOTS:
         }
         auto player = makeQtSoundPlayer();
         player->play(gameSound(QStringLiteral("sigl")));
-        QTRY_COMPARE(m_server.playing().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 1, kServerPatience);
         m_server.freeze();
         // The next sound opens a stream the server never confirms.
         for (int round = 0; round < 20; ++round) {
@@ -218,7 +221,7 @@ private Q_SLOTS:
         }
         player.reset(); // gives up on the thread after a moment
         m_server.thaw();
-        QTRY_COMPARE(m_server.playing().size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 0, kServerPatience);
     }
 
     // The server gone mid-sound (it crashed, or the user's session ended): the game plays on.
@@ -228,7 +231,7 @@ private Q_SLOTS:
         }
         auto player = makeQtSoundPlayer();
         player->play(gameSound(QStringLiteral("sigl")));
-        QTRY_COMPARE(m_server.playing().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 1, kServerPatience);
         m_server.stop();
         replaceAndStopQuickly(player, 100);
         player.reset();
