@@ -177,8 +177,14 @@ private Q_SLOTS:
         auto player = makeQtSoundPlayer();
         player->play(gameSound(QStringLiteral("sigl")));
         QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 1, kServerPatience);
-        player->play(gameSound(QStringLiteral("tele"))); // the same stream count: one replaced
-        QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 1, kServerPatience);
+        // Replaced: one stream still, but another one. (The server numbers its streams.)
+        const QString first = m_server.playing().value(0).section(QLatin1Char('\t'), 0, 0);
+        player->play(gameSound(QStringLiteral("tele")));
+        const auto onlyAnother = [&] {
+            const QStringList now = m_server.playing();
+            return now.size() == 1 && now.at(0).section(QLatin1Char('\t'), 0, 0) != first;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(onlyAnother(), kServerPatience);
         player->stop();
         QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 0, kServerPatience);
         player->play(gameSound(QStringLiteral("corfa")));
