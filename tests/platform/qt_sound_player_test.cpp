@@ -70,8 +70,8 @@ public:
     }
 
     // A server that stops answering, and one that answers again.
-    void freeze() { ::kill(static_cast<pid_t>(m_server.processId()), SIGSTOP); }
-    void thaw() { ::kill(static_cast<pid_t>(m_server.processId()), SIGCONT); }
+    void freeze() { signal(SIGSTOP); }
+    void thaw() { signal(SIGCONT); }
 
     void stop() {
         thaw();
@@ -82,6 +82,14 @@ public:
     }
 
 private:
+    // Only while it runs: a process number of 0 would signal the whole process group, the
+    // other tests beside this one included.
+    void signal(int number) {
+        if (m_server.state() == QProcess::Running && m_server.processId() > 0) {
+            ::kill(static_cast<pid_t>(m_server.processId()), number);
+        }
+    }
+
     QByteArray ask(const QStringList& arguments) {
         QProcess control;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
