@@ -4,9 +4,8 @@
 BRIVO_PACKAGES=(
     cmake g++ ninja-build pkg-config
     libgtest-dev libgmock-dev
-    qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-translations-l10n
+    qt6-base-dev qt6-svg-dev qt6-translations-l10n
     librlottie-dev libmpg123-dev libpulse-dev libgl-dev libfontconfig-dev libcups2-dev
-    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     fonts-dejavu-core fonts-liberation2 fonts-wine
     scdoc gzip
 )
