@@ -368,6 +368,34 @@ private Q_SLOTS:
         QCOMPARE(duringWaits, QStringList());
         QCOMPARE(differencesFromTheRound(), QStringList());
     }
+    // Another list drawn at a final answer: the board paints the loading panel, its Annulla and
+    // its bar as the round tells them, at every piece of the draw and after it.
+    void theBoardShowsTheRoundsLookThroughTheDrawOfAnotherList() {
+        makeWindow(listPath("lista.dom"));
+        writeList("altra.dom", listPlain(allLevels(), 3000, "altra"));
+        startGame();
+        answer(rightOption());
+        QTest::mouseClick(window->posss[static_cast<std::size_t>(rightOption())], Qt::LeftButton);
+        QVERIFY(!window->Command1->isHidden());
+        int pieces = 0;
+        QStringList duringTheDraw;
+        connect(&window->round(), &GameRound::progressChanged, this, [&] {
+            ++pieces;
+            duringTheDraw << differencesFromTheRound();
+        });
+        prompts.files = {listPath("altra.dom")};
+        window->loadnewlist->trigger();
+        QVERIFY(!window->Annulla->isHidden());
+        QVERIFY(window->Command1->isHidden());
+        QCOMPARE(differencesFromTheRound(), QStringList());
+        settle();
+        QVERIFY(pieces > 2);
+        QCOMPARE(duringTheDraw, QStringList());
+        QCOMPARE(differencesFromTheRound(), QStringList());
+        QVERIFY(window->domanda->text().startsWith(u"Altra 1."));
+        QVERIFY(window->Picture1->isHidden());
+    }
+
     // The window's close box ends the program as "Esci" does: during the suspense nothing
     // follows it, and during the payout after the top prize the prize is recorded first.
     void theCloseBoxEndsTheWaitsAndRecordsAPrizeOwed() {
