@@ -1452,6 +1452,29 @@ private Q_SLOTS:
         QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 1.0"));
         QCOMPARE(window->nome->text(), QStringLiteral("Bruno"));
 
+        // SI and NO are off but for the final answer: given at a question, or again during the
+        // suspense they started, they judge nothing, and the answer is judged once.
+        boxes = prompts.boxes.size();
+        sound.played.clear();
+        for (const Seen& command : {window->Command1, window->Command2}) {
+            QVERIFY(command.isHidden());
+            command.clicked();
+            QVERIFY(!window->waiting() && window->Picture1->isHidden());
+        }
+        QVERIFY(sound.played.isEmpty());
+        window->posss[static_cast<std::size_t>(rightOption())]->click();
+        window->Command1->click();
+        QVERIFY(window->Timer2->isActive());
+        const QStringList suspense = sound.played;
+        window->Command1->clicked();
+        window->Command2->clicked();
+        QVERIFY(!window->Picture1->isHidden() && !window->risposta->isHidden());
+        QCOMPARE(sound.played, suspense);
+        settle();
+        QCOMPARE(window->state().levelIndex, 1);
+        QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 2.0"));
+        QCOMPARE(prompts.boxes.size(), boxes);
+
         prompts.answers = {Prompts::Answer::Ok, Prompts::Answer::No}; // lost, and no new game
         answer((rightOption() + 1) % 4);
         QCOMPARE(window->state().gameStatus, QStringLiteral("finita"));
