@@ -1291,6 +1291,9 @@ private Q_SLOTS:
         for (const Seen& option : window->posss) {
             QVERIFY(option->isEnabled());
         }
+        // Asked with the final answer up, a lifeline helps all the same.
+        window->posss[static_cast<std::size_t>(rightOption())]->click();
+        QVERIFY(!window->Command1->isHidden());
         prompts.answers = {Prompts::Answer::Yes};
         window->cinquanta->clicked();
         const int right = rightOption();
@@ -1306,6 +1309,7 @@ private Q_SLOTS:
         QCOMPARE(disabled, 2);
         QVERIFY(window->cinquanta->isHidden());
         QCOMPARE(sound.names(), QStringList{QStringLiteral("pafa")});
+        window->Command2->click();
         // A removed option cannot be chosen; after a right answer all four are back.
         const int removed = !window->posss[std::size_t((right + 1) % 4)]->isEnabled()
                                 ? (right + 1) % 4
