@@ -1237,6 +1237,12 @@ private Q_SLOTS:
             offered = window->Command1->isVisibleTo(window.get()) ||
                       window->Command2->isVisibleTo(window.get()) ||
                       window->definitiva->isVisibleTo(window.get());
+            // Given anyway, SI and NO neither judge (the draw holds the random source) nor
+            // take the loading panel away.
+            window->Command1->clicked();
+            window->Command2->clicked();
+            QVERIFY(!window->Timer2->isActive());
+            QVERIFY(!window->Picture1->isHidden() && !window->ProgressBar1->isHidden());
         });
         give(command);
         settle();
