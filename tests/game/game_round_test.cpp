@@ -1442,6 +1442,10 @@ private Q_SLOTS:
     void whatTheBoardTurnsOffTheRoundRefusesToo() {
         writeList("altra.dom", listPlain(allLevels(), 1, "quesito"));
         makeWindow(listPath("lista.dom"));
+        // Before the first game SI and NO judge no answer, so no result is ever recorded.
+        window->Command1->clicked();
+        window->Command2->clicked();
+        QVERIFY(!window->Timer2->isActive() && window->Picture1->isHidden());
         startGame();
         answer(rightOption());
         QVERIFY(window->loadnewlist->isEnabled());
