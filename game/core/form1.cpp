@@ -55,7 +55,17 @@ QString Form1::windowCaption() {
 }
 
 Form1::Form1(GameServices services, QWidget* parent)
-    : QMainWindow(parent), m_services(std::move(services)) {
+    : QMainWindow(parent), m_services(std::move(services)),
+      m_round(std::make_unique<GameRound>(RoundServices{
+          .prompts = m_services.prompts,
+          .settings = m_services.settings,
+          .sound = m_services.sound,
+          .random = m_services.random,
+          .clock = m_services.clock,
+          .programFolder = m_services.programFolder,
+          .listKey = m_services.listKey,
+          .timerScale = m_services.timerScale,
+      })) {
     setObjectName(QStringLiteral("Form1"));
     setUpMainWindow(
         *this, windowCaption(),
@@ -68,8 +78,9 @@ Form1::Form1(GameServices services, QWidget* parent)
     }
     buildBoard();
     buildMenus();
-    buildTimers();
+    buildCommands();
     buildKeyboard();
+    followRound();
     // A fixed single border: the window keeps the size of its board and menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -92,7 +103,7 @@ void Form1::buildBoard() {
     }
     // A screen reader reads the ladder step by step with its prize, the question in play marked.
     const auto stepInPlay = [this] {
-        return m_state.gameStatus == u"in gioco" ? 14 - m_state.levelIndex : -1;
+        return state().gameStatus == u"in gioco" ? 14 - state().levelIndex : -1;
     };
     accessibility::describeAsList(
         lire, [this] { return ladderSteps(false); }, stepInPlay);
@@ -133,55 +144,17 @@ void Form1::buildMenus() {
         a->setCheckable(true);
     }
 
-    connect(liree, &QAction::triggered, this, &Form1::chooseLire);
-    connect(euroo, &QAction::triggered, this, &Form1::chooseEuro);
-    connect(attiva, &QAction::triggered, this, &Form1::soundOn);
-    connect(disattivo, &QAction::triggered, this, &Form1::soundOff);
+    GameRound* round = m_round.get();
+    connect(liree, &QAction::triggered, round, &GameRound::chooseLire);
+    connect(euroo, &QAction::triggered, round, &GameRound::chooseEuro);
+    connect(attiva, &QAction::triggered, round, &GameRound::soundOn);
+    connect(disattivo, &QAction::triggered, round, &GameRound::soundOff);
     connect(exit, &QAction::triggered, this, &Form1::exitProgram);
-    connect(starrt, &QAction::triggered, this, &Form1::newGameCommand);
-    connect(loadnewlist, &QAction::triggered, this, &Form1::loadNewListCommand);
+    connect(starrt, &QAction::triggered, round, &GameRound::newGameCommand);
+    connect(loadnewlist, &QAction::triggered, round, &GameRound::loadNewListCommand);
     connect(hii, &QAction::triggered, this, &Form1::showHighScores);
     connect(help, &QAction::triggered, this, &Form1::showHelp);
     connect(ss, &QAction::triggered, this, &Form1::showInfo);
-}
-
-QTimer* Form1::makeTimer(const QString& name, int intervalMs) {
-    auto* timer = new QTimer(this);
-    timer->setObjectName(name);
-    // Scaled down, an interval under a millisecond runs as soon as events allow.
-    timer->setInterval(m_services.timerScale > 1 ? intervalMs / m_services.timerScale : intervalMs);
-    return timer;
-}
-
-void Form1::buildTimers() {
-    Timer2 = makeTimer(QStringLiteral("Timer2"), 1000);
-    Timer3 = makeTimer(QStringLiteral("Timer3"), 50);
-    assegno = makeTimer(QStringLiteral("assegno"), 15000);
-    crono = makeTimer(QStringLiteral("crono"), 1000);
-    telefon = makeTimer(QStringLiteral("telefon"), 100);
-    connect(Timer2, &QTimer::timeout, this, &Form1::timer2Tick);
-    connect(Timer3, &QTimer::timeout, this, &Form1::timer3Tick);
-    connect(crono, &QTimer::timeout, this, &Form1::cronoTick);
-    connect(assegno, &QTimer::timeout, this, &Form1::assegnoTick);
-    for (QPushButton* button : {Command1, Command2}) {
-        connect(button, &QPushButton::clicked, this,
-                [this, button] { keepKeyboardOnChosenOption(button); });
-    }
-    connect(Command1, &QPushButton::clicked, this, &Form1::judgeAnswer);
-    connect(Command2, &QPushButton::clicked, this, &Form1::withdrawAnswer);
-    connect(Annulla, &QPushButton::clicked, this, [this] {
-        if (m_drawTask) {
-            m_drawTask->cancel();
-        }
-    });
-    connect(esci, &SvgPicture::clicked, this, &Form1::walkAway);
-    connect(cinquanta, &SvgPicture::clicked, this, &Form1::useFiftyFifty);
-    connect(telefonata, &SvgPicture::clicked, this, &Form1::startPhoneCall);
-    connect(pubblico, &SvgPicture::clicked, this, &Form1::askAudience);
-    connect(telefon, &QTimer::timeout, this, &Form1::telefonTick);
-    for (QLabel* option : posss) {
-        option->installEventFilter(this);
-    }
 }
 
 void Form1::buildKeyboard() {
@@ -213,7 +186,7 @@ void Form1::pressOption(std::size_t k) {
     // A banner pressed while it has the focus was pressed from the keyboard (the board's
     // controls take no focus from a click): the keyboard goes on to "NO", the safe answer.
     m_keyboardPlay = banner[k]->hasFocus();
-    chooseOption(static_cast<int>(k));
+    m_round->chooseOption(static_cast<int>(k));
     if (m_keyboardPlay && !Command2->isHidden()) {
         Command2->setFocus(Qt::OtherFocusReason);
     }
@@ -223,7 +196,7 @@ void Form1::keepKeyboardOnChosenOption(const QPushButton* pressed) {
     // SI or NO pressed from the keyboard: before the button goes, the focus returns to the
     // option chosen, and the next question brings it to the first option.
     m_keyboardPlay = pressed->hasFocus();
-    const int chosen = m_state.indice.toInt();
+    const int chosen = state().indice.toInt();
     if (m_keyboardPlay && chosen >= 0 && chosen < 4) {
         banner[static_cast<std::size_t>(chosen)]->setFocus(Qt::OtherFocusReason);
     }
@@ -237,7 +210,7 @@ QStringList Form1::ladderSteps(bool inEuro) const {
         if (prizes::isGuaranteed(step)) {
             name += QStringLiteral(", garantita");
         }
-        if (m_state.gameStatus == u"in gioco" && m_state.levelIndex == step - 1) {
+        if (state().gameStatus == u"in gioco" && state().levelIndex == step - 1) {
             name += QStringLiteral(", domanda in corso");
         }
         steps << name;
@@ -259,11 +232,13 @@ void Form1::followBar(std::size_t k) {
     board::setTextColour(*Label1[k], lit ? QColor(10, 10, 40) : colours::gold);
 }
 
-void Form1::fitCallText() {
+void Form1::fitCallText(const QString& callText) {
+    setColours(*telefonf,
+               {{QPalette::WindowText, this->palette().color(QPalette::HighlightedText)}});
     // The whole call sets the size it is typed in: a long name shrinks it once, rather than a
     // step at a time as the text grows, and its end still shows.
     telefonf->setFont(board::callFont());
-    telefonf->setText(m_state.callText);
+    telefonf->setText(callText);
     telefonf->setFont(static_cast<FittedLabel*>(telefonf)->drawnFont());
     telefonf->setText(QString());
 }
@@ -279,49 +254,6 @@ QColor Form1::sbagliataColour() const {
     return sbagliata->palette().color(QPalette::WindowText);
 }
 
-QString Form1::soundPath(const QString& name) const {
-    return QDir(m_services.programFolder)
-        .filePath(QStringLiteral("sounds/") + name + QStringLiteral(".mp3"));
-}
-
-void Form1::playSound(const QString& path) {
-    if (!gamesettings::soundPlays(m_state.soundSetting)) {
-        return;
-    }
-    QFile sound(path);
-    if (!sound.open(QIODevice::ReadOnly)) {
-        return;
-    }
-    sound.close();
-    m_services.sound.play(path);
-}
-
-QString Form1::openListDialog(const QString& initialFolder) {
-    return m_services.prompts.openFile(QStringLiteral("Carica le domande:"), kListFilter,
-                                       initialFolder);
-}
-
-void Form1::startUp() {
-    applySettingsAtStart();
-    if (m_state.lastListPath.isEmpty()) {
-        const QString chosen = openListDialog(m_services.programFolder);
-        if (chosen.isEmpty()) {
-            return; // the window opens without theme or title animation
-        }
-        m_state.lastListPath = chosen;
-        saveSettings();
-    }
-    m_state.gameStatus = QStringLiteral("in corso");
-    for (SvgPicture* light : lucina) {
-        light->hide();
-    }
-    m_state.startupComplete = 1;
-    playSound(soundPath(QStringLiteral("sigl")));
-    m_state.levelIndex = 0;
-    film->load(QDir(m_services.programFolder).filePath(QStringLiteral("pravena.json")));
-    film->play();
-}
-
 void Form1::drawPicturesAhead() {
     QList<SvgPicture*> shown;
     for (SvgPicture* picture : Frame1->findChildren<SvgPicture*>()) {
@@ -330,74 +262,6 @@ void Form1::drawPicturesAhead() {
         }
     }
     SvgPicture::drawAhead(shown);
-}
-
-void Form1::applySettingsAtStart() {
-    const auto values =
-        gamesettings::read(m_services.settings,
-                           QDir(m_services.programFolder).filePath(QStringLiteral("studio.json")));
-    m_state.lastListPath = values.lastListPath;
-    m_state.currencySetting = values.currencySetting;
-    m_state.soundSetting = values.soundSetting;
-    m_state.skinAnimationPath = values.skinAnimationPath;
-    const bool off = gamesettings::soundOffChecked(m_state.soundSetting);
-    disattivo->setChecked(off);
-    attiva->setChecked(!off);
-    const bool euroOn = gamesettings::euroShown(m_state.currencySetting);
-    euroo->setChecked(euroOn);
-    liree->setChecked(!euroOn);
-    euro->setVisible(euroOn);
-    lire->setVisible(!euroOn);
-}
-
-void Form1::saveSettings() {
-    gamesettings::save(m_services.settings, {m_state.lastListPath, m_state.currencySetting,
-                                             m_state.soundSetting, m_state.skinAnimationPath});
-}
-
-void Form1::chooseLire() {
-    m_state.currencySetting = QStringLiteral("lire");
-    lire->show();
-    euroo->setChecked(false);
-    liree->setChecked(true);
-    euro->hide();
-    saveSettings();
-}
-
-void Form1::chooseEuro() {
-    m_state.currencySetting = QStringLiteral("euro");
-    lire->hide();
-    euro->show();
-    euroo->setChecked(true);
-    liree->setChecked(false);
-    saveSettings();
-}
-
-void Form1::soundOn() {
-    m_state.soundSetting = QStringLiteral("si");
-    disattivo->setChecked(false);
-    attiva->setChecked(true);
-    saveSettings();
-}
-
-void Form1::soundOff() {
-    m_state.soundSetting = QStringLiteral("no");
-    m_services.sound.stop();
-    disattivo->setChecked(true);
-    attiva->setChecked(false);
-    saveSettings();
-}
-
-void Form1::exitProgram() {
-    payOwedTopPrizeOnExit();
-    m_ending = true;
-    m_afterWait = {};
-    stopDraw(); // a draw under way puts up no game after the end
-    for (QTimer* timer : {Timer2, Timer3, assegno, crono, telefon}) {
-        timer->stop();
-    }
-    QApplication::closeAllWindows();
-    m_services.quit();
 }
 
 void Form1::showHelp() {
@@ -410,51 +274,10 @@ void Form1::showInfo() {
 
 void Form1::closeEvent(QCloseEvent* event) {
     // Closing the window ends the program, also from inside a wait.
-    if (!m_ending) {
+    if (m_round->phase() != RoundPhase::Closing) {
         exitProgram();
     }
     event->accept();
-}
-
-void Form1::timer2Tick() {
-    const auto tick = waits::suspenseTick(m_state.attendi, m_state.casuale);
-    if (tick.finished) {
-        m_state.passa = QStringLiteral("si");
-        Timer2->stop();
-        waitEnded();
-    } else {
-        m_state.attendi = tick.attendi;
-    }
-}
-
-void Form1::timer3Tick() {
-    // A control's own visibility, as the game means it, whether or not the window is on screen.
-    if (!esatta->isHidden()) {
-        for (FilledShape* bar : Shape1) {
-            bar->setColours(esattaColour(), esattaColour());
-        }
-    }
-    const auto tick = waits::blinkTick(m_state.attendi);
-    if (tick.finished) {
-        m_state.passa = QStringLiteral("si");
-        Timer3->stop();
-        waitEnded();
-        return;
-    }
-    const int index = m_state.levelIndex - 1;
-    if (index >= 0 && index < 15) {
-        const int k = m_state.correctOptions[static_cast<std::size_t>(index)] - 1;
-        if (k >= 0 && k < 4) {
-            FilledShape* bar = Shape1[static_cast<std::size_t>(k)];
-            bar->setVisible(bar->isHidden());
-        }
-    }
-    m_state.attendi = tick.attendi;
-}
-
-void Form1::cronoTick() {
-    ++m_state.cronoTicks;
-    cronos->setText(clockText(m_state.gameStartTime, m_services.clock.timeOfDay()));
 }
 
 void Form1::layoutFrame() {

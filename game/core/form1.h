@@ -1,8 +1,7 @@
 #pragma once
 
 #include "game/core/board_layout.h"
-#include "game/core/question_draw.h"
-#include "game/core/round_phase.h"
+#include "game/core/game_round.h"
 #include "game/lifelines/poll_window.h"
 #include "game/settings/help_window.h"
 #include "game/settings/info_window.h"
@@ -12,7 +11,6 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
-#include <QTime>
 
 #include <array>
 #include <functional>
@@ -20,9 +18,6 @@
 
 class AnimationArea;
 class Clock;
-namespace tessaro {
-class DrawTask;
-}
 class Prompts;
 class QAction;
 class QDialog;
@@ -53,38 +48,10 @@ struct GameServices {
     std::function<void(QDialog&)> showModal{};
 };
 
-// The state of the game window. Texts are compared as text, as the game always has; the hidden
-// labels of the window are the QString fields whose text is their value.
-struct GameState {
-    int levelIndex = 0; // questions answered right; the index of the question on screen
-    std::array<QString, 15> questionTexts;
-    std::array<std::array<QString, 15>, 4> optionTexts; // [option][levelIndex]
-    std::array<int, 15> correctOptions{};
-    QString playerName;
-    bool firstNamePrompt = true;
-    QString gameStatus; // "in corso", "in gioco", "finita"; empty when start-up was cut short
-    QString lastListPath;
-    QString currencySetting;
-    QString soundSetting;
-    QString skinAnimationPath;
-    int startupComplete = 0;
-    QTime gameStartTime;
-    long long cronoTicks = 0;
-    QString callText;  // the phone call's whole dialogue
-    int callShown = 0; // how much of it is on screen
-
-    // Hidden labels.
-    QString attendi = QStringLiteral("0");
-    QString casuale = QStringLiteral("0");
-    QString passa = QStringLiteral("no");
-    QString indice;
-    QString difficoltaw = QStringLiteral("difficoltaw");
-    QString giusta = QStringLiteral("giusta");
-    QString giallo = QStringLiteral("giallo");
-};
-
-// The game window. Every control of the board is a real child widget named as the game names
-// it, made from the board's placement table (board_layout.h) and kept in `BoardControls`.
+// The game window: the board, the menus and the keys over a `GameRound`, which holds the game.
+// Every control of the board is a real child widget named as the game names it, made from the
+// board's placement table (board_layout.h) and kept in `BoardControls`; it shows what the round
+// tells it, and gives the round the player's commands.
 class Form1 : public QMainWindow, public BoardControls {
     Q_OBJECT
 public:
@@ -94,63 +61,44 @@ public:
     static QString windowCaption();
 
     // Runs once before the window is first shown.
-    void startUp();
+    void startUp() { m_round->startUp(); }
     // After startUp: starts making, aside, the pictures the window will show first.
     void drawPicturesAhead();
 
-    GameState& state() { return m_state; }
-    const GameState& state() const { return m_state; }
+    // The round the board shows; the window forwards the board's commands to it.
+    GameRound& round() { return *m_round; }
+    GameState& state() { return m_round->state(); }
+    const GameState& state() const { return m_round->state(); }
+    RoundPhase phase() const { return m_round->phase(); }
+    bool waiting() const { return m_round->waiting(); }
 
-    // Tick handlers of the window's timers, public so tests can drive them.
-    void timer2Tick();
-    void timer3Tick();
-    void cronoTick();
+    // The round's commands and ticks, as the board and its tests give them.
+    void timer2Tick() { m_round->timer2Tick(); }
+    void timer3Tick() { m_round->timer3Tick(); }
+    void cronoTick() { m_round->cronoTick(); }
+    void assegnoTick() { m_round->assegnoTick(); }
+    void telefonTick() { m_round->telefonTick(); }
+    void newGameCommand() { m_round->newGameCommand(); }
+    void showQuestion() { m_round->showQuestion(); }
+    void chooseOption(int k) { m_round->chooseOption(k); }
+    void withdrawAnswer() { m_round->withdrawAnswer(); }
+    void judgeAnswer() { m_round->judgeAnswer(); }
+    void chooseEuro() { m_round->chooseEuro(); }
+    void soundOff() { m_round->soundOff(); }
+    void playSound(const QString& path) { m_round->playSound(path); }
+    QString soundPath(const QString& name) const { return m_round->soundPath(name); }
+    static QString welcomePrompt() { return GameRound::welcomePrompt(); }
 
-    // True while the suspense, a blink or a draw runs, with what comes after it to happen.
-    bool waiting() const { return static_cast<bool>(m_afterWait) || m_drawing; }
-
-    void playSound(const QString& path);
-    QString soundPath(const QString& name) const;
-
-    // Settings and option commands.
-    void applySettingsAtStart();
-    void saveSettings();
-    void chooseLire();
-    void chooseEuro();
-    void soundOn();
-    void soundOff();
     void exitProgram();
     void showHelp();
     void showInfo();
-
-    // A game: the menu commands, the draw, the questions, the answer and the endings.
-    void newGameCommand();
-    void startNewGame();
-    void clearGameQuestions();
-    void loadNewListCommand();
-    // A question after the first comes when the blink of the answer before it ends; `then`
-    // runs once it is on the board.
-    void showQuestion(std::function<void()> then = {});
-    void chooseOption(int k);
-    void withdrawAnswer();
-    void judgeAnswer();
-    void walkAway();
-    void assegnoTick();
-    void endGame();
-    void recordResult();
     void showHighScores();
 
-    // Where the round stands, as the command table reads it.
-    RoundPhase phase() const;
-
-    // The lifelines.
+    // The lifelines; pressed from the keyboard, each gives the keyboard back to the answers.
     void useFiftyFifty();
     void startPhoneCall();
-    void telefonTick();
     void askAudience();
     PollWindow* pollWindow() const { return m_poll.window(); }
-
-    static QString welcomePrompt();
 
     // The play area's place for the window's current size.
     void layoutFrame();
@@ -159,8 +107,6 @@ public:
     static QColor yellow();
     QColor esattaColour() const;
     QColor sbagliataColour() const;
-
-    QString openListDialog(const QString& initialFolder = {});
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -171,58 +117,14 @@ protected:
 private:
     void buildBoard();
     void buildMenus();
-    void buildTimers();
-    QTimer* makeTimer(const QString& name, int intervalMs);
-    QString askName();
+    void buildCommands();
+    // Shows the round's board: each control's look as the round tells it.
+    void followRound();
+    QWidget* widget(Control control) const;
+    QAction* menuItem(Control control) const;
     void followBar(std::size_t k);
     void setNome(const QString& text);
-    void startSuspense();
-    void startBlink();
-    // The wait handshake without a nested event loop: the suspense and blink timers count
-    // `attendi` and set `passa` as the game always has, and the tick that ends a wait runs what
-    // comes after it. A new board drops the continuation of the old one.
-    void afterWait(std::function<void()> next);
-    void waitEnded();
-    void presentQuestion();
-    // The verdict's continuations: the next question, the top prize, a wrong answer.
-    void rightAnswer(int step);
-    void topPrize();
-    void wrongAnswer(int failed);
-    // After a wait: false when the program is ending or another game has started meanwhile,
-    // and the waiting handler then stops instead of acting on a board that is no longer its.
-    bool resumeAfterWait(int generation);
-    // A new game or a new list replaces the board: the waits of the old one end, their timers
-    // stop (every wait counts in the same `attendi`), and their handlers stop.
-    int beginNewBoard();
-    // Shows the loading panel over the studio while the questions are drawn. Stopped: another
-    // game or list took over meanwhile, or the program is ending.
-    // Draws the questions aside, behind the loading panel, and then tells `then` how it went:
-    // the first question is on screen, the list could not be drawn, or the player pressed
-    // Annulla. A draw that another board replaced tells nothing.
-    enum class Draw { Shown, Failed, Cancelled };
-    void drawBehindPanel(std::function<void(Draw)> then);
-    void startDraw();
-    void drawFinished(const QuestionDraw& draw);
-    void endDraw(Draw drawn);
-    void stopDraw();
-    // The board of a game whose questions were drawn.
-    void beginGame();
-    // The top prize is owed from its verdict until it is recorded. A command that cuts the
-    // victory short records it first, so that it is recorded once and for its winner.
-    void payOwedTopPrize();
-    void payOwedTopPrizeOnExit();
-    void hideAnswerPanel();
-    // The idle board of the end of a game.
-    void clearBoard();
-    // A call is about the question it was made for, and ends with it.
-    void hangUpCall();
-    void fitCallText();
-    void playStudio();
-    void playTier(const QString& name);
-    bool lifelineAvailable() const;
-    bool accepts(RoundCommand command) const {
-        return respond(phase(), command) != Response::Refused;
-    }
+    void fitCallText(const QString& callText);
     void giveKeyboardToOptions(bool fromKeyboard);
     // Keyboard play: the banners follow their options, a press from the keyboard moves the
     // focus on to where the player goes next.
@@ -233,19 +135,9 @@ private:
     QStringList ladderSteps(bool euro) const;
 
     GameServices m_services;
-    GameState m_state;
-    RecentQuestions m_recent; // the questions of the run's last games, which a draw avoids
-    bool m_ending = false;
-    bool m_judging = false;
-    bool m_drawing = false;
-    bool m_listOffered = false; // "Carica Lista Domande" is offered once a game has started
-    bool m_topPrizeOwed = false;
-    bool m_keyboardPlay = false;       // the last press on the board came from the keyboard
-    std::function<void()> m_afterWait; // what the running wait leads to
-    std::unique_ptr<DrawTask> m_drawTask;
-    std::function<void(Draw)> m_afterDraw;
-    bool m_waitHeld = false; // a wait ran out during a draw, and goes on after it
-    int m_generation = 0;    // counts the boards put up, so a wait knows when its board is gone
+    std::unique_ptr<GameRound> m_round;
+    bool m_keyboardPlay = false;     // the last press on the board came from the keyboard
+    bool m_pollFromKeyboard = false; // the audience was asked from the keyboard
     SingleWindow<HelpWindow> m_help;
     SingleWindow<InfoWindow> m_info;
     PollWindowSlot m_poll;

@@ -34,6 +34,14 @@ public:
 
 // A real game window with doubles for its collaborators, in a program folder of its own whose
 // sounds exist, and a settings store in a temporary folder.
+namespace {
+
+GameRound::Look barLook(bool shown, const QColor& colour) {
+    return {.shown = shown, .enabled = true, .checked = false, .text = {}, .colour = colour};
+}
+
+} // namespace
+
 class GameWindowTest : public QObject {
     Q_OBJECT
 
@@ -298,9 +306,11 @@ private Q_SLOTS:
         GameState& state = window->state();
         state.levelIndex = 3;
         state.correctOptions[2] = 2; // the question just judged had option B right
-        window->Shape1[1]->show();   // the chosen bar after a right answer
-        window->Shape1[0]->setColours(Qt::yellow, Qt::yellow);
-        window->esatta->show();
+        // The chosen bar after a right answer, told to the round as the window tells its look.
+        GameRound& round = window->round();
+        round.setLook(bar(1), barLook(true, Qt::green));
+        round.setLook(bar(0), barLook(false, Qt::yellow));
+        round.setLook(Control::esatta, barLook(true, {}));
         state.attendi = QStringLiteral("0");
         state.passa = QStringLiteral("no");
         state.casuale = QStringLiteral("10");
@@ -315,15 +325,15 @@ private Q_SLOTS:
         QCOMPARE(window->Shape1[0]->fillColour(), QColor(0, 255, 0));
 
         // After a wrong answer the right bar starts hidden and ends shown, in its own colour.
-        window->esatta->hide();
-        window->Shape1[0]->setColours(Qt::red, Qt::red);
+        round.setLook(Control::esatta, barLook(false, {}));
+        round.setLook(bar(0), barLook(false, Qt::red));
         state.attendi = QStringLiteral("0");
         state.passa = QStringLiteral("no");
         while (state.passa != u"si") {
             window->timer3Tick();
         }
         QVERIFY(!window->Shape1[1]->isHidden());
-        QCOMPARE(window->Shape1[0]->fillColour(), QColor(Qt::red));
+        QCOMPARE(round.barColour(0), QColor(Qt::red));
     }
 
     void theClockShowsTheWallClockTimeSinceTheStartAndCountsTicksAcrossGames() {
