@@ -2,7 +2,8 @@
 // offscreen platform: opening a list until the count, the level chart and the list box are
 // filled and painted, the fields of the last question, saving an edited question, and removing
 // duplicates (the review confirmed at once), undoing a delete, and one keystroke of the filter;
-// each the median of a few runs, and the peak resident memory with the list open and overall.
+// each the median of a few runs, and the peak resident memory with the list open, during a
+// removal of duplicates (the highest of its runs) and overall.
 // bench/run.sh times `domande check` and `domande dedupe` on the same list beside it.
 //
 //   bench_editor [--config FILE] LIST.dom [RUNS]     (LIST.dom is replaced by the edits)
@@ -23,7 +24,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
@@ -46,6 +49,24 @@ long peakKilobytes() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// The peak of one step: the kernel's high-water mark of resident memory is set back to what is
+// resident now, and read after the step. Where it cannot be set back, the figure is the peak so
+// far, which is never less than the step's.
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+long peakSinceResetKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return peakKilobytes();
 }
 
 } // namespace
@@ -109,17 +130,20 @@ int main(int argc, char** argv) {
     QFile::remove(original);
     QFile::copy(list, original);
     std::vector<double> removals;
+    long removalKilobytes = 0; // the highest of the runs
     for (int k = 0; k < runs; ++k) {
         QFile::remove(list);
         QFile::copy(original, list);
         window.openList(list);
         painted();
+        resetPeak();
         removals.push_back(medianMilliseconds(1, [&] {
             prompts.answers = {Prompts::Answer::Yes}; // the review: remove them
             window.dopp->trigger();
             window.finishRemoval();
             painted();
         }));
+        removalKilobytes = std::max(removalKilobytes, peakSinceResetKilobytes());
         prompts.boxes.clear();
     }
     std::fprintf(stderr, "peak after %s: %ld KiB\n", "removed duplicates", peakKilobytes());
@@ -159,8 +183,8 @@ int main(int argc, char** argv) {
     std::printf("{\"records\": %d, \"bytes\": %lld, \"open_ms\": %.3f, \"select_last_ms\": %.4f, "
                 "\"save_edit_ms\": %.3f, \"remove_duplicates_ms\": %.3f, \"undo_delete_ms\": %.3f, "
                 "\"filter_keystroke_ms\": %.3f, \"filter_keystroke_worst_ms\": %.3f, "
-                "\"open_peak_kb\": %ld, \"peak_kb\": %ld}\n",
+                "\"open_peak_kb\": %ld, \"removal_peak_kb\": %ld, \"peak_kb\": %ld}\n",
                 count, static_cast<long long>(bytes), open, select, save, removal, undo, keystroke,
-                keystrokeWorst, openKilobytes, peakKilobytes());
+                keystrokeWorst, openKilobytes, removalKilobytes, peakKilobytes());
     return 0;
 }

@@ -194,6 +194,10 @@ for shape in ("short", "quoted"):
     rows.append((f"editor: a filter keystroke, median and worst ({shape})",
                  f"{e['filter_keystroke_ms']:.0f} / {e['filter_keystroke_worst_ms']:.0f} ms", "",
                  "<= 100 ms", verdict(e["filter_keystroke_worst_ms"] <= 100)))
+    rows.append((f"editor: peak memory while removing duplicates / list size ({shape})",
+                 f"{e['removal_peak_kb']/1024:.0f} MiB of {e['bytes']/2**20:.0f} MiB",
+                 f"{e['removal_peak_kb']*1024/e['bytes']:.2f}x", "<= 2x",
+                 verdict(e["removal_peak_kb"] * 1024 <= 2 * e["bytes"])))
     rows.append((f"editor: peak memory over the whole run / list size ({shape})",
                  f"{e['peak_kb']/1024:.0f} MiB of {e['bytes']/2**20:.0f} MiB",
                  f"{e['peak_kb']*1024/e['bytes']:.2f}x", "<= 2x",

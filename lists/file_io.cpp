@@ -64,6 +64,17 @@ constexpr std::string_view kTemporaryLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // ".NAME.brivo-tmp." followed by the six letters mkstemp puts in place of XXXXXX.
+// Another program's list, found where ours went and kept for the author to judge: under a name
+// of its own beside the list, since the temporaries' name is cleaned by the next write. The
+// temporary's name stays where that name is taken.
+std::string keptAside(const std::string& temporary, const std::filesystem::path& target) {
+    const std::string kept = target.string() + ".kept-" + temporary.substr(temporary.size() - 6);
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+        return kept;
+    }
+    return temporary;
+}
+
 bool isTemporaryOf(std::string_view name, std::string_view target) {
     const std::size_t prefix = 1 + target.size() + kTemporaryMark.size();
     if (name.size() != prefix + 6 || name[0] != '.' || name.substr(1, target.size()) != target ||
@@ -294,6 +305,27 @@ Result<FileStamp> stampOfOpenFile(int fd, const std::filesystem::path& path) {
     return stampFrom(st);
 }
 
+namespace {
+
+// The rename only needs the folder's rights; a list its owner made read-only is not replaced
+// unless the caller says so.
+Result<void> refuseReadOnly(const std::filesystem::path& target, const struct stat& st,
+                            const AtomicWriteOptions& options) {
+    const bool readOnly =
+        (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0;
+    if (!readOnly || options.replaceReadOnly) {
+        return {};
+    }
+    char rights[16];
+    std::snprintf(rights, sizeof rights, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return Error("cannot write " + target.string() + ": the file is read-only (mode " + rights +
+                     "); nothing was written",
+                 ErrorKind::ReadOnly)
+        .withPath(target);
+}
+
+} // namespace
+
 Result<AtomicFile> AtomicFile::create(std::filesystem::path target,
                                       const AtomicWriteOptions& options) {
     auto behind = fileBehindLinks(std::move(target));
@@ -308,17 +340,8 @@ Result<AtomicFile> AtomicFile::create(std::filesystem::path target,
             return Error("cannot replace " + target.string() + ": not a regular file")
                 .withPath(target);
         }
-        // The rename only needs the folder's rights; a list its owner made read-only is not
-        // replaced unless the caller says so.
-        const bool readOnly = (st.st_mode & 0222) == 0 ||
-                              ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0;
-        if (readOnly && !options.replaceReadOnly) {
-            char rights[16];
-            std::snprintf(rights, sizeof rights, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-            return Error("cannot write " + target.string() + ": the file is read-only (mode " +
-                             rights + "); nothing was written",
-                         ErrorKind::ReadOnly)
-                .withPath(target);
+        if (auto refused = refuseReadOnly(target, st, options); !refused) {
+            return refused.error();
         }
         base.existed = true;
         base.stamp = stampFrom(st);
@@ -465,6 +488,14 @@ Result<void> AtomicFile::commit() {
     if (fails(AtomicStep::Check) || !stillAsBegun()) {
         return changedMeanwhile();
     }
+    // A replacement can stand open for long (a removal waits on the author's review): a list
+    // made read-only meanwhile is refused as at the start, not given its old rights back.
+    if (struct stat now{}; m_base.existed && ::stat(m_target.c_str(), &now) == 0) {
+        if (auto refused = refuseReadOnly(m_target, now, m_options); !refused) {
+            abandon("write", 0);
+            return refused.error();
+        }
+    }
     if (fails(AtomicStep::Rename)) {
         return abandon("replace", EXDEV);
     }
@@ -489,7 +520,7 @@ Result<void> AtomicFile::commit() {
                 Error kept("cannot write " + m_target.string() +
                                ": another program is writing it at the same time, and replaced "
                                "it as this write did; a list found in its place is kept as " +
-                               m_temporary + ": see which of the two to keep",
+                               keptAside(m_temporary, m_target) + ": see which of the two to keep",
                            ErrorKind::ChangedOnDisk);
                 kept.path = m_target;
                 m_temporary.clear();
@@ -498,7 +529,8 @@ Result<void> AtomicFile::commit() {
             // Ours stays in place, so it is told as written; theirs is kept under the
             // temporary's name, never removed.
             Error kept(m_target.string() + " was written, but another program had replaced it " +
-                           "a moment before; its list is kept as " + m_temporary,
+                           "a moment before; its list is kept as " +
+                           keptAside(m_temporary, m_target),
                        ErrorKind::NotDurable);
             kept.path = m_target;
             m_temporary.clear();

@@ -179,6 +179,13 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
         }
         wait();
     }
+    // Who holds the lock, for those who wait on it, told at once: the previous holder's name is
+    // still there, and a wait for the marker below may be long. The lock holds without it.
+    const std::string owner = WriterIdentity::ofThisProcess().shown + "\n";
+    if (::ftruncate(held.m_fd, 0) == 0) {
+        const bool told = ::pwrite(held.m_fd, owner.data(), owner.size(), 0) >= 0;
+        (void)told; // a full disk: those who wait then name no holder
+    }
     // The marker excludes where the lock does not: a filesystem whose locks exclude no one, or
     // a lock file removed while its holder wrote.
     for (;;) {
@@ -192,16 +199,12 @@ Result<ListLock> ListLock::acquire(const std::filesystem::path& list, const Lock
             break;
         }
         if (Clock::now() >= deadline) {
-            return refuse(holder, ", or, if no program is writing it, remove " +
-                                      WritingMarker::of(*file).string());
+            Error busy = refuse(holder, ", or, if no program is writing it, remove " +
+                                            WritingMarker::of(*file).string());
+            busy.marker = WritingMarker::of(*file);
+            return busy;
         }
         wait();
-    }
-    // Who holds the list, for those who wait; the lock holds without it.
-    const std::string owner = WriterIdentity::ofThisProcess().shown + "\n";
-    if (::ftruncate(held.m_fd, 0) == 0) {
-        const bool told = ::pwrite(held.m_fd, owner.data(), owner.size(), 0) >= 0;
-        (void)told; // a full disk: those who wait then name no holder
     }
     return held;
 }

@@ -1,12 +1,45 @@
 #include "question_list.h"
 
 #include "file_source.h"
+#include "seen_texts.h"
 #include "windows1252.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace lists {
 namespace {
+
+std::uintptr_t pageSize() {
+    return static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+}
+std::uintptr_t pageUp(std::uintptr_t at) {
+    return (at + pageSize() - 1) & ~(pageSize() - 1);
+}
+std::uintptr_t pageDown(std::uintptr_t at) {
+    return at & ~(pageSize() - 1);
+}
+
+// The whole pages of a text's room past its end (and its terminator) go back to the system.
+void releaseUnusedPages(std::string& text) {
+    const auto base = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t from = pageUp(base + text.size() + 1);
+    const std::uintptr_t to = pageDown(base + text.capacity());
+    if (to > from) {
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    }
+}
 
 // Writes into the list's own text from its start, so that an operation that only removes bytes
 // and adds a line at the end rewrites the text where it lies: every byte it copies from the
@@ -19,7 +52,9 @@ public:
         const char* begin = m_text.data();
         const bool inText = bytes.data() >= begin && bytes.data() < begin + m_text.size();
         if (inText) {
-            std::memmove(m_text.data() + m_at, bytes.data(), bytes.size());
+            if (bytes.data() != m_text.data() + m_at) { // bytes that stay where they are
+                std::memmove(m_text.data() + m_at, bytes.data(), bytes.size());
+            }
         } else {
             if (m_at + bytes.size() > m_text.size()) {
                 m_text.resize(m_at + bytes.size());
@@ -29,11 +64,30 @@ public:
         m_at += bytes.size();
         return {};
     }
-    void finish() { m_text.resize(m_at); }
+    // The bytes from where the writing is up to `upTo` have been read and are not read again:
+    // their whole pages go back to the system, a megabyte or more at a time. The writing
+    // fills them again as it comes to them.
+    void releaseUpTo(std::size_t upTo) {
+        constexpr std::uintptr_t kAtLeast = std::uintptr_t{1} << 20;
+        const auto base = reinterpret_cast<std::uintptr_t>(m_text.data());
+        const std::uintptr_t from = std::max(pageUp(base + m_at), m_released);
+        const std::uintptr_t to = pageDown(base + upTo);
+        if (to >= from + kAtLeast) {
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+            m_released = to;
+        }
+    }
+    // The text ends where the writing ended; the pages past it that the text no longer needs
+    // go back to the system, so that a list made shorter holds less memory.
+    void finish() {
+        m_text.resize(m_at);
+        releaseUnusedPages(m_text);
+    }
 
 private:
     std::string& m_text;
     std::size_t m_at = 0;
+    std::uintptr_t m_released = 0; // the end of the pages released so far
 };
 
 class NullSink : public ByteSink {
@@ -60,10 +114,208 @@ Result<void> checkLine(std::string_view line) {
     return {};
 }
 
+// Reads and deciphers a list into a text on a thread of its own, while the records are read
+// from what it has filled so far: deciphering and reading records each take about half of the
+// time of reading a list, and so they overlap. The text has room for the whole file before the
+// thread starts, so it never moves; the thread alone touches the string until it has ended,
+// and the reader sees only bytes the thread has said are filled.
+class DecipheringAhead : public ByteSource {
+public:
+    DecipheringAhead(FileSource& file, std::string& text) : m_file(file), m_text(text) {
+        m_text.clear();
+        m_text.reserve(static_cast<std::size_t>(file.size()) + 1);
+        adviseHugePages(m_text);
+        m_base = m_text.data();
+        m_thread = std::thread([this] { fill(); });
+    }
+    DecipheringAhead(const DecipheringAhead&) = delete;
+    DecipheringAhead& operator=(const DecipheringAhead&) = delete;
+    ~DecipheringAhead() override { (void)finish(); }
+
+    Result<std::size_t> read(char* into, std::size_t size) override {
+        std::size_t state = m_state.load(std::memory_order_acquire);
+        while ((state & ~kDone) == m_read && (state & kDone) == 0) {
+            m_state.wait(state, std::memory_order_acquire);
+            state = m_state.load(std::memory_order_acquire);
+        }
+        const std::size_t ready = state & ~kDone;
+        if (ready == m_read && m_error) {
+            return *m_error;
+        }
+        const std::size_t n = std::min(size, ready - m_read);
+        std::memcpy(into, m_base + m_read, n);
+        m_read += n;
+        return n;
+    }
+    std::uint64_t size() const override { return m_file.size(); }
+
+    // Waits for the thread; the text then holds every byte it filled.
+    Result<void> finish() {
+        m_stop.store(true, std::memory_order_relaxed);
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        if (m_error) {
+            return *m_error;
+        }
+        return {};
+    }
+
+private:
+    static void adviseHugePages(std::string& text) {
+#if defined(MADV_HUGEPAGE)
+        // Written once, front to back: in huge pages, a few hundred faults, not tens of
+        // thousands.
+        constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+        const auto first =
+            (reinterpret_cast<std::uintptr_t>(text.data()) + kHugePage - 1) & ~(kHugePage - 1);
+        const auto last =
+            (reinterpret_cast<std::uintptr_t>(text.data()) + text.capacity()) & ~(kHugePage - 1);
+        if (last > first) {
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        }
+#else
+        (void)text;
+#endif
+    }
+
+    void fill() {
+        constexpr std::size_t kPiece = RecordStream::kPieceSize;
+        const std::size_t room = m_text.capacity() - 1; // the text never outgrows it
+        std::size_t filled = 0;
+        while (!m_stop.load(std::memory_order_relaxed)) {
+            const std::size_t want = std::min(kPiece, room - filled);
+            if (want == 0) {
+                // A file longer than when it was opened was written in place meanwhile.
+                char probe;
+                auto more = m_file.read(&probe, 1);
+                if (!more || *more != 0) {
+                    m_error =
+                        more ? Error("the list changed while it was read", ErrorKind::ChangedOnDisk)
+                             : more.error();
+                }
+                break;
+            }
+            m_text.resize(filled + want);
+            auto n = m_file.read(m_text.data() + filled, want);
+            if (!n) {
+                m_error = n.error();
+                break;
+            }
+            filled += *n;
+            if (*n == 0) {
+                break;
+            }
+            m_state.store(filled, std::memory_order_release);
+            m_state.notify_one();
+        }
+        m_text.resize(filled);
+        m_state.store(filled | kDone, std::memory_order_release);
+        m_state.notify_one();
+    }
+
+    FileSource& m_file;
+    std::string& m_text;
+    const char* m_base = nullptr;
+    std::size_t m_read = 0; // the reader's
+    // The bytes filled so far, and kDone once the thread has ended: one word, so that a reader
+    // waiting for it to change wakes for either.
+    static constexpr std::size_t kDone = std::size_t{1} << (8 * sizeof(std::size_t) - 1);
+    std::atomic<std::size_t> m_state{0};
+    std::atomic<bool> m_stop{false};
+    std::optional<Error> m_error; // the thread's, seen once kDone is
+    std::thread m_thread;
+};
+
+// Hands what is written to it to a thread of its own, which writes it on (enciphering it, when
+// it goes to a list's file), so that the scan that decides what stays and the cipher overlap.
+// A few batches are on their way at most. A failure of the writing is told by the next write
+// and by finish().
+class WritingBehind : public ByteSink {
+public:
+    explicit WritingBehind(ByteSink& to) : m_to(to), m_thread([this] { run(); }) {}
+    WritingBehind(const WritingBehind&) = delete;
+    WritingBehind& operator=(const WritingBehind&) = delete;
+    ~WritingBehind() override { (void)finish(); }
+
+    Result<void> write(std::string_view bytes) override {
+        m_filling.append(bytes);
+        if (m_filling.size() >= kBatch) {
+            return handOver(false);
+        }
+        return {};
+    }
+    // Writes what is left and waits for the thread.
+    Result<void> finish() {
+        if (m_thread.joinable()) {
+            (void)handOver(true);
+            m_thread.join();
+        }
+        if (m_error) {
+            return *m_error;
+        }
+        return {};
+    }
+
+private:
+    static constexpr std::size_t kBatch = std::size_t{256} << 10;
+    static constexpr std::size_t kOnTheirWay = 2;
+
+    Result<void> handOver(bool last) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_batches.size() < kOnTheirWay || m_error; });
+        if (m_error) {
+            return *m_error;
+        }
+        m_batches.push_back(std::move(m_filling));
+        m_last = last;
+        if (!m_spare.empty()) {
+            m_filling = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        m_filling.clear();
+        m_filling.reserve(kBatch + kBatch / 4);
+        m_changed.notify_all();
+        return {};
+    }
+
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return !m_batches.empty() || m_last; });
+            if (m_batches.empty()) {
+                return;
+            }
+            std::string batch = std::move(m_batches.front());
+            m_batches.pop_front();
+            lock.unlock();
+            auto written = m_to.write(batch);
+            lock.lock();
+            m_spare.push_back(std::move(batch));
+            if (!written) {
+                m_error = written.error();
+                m_changed.notify_all();
+                return;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    ByteSink& m_to;
+    std::string m_filling; // the writer's side alone
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::string> m_batches;
+    std::vector<std::string> m_spare;
+    bool m_last = false;
+    std::optional<Error> m_error;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
 } // namespace
 
 Result<void> QuestionList::indexFrom(RecordStream& stream) {
-    std::vector<std::uint64_t> starts;
+    Starts starts;
     std::uint64_t appendPoint = 0;
     std::uint64_t end = 0;
     LevelCounts levels;
@@ -76,7 +328,7 @@ Result<void> QuestionList::indexFrom(RecordStream& stream) {
         if (!*more) {
             break;
         }
-        starts.push_back(stream.recordStart());
+        starts.push_back(static_cast<std::uint32_t>(stream.recordStart()));
         appendPoint = stream.separatorAt();
         end = stream.recordEnd();
         levels.add(record);
@@ -89,7 +341,7 @@ Result<void> QuestionList::indexFrom(RecordStream& stream) {
 }
 
 Result<QuestionList> QuestionList::load(const std::filesystem::path& path,
-                                        std::string_view keyBytes) {
+                                        std::string_view keyBytes, std::string room) {
     auto source = FileSource::openList(path, keyBytes);
     if (!source) {
         return source.error();
@@ -98,13 +350,22 @@ Result<QuestionList> QuestionList::load(const std::filesystem::path& path,
         return fits.error();
     }
     QuestionList list;
+    list.m_text = std::move(room);
+    list.m_text.clear();
     if (!source->readsAsEmptyList()) {
-        RecordStream stream(*source, list.m_text);
+        DecipheringAhead ahead(*source, list.m_text);
+        RecordStream stream(ahead);
         stream.refuseNoise();
-        if (auto indexed = list.indexFrom(stream); !indexed) {
+        auto indexed = list.indexFrom(stream);
+        const auto filled = ahead.finish();
+        if (!indexed) {
             return namedAfterList(std::move(indexed.error()), path);
         }
+        if (!filled) {
+            return namedAfterList(filled.error(), path);
+        }
     }
+    releaseUnusedPages(list.m_text); // of a larger list's room
     list.m_path = path;
     list.m_key = keyBytes;
     list.m_stamp = source->stamp();
@@ -195,7 +456,7 @@ bool QuestionList::startsBlank(std::size_t k) const {
 }
 
 Result<void> QuestionList::copyRun(RecordCopier& copier, std::size_t k, std::size_t last,
-                                   std::vector<std::uint64_t>* starts) const {
+                                   Starts* starts) const {
     const std::uint64_t end = last + 1 < m_starts.size() ? m_starts[last + 1] : m_end;
     const std::string_view bytes = std::string_view(m_text).substr(m_starts[k], end - m_starts[k]);
     const std::size_t separatorAt =
@@ -205,16 +466,21 @@ Result<void> QuestionList::copyRun(RecordCopier& copier, std::size_t k, std::siz
     }
     if (starts != nullptr) {
         for (std::size_t j = k; j <= last; ++j) {
-            starts->push_back(copier.lastStart() + (m_starts[j] - m_starts[k]));
+            starts->push_back(
+                static_cast<std::uint32_t>(copier.lastStart() + (m_starts[j] - m_starts[k])));
         }
     }
     return {};
 }
 
-Result<void> QuestionList::emit(RecordCopier& copier, const std::function<bool(std::size_t)>& keep,
-                                std::string_view line, std::vector<std::uint64_t>* starts) const {
+Result<void> QuestionList::emit(RecordCopier& copier, const Keeps& keep, std::string_view line,
+                                Starts* starts,
+                                const std::function<void(std::size_t)>& leaving) const {
     for (std::size_t k = 0; k < m_starts.size(); ++k) {
         if (!keep(k)) {
+            if (leaving) {
+                leaving(k);
+            }
             continue;
         }
         // Into memory, records kept one after another go as one block: between them the
@@ -236,19 +502,29 @@ Result<void> QuestionList::emit(RecordCopier& copier, const std::function<bool(s
             return appended;
         }
         if (starts != nullptr) {
-            starts->push_back(copier.lastStart());
+            starts->push_back(static_cast<std::uint32_t>(copier.lastStart()));
         }
     }
     return copier.finish();
 }
 
-void QuestionList::rewriteInMemory(const std::function<bool(std::size_t)>& keep,
-                                   std::string_view line) {
-    std::vector<std::uint64_t> starts;
+void QuestionList::rewriteInMemory(const Keeps& keep, std::string_view line,
+                                   const Leaving& leaving) {
+    Starts starts;
     starts.reserve(m_starts.size() + 1);
     InPlaceSink sink(m_text);
     RecordCopier inMemory(sink);
-    (void)emit(inMemory, keep, line, &starts); // writing to memory cannot fail
+    std::function<void(std::size_t)> hand;
+    if (leaving) {
+        // Nothing is written at or after the start of a record not yet passed, so a record
+        // that goes is whole when it is handed on, and once it is, the text before the next
+        // record is not read again.
+        hand = [&](std::size_t k) {
+            leaving(k, recordBytes(k).substr(0, separatorOffset(k)));
+            sink.releaseUpTo(k + 1 < m_starts.size() ? m_starts[k + 1] : m_end);
+        };
+    }
+    (void)emit(inMemory, keep, line, &starts, hand); // writing to memory cannot fail
     sink.finish();
     m_appendPoint = starts.empty() ? 0 : inMemory.lastSeparatorAt();
     m_starts = std::move(starts);
@@ -299,9 +575,21 @@ Result<void> QuestionList::endWrite(ListWriter& writer) {
     return committed;
 }
 
+Result<void> QuestionList::checkGrowth(std::size_t added) const {
+    if (m_end + added > kMaxFileSize) {
+        return Error("the list would grow larger than a list can be read", ErrorKind::TooLarge)
+            .withPath(m_path);
+    }
+    return {};
+}
+
 Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
                                    const ListWriteOptions& options) {
-    const auto keep = [removed](std::size_t k) { return k != removed; };
+    // Besides the line, the copier adds at most a line end after the last record.
+    if (auto fits = checkGrowth(line.size() + 2); !fits) {
+        return fits;
+    }
+    const Keeps keep{removed};
     // The file first, the memory after: a failure leaves both as they were.
     const Result<void> landed =
         writeFile([&](RecordCopier& toFile) { return emit(toFile, keep, line, nullptr); }, options);
@@ -374,32 +662,84 @@ QuestionList::prepareDuplicateRemoval(const Progress& progress, const ListWriteO
         }
         removal.m_writer.emplace(std::move(begun).value());
     }
-    // One pass: the scan decides each record and the copy of those that stay is enciphered
-    // into the temporary as it goes.
-    RecordStream stream(m_text);
-    RecordCopier toFile(removal.m_writer ? static_cast<ByteSink&>(*removal.m_writer) : nowhere);
-    const DuplicateScan scan{progress,
-                             count(),
-                             [&](std::size_t n, std::string_view question) {
-                                 removal.m_removed.push_back(n);
-                                 if (onRemoved) {
-                                     onRemoved(n, question); // a view into m_text
-                                 }
-                             },
-                             count(),
-                             &removal.m_levels,
-                             &removal.m_repeatedTexts};
-    auto removed = lists::removeDuplicates(stream, toFile, scan);
-    if (!removed) {
-        return removed.error();
+    // One pass over the records as indexed, deciding each; the copy of those that stay is
+    // enciphered into the temporary on another thread as the pass goes. The set refers to the
+    // texts where they lie. A record that starts with its question's quote has as question the
+    // text up to the next quote, as the reader takes it (a quoted text has no escape), so that
+    // such a record is not read again; any other is.
+    std::optional<WritingBehind> behind;
+    if (removal.m_writer) {
+        behind.emplace(*removal.m_writer);
+    }
+    RecordCopier toFile(behind ? static_cast<ByteSink&>(*behind) : nowhere);
+    SeenTexts seen(m_text);
+    seen.reserve(count());
+    const auto questionOf = [this](std::size_t n) {
+        const std::string_view bytes = recordBytes(n);
+        if (!bytes.empty() && bytes.front() == '"') {
+            if (const std::size_t close = bytes.find('"', 1); close != std::string_view::npos) {
+                return bytes.substr(1, close - 1);
+            }
+        }
+        return rawRecord(n).items[QuestionText].text;
+    };
+    // Each record is looked up two records after its question was found: meanwhile its slot of
+    // the set, and then the text in that slot, are fetched from memory.
+    struct Waiting {
+        std::string_view question;
+        std::size_t hash = 0;
+    };
+    std::array<Waiting, 2> waiting; // [n % 2]: record n
+    const auto decide = [&](std::size_t n) -> Result<void> {
+        const Waiting& record = waiting[n % 2];
+        const SeenTexts::Met met = seen.meet(record.question, record.hash);
+        if (met == SeenTexts::Met::First) {
+            return toFile.copy(recordBytes(n), separatorOffset(n));
+        }
+        if (met == SeenTexts::Met::Again) {
+            ++removal.m_repeatedTexts;
+        }
+        ++removal.m_levels.perLevel[LevelCounts::slotOf(rawRecord(n))];
+        removal.m_removed.push_back(static_cast<std::uint32_t>(n));
+        if (onRemoved) {
+            onRemoved(n, record.question); // a view into m_text
+        }
+        return {};
+    };
+    for (std::size_t n = 0; n < count(); ++n) {
+        if (progress && n % 1024 == 0 && !progress(n, count())) {
+            return Error("removing duplicates was cancelled", ErrorKind::Cancelled);
+        }
+        const std::string_view question = questionOf(n);
+        const std::size_t hash = SeenTexts::hashOf(question);
+        seen.prefetch(hash);
+        if (n >= 1) {
+            seen.prefetchText(waiting[(n - 1) % 2].hash);
+        }
+        if (n >= 2) {
+            if (auto decided = decide(n - 2); !decided) {
+                return decided.error();
+            }
+        }
+        waiting[n % 2] = {question, hash};
+    }
+    for (std::size_t n = count() >= 2 ? count() - 2 : 0; n < count(); ++n) {
+        if (auto decided = decide(n); !decided) {
+            return decided.error();
+        }
     }
     if (auto finished = toFile.finish(); !finished) {
         return finished.error();
     }
+    if (behind) {
+        if (auto written = behind->finish(); !written) {
+            return written.error();
+        }
+    }
     return removal;
 }
 
-Result<void> QuestionList::commit(DuplicateRemoval removal) {
+Result<void> QuestionList::commit(DuplicateRemoval removal, const Leaving& leaving) {
     Result<void> landed;
     if (removal.m_writer) {
         landed = endWrite(*removal.m_writer);
@@ -408,18 +748,18 @@ Result<void> QuestionList::commit(DuplicateRemoval removal) {
         }
     }
     std::vector<bool> keep(count(), true);
-    for (const std::size_t k : removal.m_removed) {
+    for (const std::uint32_t k : removal.m_removed) {
         keep[k] = false;
     }
     for (std::size_t slot = 0; slot < m_levels.perLevel.size(); ++slot) {
         m_levels.perLevel[slot] -= removal.m_levels.perLevel[slot];
     }
-    rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
+    rewriteInMemory(Keeps{SIZE_MAX, &keep}, {}, leaving);
     return landed;
 }
 
 Result<void> QuestionList::emitEdit(RecordCopier& copier, const std::vector<std::size_t>& out,
-                                    const Placed& in, std::vector<std::uint64_t>* starts) const {
+                                    const Placed& in, Starts* starts) const {
     auto left = out.begin();
     auto put = in.begin();
     std::size_t placed = 0;
@@ -429,7 +769,7 @@ Result<void> QuestionList::emitEdit(RecordCopier& copier, const std::vector<std:
                 return appended;
             }
             if (starts != nullptr) {
-                starts->push_back(copier.lastStart());
+                starts->push_back(static_cast<std::uint32_t>(copier.lastStart()));
             }
         }
         return {};
@@ -478,6 +818,15 @@ Result<void> QuestionList::edit(const std::vector<std::size_t>& out, const Place
     if (!out.empty() && out.back() >= count()) {
         return noSuchRecord(out.back(), count());
     }
+    // The copier adds no more than the lines put in, a line end where a lone CR meets a
+    // record that moved, and the CR LF that ends the last record.
+    std::size_t room = 2 * (out.size() + in.size()) + 8;
+    for (const auto& [place, line] : in) {
+        room += line.size();
+    }
+    if (auto fits = checkGrowth(room); !fits) {
+        return fits;
+    }
     const Result<void> landed = writeFile(
         [&](RecordCopier& toFile) { return emitEdit(toFile, out, in, nullptr); }, options);
     if (!landed && landed.error().kind != ErrorKind::NotDurable) {
@@ -498,26 +847,20 @@ Result<void> QuestionList::edit(const std::vector<std::size_t>& out, const Place
         for (const std::size_t k : out) {
             keep[k] = false;
         }
-        rewriteInMemory([&keep](std::size_t k) { return keep[k]; }, {});
+        rewriteInMemory(Keeps{SIZE_MAX, &keep}, {});
         return landed;
     }
     // Records move both ways, so the list is first moved up by room for what comes in, and then
     // written from the start of the text: what it copies always lies at or after where it goes.
-    // The copier adds no more than the lines put in, a line end where a lone CR meets a
-    // record that moved, and the CR LF that ends the last record.
-    std::size_t room = 2 * (out.size() + in.size()) + 8;
-    for (const auto& [place, line] : in) {
-        room += line.size();
-    }
     const std::size_t listed = static_cast<std::size_t>(m_end);
     m_text.resize(listed + room);
     std::memmove(m_text.data() + room, m_text.data(), listed);
-    for (std::uint64_t& start : m_starts) {
-        start += room;
+    for (std::uint32_t& start : m_starts) {
+        start += static_cast<std::uint32_t>(room);
     }
     m_appendPoint += room;
     m_end += room;
-    std::vector<std::uint64_t> starts;
+    Starts starts;
     starts.reserve(m_starts.size() + in.size());
     InPlaceSink sink(m_text);
     RecordCopier inMemory(sink);

@@ -21,10 +21,15 @@ namespace lists {
 // Representation: `m_text` is the plain text exactly as read (or as last written); record k
 // occupies [m_starts[k], m_starts[k + 1]), the last one [m_starts.back(), m_end), each with the
 // separator after its level. The last record's separator starts at m_appendPoint; what follows
-// m_end is a tail the reader skips. Building the index is one pass over the list as it is
-// deciphered a piece at a time, so a list opens in about the time of reading it, and record n,
-// its fields and its question text come from its own bytes at once, without copying the list
-// (a list box can show a million entries through a model that asks for a row's text).
+// m_end is a tail the reader skips. Building the index is one pass over the records while
+// another thread deciphers the list ahead of it, so a list opens in less than the time of
+// reading it, and record n, its fields and its question text come from its own bytes at once,
+// without copying the list (a list box can show a million entries through a model that asks
+// for a row's text).
+//
+// Memory: the text, four bytes a record, and during a removal of duplicates a table of eight
+// bytes a slot (about two a record) that refers to the texts where they lie; the pages an edit
+// no longer needs go back to the system.
 //
 // Invariants: reading m_text gives exactly count() records at those offsets; m_levels counts
 // their levels; a list read from a file has the FileStamp of the file it last read or wrote.
@@ -40,7 +45,10 @@ class QuestionList {
 public:
     // Reads the list at `path`, refusing a damaged one with the record that does not read. A
     // file of 0 or 1 bytes is an empty list, as the editor has always treated it.
-    static Result<QuestionList> load(const std::filesystem::path& path, std::string_view keyBytes);
+    // `room` is memory the text may be read into, such as the text of a list no longer
+    // needed (takePlain()): memory the system has given once costs no time to give again.
+    static Result<QuestionList> load(const std::filesystem::path& path, std::string_view keyBytes,
+                                     std::string room = {});
     // Makes `path` an empty list ("Nuova lista"), replacing what it held.
     static Result<QuestionList> create(const std::filesystem::path& path, std::string_view keyBytes,
                                        const ListWriteOptions& options = {});
@@ -89,14 +97,14 @@ public:
     class DuplicateRemoval {
     public:
         // The records left out (ascending, 0-based).
-        const std::vector<std::size_t>& removed() const { return m_removed; }
+        const std::vector<std::uint32_t>& removed() const { return m_removed; }
         // The question texts that stood more than once.
         std::size_t repeatedTexts() const { return m_repeatedTexts; }
 
     private:
         friend class QuestionList;
         std::optional<ListWriter> m_writer;
-        std::vector<std::size_t> m_removed;
+        std::vector<std::uint32_t> m_removed;
         LevelCounts m_levels; // of the records removed
         std::size_t m_repeatedTexts = 0;
     };
@@ -106,7 +114,11 @@ public:
     Result<DuplicateRemoval> prepareDuplicateRemoval(const Progress& progress = {},
                                                      const ListWriteOptions& options = {},
                                                      const OnRemoved& onRemoved = {}) const;
-    Result<void> commit(DuplicateRemoval removal);
+    // `leaving` hears each record that goes, with its bytes up to its separator, while the
+    // list in memory is rewritten: the memory those bytes took goes back to the system as the
+    // rewriting passes it, so that a caller keeping them (an undo) holds them only once.
+    using Leaving = std::function<void(std::size_t, std::string_view)>;
+    Result<void> commit(DuplicateRemoval removal, const Leaving& leaving = {});
     // The editor's undo and redo, which put records back where they were, as one write: the
     // records numbered `out` (ascending) left out, and the record lines `in` put in at their
     // places in the list that results (ascending; a place past the end puts a line last).
@@ -117,7 +129,20 @@ public:
                       const ListWriteOptions& options = {});
 
 private:
+    // Where each record starts in the text. The text is never longer than kMaxFileSize (a list
+    // longer is neither read nor written), so four bytes a record say it.
+    using Starts = std::vector<std::uint32_t>;
+    static_assert(kMaxFileSize <= UINT32_MAX);
     QuestionList() = default;
+    // Which records an operation keeps: all but `removed`, or those `mask` marks. Asked of
+    // every record, so a plain call rather than a function object.
+    struct Keeps {
+        std::size_t removed = SIZE_MAX;
+        const std::vector<bool>* mask = nullptr;
+        bool operator()(std::size_t k) const { return mask ? (*mask)[k] : k != removed; }
+    };
+    // Refuses an edit that would make the list longer than it can be read back.
+    Result<void> checkGrowth(std::size_t added) const;
     Result<void> indexFrom(RecordStream& stream);
 
     // The record's separator, as an offset into its bytes.
@@ -131,16 +156,17 @@ private:
     // Records k..last, one after another in the text, copied as one block (their separators
     // between them as they are) into memory; `starts` collects where each starts.
     Result<void> copyRun(RecordCopier& copier, std::size_t k, std::size_t last,
-                         std::vector<std::uint64_t>* starts) const;
+                         Starts* starts) const;
     // The list operations' bytes for the records `keep` keeps and `line` appended, to
     // `copier`; `starts` collects where each record starts in them.
-    Result<void> emit(RecordCopier& copier, const std::function<bool(std::size_t)>& keep,
-                      std::string_view line, std::vector<std::uint64_t>* starts) const;
+    // `leaving`, when given, hears each record not kept before its bytes may be overwritten.
+    Result<void> emit(RecordCopier& copier, const Keeps& keep, std::string_view line,
+                      Starts* starts, const std::function<void(std::size_t)>& leaving = {}) const;
     // The same bytes put in place of the text, which they never overtake, and the index
     // made anew from where the copier put each record.
-    void rewriteInMemory(const std::function<bool(std::size_t)>& keep, std::string_view line);
+    void rewriteInMemory(const Keeps& keep, std::string_view line, const Leaving& leaving = {});
     Result<void> emitEdit(RecordCopier& copier, const std::vector<std::size_t>& out,
-                          const Placed& in, std::vector<std::uint64_t>* starts) const;
+                          const Placed& in, Starts* starts) const;
     Result<ListWriter> beginWrite(const ListWriteOptions& options) const;
     Result<void> endWrite(ListWriter& writer);
     // The new text, as `emitTo` makes it, written to the list's file under its lock in one
@@ -152,7 +178,7 @@ private:
     std::string m_key;
     FileStamp m_stamp;
     std::string m_text;
-    std::vector<std::uint64_t> m_starts;
+    Starts m_starts;
     std::uint64_t m_appendPoint = 0;
     std::uint64_t m_end = 0;
     LevelCounts m_levels;

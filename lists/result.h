@@ -33,6 +33,7 @@ enum class ErrorKind {
     NotAList,      // a record no program of ours writes: noise, or a list under another key
     NotDurable,    // the new content is in place, but flushing it to the disk failed
     NoKey,         // the key file holds no usable ListCipherKey
+    InPackage,     // the list is in the installed package's folder, which no program writes
 };
 
 // What went wrong and where. `message` is an English sentence a caller can show as it is; the
@@ -71,6 +72,9 @@ struct Error {
     char32_t character = 0;     // the offending character (Unencodable, ControlCharacter)
     std::size_t position = 0;   // its 1-based place in its text, in characters
     std::string owner;          // who holds a lock (Locked): "user@host, process N"
+    // Locked by a writer's marker: the file to remove if no program is writing the list (its
+    // holder may be on another computer, whose end no one here can see).
+    std::filesystem::path marker;
 };
 
 // A value or an Error. The list library reports every failure this way and never throws.

@@ -1,5 +1,7 @@
 #include "seen_texts.h"
 
+#include "record.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -13,8 +15,16 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // A text never spans two chunks: a chunk holds the longest text the reader gives, and the
 // rest of a chunk too small for the next text is left unused.
 constexpr std::size_t kChunk = kHugePage;
+static_assert(sizeof(std::uint64_t) == 2 * sizeof(std::uint32_t));
+static_assert(kMaxFieldLength < (std::size_t{1} << 17), "a kept slot holds a text's length");
 
 } // namespace
+
+SeenTexts::SeenTexts(std::string_view kept) {
+    if (!kept.empty() && kept.size() < (std::size_t{1} << 31)) {
+        m_kept = kept;
+    }
+}
 
 SeenTexts::Block SeenTexts::allocate(std::size_t size) {
     // mmap gives zeroed memory (a free slot is all zeros) aligned to pages; a block of huge
@@ -70,7 +80,12 @@ void SeenTexts::prefetch(std::size_t hash) const {
 }
 
 void SeenTexts::prefetchText(std::size_t hash) const {
-    if (m_capacity != 0) {
+    if (m_capacity != 0 && m_kept.data() != nullptr) {
+        const KeptSlot slot = keptSlots()[home(tagOf(hash))];
+        if ((slot & (kKeptAgain - 1)) == keptTagOf(hash)) {
+            __builtin_prefetch(m_kept.data() + (slot >> kKeptOffsetShift));
+        }
+    } else if (m_capacity != 0) {
         const Slot& slot = m_slots[home(tagOf(hash))];
         if (slot.tag == tagOf(hash)) {
             __builtin_prefetch(static_cast<const char*>(m_chunks[slot.text / kChunk].get()) +
@@ -82,6 +97,9 @@ void SeenTexts::prefetchText(std::size_t hash) const {
 SeenTexts::Met SeenTexts::meet(std::string_view text, std::size_t hash) {
     if ((m_count + 1) * 2 > m_capacity) {
         grow();
+    }
+    if (m_kept.data() != nullptr) {
+        return meetKept(text, hash);
     }
     const std::uint32_t tag = tagOf(hash);
     const std::size_t mask = m_capacity - 1;
@@ -108,6 +126,31 @@ SeenTexts::Met SeenTexts::meet(std::string_view text, std::size_t hash) {
     }
 }
 
+SeenTexts::Met SeenTexts::meetKept(std::string_view text, std::size_t hash) {
+    const std::uint64_t tag = keptTagOf(hash);
+    const std::size_t mask = m_capacity - 1;
+    KeptSlot* slots = keptSlots();
+    for (std::size_t k = home(tagOf(hash));; k = (k + 1) & mask) {
+        KeptSlot& slot = slots[k];
+        if (slot == 0) {
+            // An empty text may view nothing at all.
+            const auto offset =
+                text.empty() ? 0 : static_cast<std::uint64_t>(text.data() - m_kept.data());
+            slot =
+                offset << kKeptOffsetShift | std::uint64_t{text.size()} << kKeptLengthShift | tag;
+            ++m_count;
+            return Met::First;
+        }
+        if ((slot & (kKeptAgain - 1)) == tag && keptTextOf(slot) == text) {
+            if ((slot & kKeptAgain) != 0) {
+                return Met::AgainAndAgain;
+            }
+            slot |= kKeptAgain;
+            return Met::Again;
+        }
+    }
+}
+
 void SeenTexts::reserve(std::size_t texts) {
     while (m_capacity < texts * 2) {
         grow();
@@ -122,6 +165,20 @@ void SeenTexts::grow() {
     m_table = allocate(m_capacity * sizeof(Slot));
     m_slots = static_cast<Slot*>(m_table.get());
     const std::size_t mask = m_capacity - 1;
+    if (m_kept.data() != nullptr) {
+        // A kept slot's tag is not where its home comes from: its text is hashed again.
+        const auto* oldKept = reinterpret_cast<const KeptSlot*>(oldSlots);
+        for (std::size_t n = 0; n < oldCapacity; ++n) {
+            if (oldKept[n] != 0) {
+                std::size_t k = home(tagOf(hashOf(keptTextOf(oldKept[n]))));
+                while (keptSlots()[k] != 0) {
+                    k = (k + 1) & mask;
+                }
+                keptSlots()[k] = oldKept[n];
+            }
+        }
+        return;
+    }
     for (std::size_t n = 0; n < oldCapacity; ++n) {
         const Slot& slot = oldSlots[n];
         if (slot.tag != 0) {

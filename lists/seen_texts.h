@@ -15,9 +15,17 @@ namespace lists {
 // every lookup lands in small. Each new text is copied, after its length, into chunks of the
 // set's own, so that it outlives the record it came from. Texts are at most kMaxFieldLength
 // bytes, as the reader gives them.
+//
+// Where every text met lies in one text that outlives the set unchanged (a list held in
+// memory), the set copies nothing: a slot holds where its text lies in that text and how long
+// it is, beside a shorter tag, and a lookup compares against the list's own bytes. The set is
+// then its table alone.
 class SeenTexts {
 public:
     SeenTexts() = default;
+    // Every text met is a view into `kept`; a `kept` too long for a slot to say where in it a
+    // text lies is copied from as usual.
+    explicit SeenTexts(std::string_view kept);
     // Makes room for about `texts` texts at once, rather than growing to it.
     void reserve(std::size_t texts);
 
@@ -39,6 +47,24 @@ private:
         std::uint32_t tag;  // the hash's upper half, never 0; 0: free
         std::uint32_t text; // the offset of the text's copy, after its 4-byte length
     };
+    // A slot of a set over a kept text, as one word: where the text starts in it (31 bits),
+    // its length (17 bits), whether it was met again (1 bit), and a tag from the hash's lowest
+    // bits (15 bits, never 0; 0: free). The slot still comes from the hash's upper half.
+    using KeptSlot = std::uint64_t;
+    static constexpr std::uint64_t kKeptTagBits = 15;
+    static constexpr std::uint64_t kKeptAgain = std::uint64_t{1} << kKeptTagBits;
+    static constexpr std::uint64_t kKeptLengthShift = kKeptTagBits + 1;
+    static constexpr std::uint64_t kKeptOffsetShift = kKeptLengthShift + 17;
+    static std::uint64_t keptTagOf(std::size_t hash) {
+        return (hash & ((std::uint64_t{1} << kKeptTagBits) - 1)) | 1;
+    }
+    std::string_view keptTextOf(KeptSlot slot) const {
+        return {
+            m_kept.data() + (slot >> kKeptOffsetShift),
+            static_cast<std::size_t>((slot >> kKeptLengthShift) & ((std::uint64_t{1} << 17) - 1))};
+    }
+    Met meetKept(std::string_view text, std::size_t hash);
+    KeptSlot* keptSlots() const { return reinterpret_cast<KeptSlot*>(m_slots); }
     static constexpr std::uint32_t kMetAgain = std::uint32_t{1} << 31; // in a kept length
     static std::uint32_t tagOf(std::size_t hash) {
         return static_cast<std::uint32_t>(hash >> 32) | 1;
@@ -63,6 +89,8 @@ private:
     Slot* m_slots = nullptr;
     std::size_t m_capacity = 0;
     std::size_t m_count = 0;
+    // The text every text met lies in, when the set copies none.
+    std::string_view m_kept;
     // The copies: chunks of kChunk bytes, addressed as one range of offsets.
     std::vector<Block> m_chunks;
     std::uint32_t m_used = 0; // offsets handed out so far, the next one's start

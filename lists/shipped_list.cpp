@@ -2,7 +2,6 @@
 
 #include "cipher_key.h"
 
-#include <algorithm>
 #include <system_error>
 
 namespace lists {
@@ -22,19 +21,26 @@ Result<void> checkNotInPackage(const std::filesystem::path& list, const InstallL
         return {};
     }
     std::error_code ec;
-    const auto folder = std::filesystem::weakly_canonical(layout.assets, ec);
-    const auto file = ec ? std::filesystem::path() : std::filesystem::weakly_canonical(list, ec);
+    const auto file = std::filesystem::weakly_canonical(list, ec);
     if (ec) {
         return {};
     }
-    const auto [inFolder, inFile] =
-        std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
-    if (inFolder != folder.end()) {
+    // The folder itself, not its name: a bind mount shows it under another path, where a
+    // write would still land in the package's folder.
+    bool inPackage = false;
+    for (auto folder = file; !inPackage; folder = folder.parent_path()) {
+        inPackage = std::filesystem::equivalent(folder, layout.assets, ec) && !ec;
+        if (folder == folder.parent_path()) {
+            break;
+        }
+    }
+    if (!inPackage) {
         return {};
     }
     return Error(list.string() +
-                 " is in the folder of the installed package, which an upgrade replaces: "
-                 "copy the list to a folder of your own and change the copy")
+                     " is in the folder of the installed package, which an upgrade replaces: "
+                     "copy the list to a folder of your own and change the copy",
+                 ErrorKind::InPackage)
         .withPath(list);
 }
 

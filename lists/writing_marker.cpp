@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -27,6 +29,22 @@ std::string firstLineOf(const std::filesystem::path& file) {
     ::close(fd);
     std::string line(text, n > 0 ? static_cast<std::size_t>(n) : 0);
     return line.substr(0, line.find('\n'));
+}
+
+// The machine's id as a marker shows it: the id itself is meant to stay private to the machine
+// (a marker in a shared folder is read by other machines), so a marker holds a hash of it kept
+// for this use alone, which tells one machine from another just as well.
+std::string markerMachine(const std::string& id) {
+    if (id.empty()) {
+        return {};
+    }
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a, over this use's name and the id
+    for (const char c : "brivo writing marker\n" + id) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
 }
 
 // Field 22 of /proc/PID/stat, counted after the command's name, which may hold blanks and
@@ -82,6 +100,69 @@ private:
     int m_fd;
 };
 
+// A marker (or breaker) just made gets the list's group and its read rights, so that everyone who
+// may write the list can read who holds it and judge whether they have ended, whatever the
+// maker's umask; only its maker writes it. A marker of a list not made yet keeps the umask's.
+void shareLikeList(int fd, const std::filesystem::path& list) {
+    struct stat listStat {};
+    if (::stat(list.c_str(), &listStat) != 0) {
+        return;
+    }
+    // Best effort: one who is not in the list's group keeps their own.
+    const bool grouped = ::fchown(fd, static_cast<uid_t>(-1), listStat.st_gid) == 0;
+    (void)grouped;
+    (void)::fchmod(fd, (listStat.st_mode & 0444) | 0600);
+}
+
+// Makes `name` exclusively, holding `text`, and returns it open (with what it is in `made`), or
+// -1 with errno (EEXIST: someone holds it). Where the filesystem can (ext4, xfs, btrfs, tmpfs),
+// the file is written unnamed and then given its name in one step, so that a writer killed while
+// making it leaves no file that names no one, which no other writer could ever judge; elsewhere
+// (NFS, SMB, FUSE, no /proc) it is created exclusively and then written.
+int makeExclusively(const std::filesystem::path& name, const std::filesystem::path& list,
+                    const std::string& text, struct stat& made) {
+    const auto written = [&](int fd) {
+        return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+               ::fstat(fd, &made) == 0;
+    };
+    const std::filesystem::path folder =
+        name.has_parent_path() ? name.parent_path() : std::filesystem::path(".");
+    const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (unnamed >= 0) {
+        shareLikeList(unnamed, list);
+        if (!written(unnamed)) {
+            const int err = errno;
+            ::close(unnamed);
+            errno = err;
+            return -1;
+        }
+        const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return unnamed;
+        }
+        const int err = errno;
+        ::close(unnamed);
+        if (err == EEXIST) {
+            errno = err;
+            return -1;
+        }
+        // No /proc, or a filesystem that links no unnamed file: the other way.
+    }
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return -1;
+    }
+    shareLikeList(fd, list);
+    if (!written(fd)) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
 bool sameFile(const struct stat& one, const struct stat& other) {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
@@ -105,49 +186,54 @@ std::optional<WriterIdentity> readMarker(const std::filesystem::path& path, stru
     return WriterIdentity::parse(text);
 }
 
+// Removes the breaker `breaker` if its holder has ended (killed within the few system calls of a
+// take-over): it is put aside under a name of this writer's, and removed only if it is the very
+// file judged, else put back.
+void removeIfEnded(const std::filesystem::path& breaker, const WriterIdentity& self) {
+    struct stat file {};
+    FileHandle held;
+    const auto holder = readMarker(breaker, file, held);
+    if (!holder || !hasEnded(*holder, self)) {
+        return;
+    }
+    const std::filesystem::path aside = breaker.string() + "." + std::to_string(self.process) +
+                                        "." + std::to_string(takeOvers.fetch_add(1));
+    struct stat renamed {};
+    if (::rename(breaker.c_str(), aside.c_str()) == 0 && ::lstat(aside.c_str(), &renamed) == 0 &&
+        !sameFile(renamed, file)) {
+        // A live breaker after all: back where it was, unless one was made meanwhile.
+        if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, breaker.c_str(), RENAME_NOREPLACE) ==
+            0) {
+            return;
+        }
+    }
+    ::unlink(aside.c_str());
+}
+
 // Removes the marker `judged`, whose holder has ended. Several writers may judge it at once, and
 // one of them may already have made a marker of its own in its place: so the marker is removed
 // only under a second exclusive file, ".NAME.brivo-writing.breaking", and only if it is still the
 // file judged. No writer removes another's marker but under it, so the check holds to the
 // removal. A breaker whose own holder ended (killed within those few system calls) is put aside
 // under a name of the taker's, and removed only if it is the very file judged.
-void breakStale(const std::filesystem::path& marker, const struct stat& judged,
-                const WriterIdentity& self) {
+void breakStale(const std::filesystem::path& list, const std::filesystem::path& marker,
+                const struct stat& judged, const WriterIdentity& self) {
     const std::filesystem::path breaker = marker.string() + ".breaking";
-    const FileHandle ours(
-        ::open(breaker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    struct stat made {};
+    const FileHandle ours(makeExclusively(breaker, list, self.text(), made));
     const int fd = ours.get();
     if (fd < 0) {
-        struct stat file {};
-        FileHandle held;
-        const auto holder = errno == EEXIST ? readMarker(breaker, file, held) : std::nullopt;
-        if (holder && hasEnded(*holder, self)) {
-            const std::filesystem::path aside = breaker.string() + "." +
-                                                std::to_string(self.process) + "." +
-                                                std::to_string(takeOvers.fetch_add(1));
-            struct stat renamed {};
-            if (::rename(breaker.c_str(), aside.c_str()) == 0 &&
-                ::lstat(aside.c_str(), &renamed) == 0 && !sameFile(renamed, file)) {
-                // A live breaker after all: back where it was, unless one was made meanwhile.
-                if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, breaker.c_str(),
-                                RENAME_NOREPLACE) == 0) {
-                    return;
-                }
-            }
-            ::unlink(aside.c_str());
+        if (errno == EEXIST) {
+            removeIfEnded(breaker, self);
         }
         return; // another writer is breaking it
     }
-    const std::string text = self.text();
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    struct stat made {};
-    const bool known = ::fstat(fd, &made) == 0;
     struct stat now {};
-    if (written && ::lstat(marker.c_str(), &now) == 0 && sameFile(now, judged)) {
+    if (::lstat(marker.c_str(), &now) == 0 && sameFile(now, judged)) {
         ::unlink(marker.c_str());
     }
     struct stat still {};
-    if (!known || (::lstat(breaker.c_str(), &still) == 0 && sameFile(still, made))) {
+    if (::lstat(breaker.c_str(), &still) == 0 && sameFile(still, made)) {
         ::unlink(breaker.c_str());
     }
 }
@@ -169,17 +255,19 @@ WriterIdentity WriterIdentity::ofThisProcess(const std::filesystem::path& proc) 
     self.host = oneLine(host);
     self.process = ::getpid();
     self.shown = oneLine(user + "@" + self.host + ", process " + std::to_string(self.process));
-    self.machine = oneLine(firstLineOf("/etc/machine-id"));
+    self.machine = markerMachine(oneLine(firstLineOf("/etc/machine-id")));
     self.boot = oneLine(firstLineOf(proc / "sys/kernel/random/boot_id"));
     if (!self.boot.empty()) {
         self.started = oneLine(startOf(proc, std::to_string(self.process)));
     }
+    std::error_code unreadable;
+    self.processes = oneLine(std::filesystem::read_symlink(proc / "self/ns/pid", unreadable));
     return self;
 }
 
 std::string WriterIdentity::text() const {
     return shown + "\nhost " + host + "\nprocess " + std::to_string(process) + "\nmachine " +
-           machine + "\nboot " + boot + "\nstarted " + started + "\n";
+           machine + "\nboot " + boot + "\nprocesses " + processes + "\nstarted " + started + "\n";
 }
 
 std::optional<WriterIdentity> WriterIdentity::parse(std::string_view text) {
@@ -194,7 +282,7 @@ std::optional<WriterIdentity> WriterIdentity::parse(std::string_view text) {
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 1);
         if (number++ == 0) {
-            holder.shown = line;
+            holder.shown = oneLine(std::string(line)); // shown to whoever waits: no escapes
             continue;
         }
         const std::size_t blank = line.find(' ');
@@ -212,6 +300,8 @@ std::optional<WriterIdentity> WriterIdentity::parse(std::string_view text) {
             holder.machine = value;
         } else if (key == "boot") {
             holder.boot = value;
+        } else if (key == "processes") {
+            holder.processes = value;
         } else if (key == "started") {
             holder.started = value;
             complete = true;
@@ -235,6 +325,12 @@ bool hasEnded(const WriterIdentity& holder, const WriterIdentity& self,
     if (bootsKnown && holder.boot != self.boot) {
         // A boot ago on this very machine; a machine of the same name may be writing.
         return !holder.machine.empty() && holder.machine == self.machine;
+    }
+    if (!holder.processes.empty() && !self.processes.empty() &&
+        holder.processes != self.processes) {
+        // Its number is of another namespace, which no look of ours can tell about (a boot
+        // since, above, still tells).
+        return false;
     }
     if (holder.process <= 0 || holder.process > std::numeric_limits<pid_t>::max()) {
         return false;
@@ -269,20 +365,11 @@ Result<std::optional<WritingMarker>> WritingMarker::tryTake(const std::filesyste
             .withPath(named);
     };
     for (int tries = 0; tries < 4; ++tries) {
-        const int fd =
-            ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        struct stat st {};
+        const int fd = makeExclusively(marker, list, self.text(), st);
         if (fd >= 0) {
-            const std::string text = self.text();
-            struct stat st {};
-            const bool written =
-                ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-                ::fstat(fd, &st) == 0;
-            const int err = errno;
-            if (!written) {
-                ::close(fd);
-                ::unlink(marker.c_str());
-                return cannotMake(err);
-            }
+            // A taker killed after breaking a marker leaves its breaker: it goes now.
+            removeIfEnded(marker.string() + ".breaking", self);
             return std::optional<WritingMarker>(WritingMarker(marker, fd, st.st_dev, st.st_ino));
         }
         if (errno != EEXIST) {
@@ -300,7 +387,7 @@ Result<std::optional<WritingMarker>> WritingMarker::tryTake(const std::filesyste
             return std::optional<WritingMarker>();
         }
         // Its holder has ended: the marker is removed by whoever holds the right to break it.
-        breakStale(marker, judged, self);
+        breakStale(list, marker, judged, self);
     }
     return std::optional<WritingMarker>();
 }

@@ -18,9 +18,10 @@ struct WriterIdentity {
     std::string shown; // "user@host, process N"
     std::string host;
     std::int64_t process = 0;
-    std::string machine; // /etc/machine-id, where there is one
-    std::string boot;    // the boot id
-    std::string started; // the process's start, in clock ticks since boot
+    std::string machine;   // /etc/machine-id, where there is one
+    std::string boot;      // the boot id
+    std::string processes; // the process namespace its number is of (a sandbox has its own)
+    std::string started;   // the process's start, in clock ticks since boot
 
     // `proc` is where /proc is mounted; a folder that does not exist stands for a system
     // without it.
@@ -31,7 +32,8 @@ struct WriterIdentity {
 };
 
 // Whether `holder` has provably ended, as `self` sees it from its machine. A holder on another
-// host, or on another machine of the same name, is never judged: it may be writing. On this host it
+// host, on another machine of the same name, or in another process namespace (a sandbox or a
+// container, whose numbers are not ours), is never judged: it may be writing. On this host it
 // has ended when this machine booted since, or when its process is gone, or when the process of
 // that number started at another time than it did. Without /proc a live process of that number
 // counts as the holder.

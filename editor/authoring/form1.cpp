@@ -480,6 +480,12 @@ void Form1::reportFailure(const QString& what, const lists::Error& error) {
                   ? QStringLiteral("Un altro programma sta scrivendo la lista: riprovare tra poco.")
                   : QStringLiteral("La lista è in uso da %1: riprovare quando avrà finito.")
                         .arg(QString::fromStdString(error.owner));
+        if (!error.marker.empty()) {
+            // A writer stopped on another computer never finishes: say how to free the list.
+            why += QStringLiteral(" Se nessun programma la sta scrivendo (per esempio dopo "
+                                  "un'interruzione su un altro computer), eliminare il file %1.")
+                       .arg(QFile::decodeName(error.marker.c_str()));
+        }
         break;
     case lists::ErrorKind::ReadOnly:
         why = QStringLiteral("La lista è di sola lettura%1: i suoi permessi non ne consentono la "
@@ -505,7 +511,15 @@ void Form1::reportFailure(const QString& what, const lists::Error& error) {
                              "i permessi e lo spazio sul disco.");
         break;
     case lists::ErrorKind::ChangedOnDisk:
-        why = QStringLiteral("Un altro programma ha modificato la lista nel frattempo.");
+        why = QStringLiteral("Un altro programma ha modificato la lista, o la sta scrivendo, nel "
+                             "frattempo.");
+        break;
+    case lists::ErrorKind::InPackage:
+        // A plain copy would not read once the key is changed; a merge reads the list under
+        // the key it was shipped with and writes it under the key in use.
+        why = QStringLiteral("La lista fa parte del programma installato, che un aggiornamento "
+                             "sostituisce: per modificarla, creare una lista nuova (File, Nuova "
+                             "lista) e unirvi questa (Strumenti, Unisci liste).");
         break;
     default:
         why = QStringLiteral("L'operazione non è riuscita.");
@@ -517,8 +531,9 @@ void Form1::reportFailure(const QString& what, const lists::Error& error) {
 }
 
 void Form1::reportWriteFailure(const QString& what, const lists::Error& error) {
-    if (error.kind == lists::ErrorKind::ChangedOnDisk) {
-        listChangedBehindOurBack();
+    // A list as it was, though the write was refused as changed (another writer is at it, or
+    // removed this one's files): told below like any failure, never passed over in silence.
+    if (error.kind == lists::ErrorKind::ChangedOnDisk && listChangedBehindOurBack()) {
         return;
     }
     if (error.kind == lists::ErrorKind::Cancelled) {
@@ -531,12 +546,13 @@ void Form1::reportHistoryFailure(const QString& what, const QString& notDone,
                                  const lists::Error& error) {
     if (error.kind == lists::ErrorKind::ChangedOnDisk) {
         // Reading the list again clears its history: there is nothing left to undo or redo.
-        listChangedBehindOurBack(
-            QStringLiteral("La lista è stata modificata da un altro programma ed è stata "
-                           "riletta: %1, e la cronologia delle modifiche riparte da qui."
-                           "\n\nDettagli tecnici: %2")
-                .arg(notDone, QString::fromStdString(error.message)));
-        return;
+        if (listChangedBehindOurBack(
+                QStringLiteral("La lista è stata modificata da un altro programma ed è stata "
+                               "riletta: %1, e la cronologia delle modifiche riparte da qui."
+                               "\n\nDettagli tecnici: %2")
+                    .arg(notDone, QString::fromStdString(error.message)))) {
+            return;
+        }
     }
     reportWriteFailure(what, error);
 }

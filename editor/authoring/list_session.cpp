@@ -13,6 +13,10 @@
 
 namespace editor {
 
+namespace {
+constexpr int kLargeBlock = 1 << 20;
+} // namespace
+
 // A step of the history: the change it made and its name in the Modifica menu. The session
 // writes before the stack moves, so the command itself does nothing when the stack runs it.
 class ListSession::Edit final : public QUndoCommand {
@@ -27,7 +31,16 @@ private:
 };
 
 ListSession::ListSession(std::string key, std::chrono::milliseconds lockWait, QObject* parent)
-    : QObject(parent), m_key(std::move(key)), m_lockWait(lockWait) {}
+    : QObject(parent), m_key(std::move(key)), m_lockWait(lockWait) {
+#if defined(__GLIBC__)
+    // A list's text, index and undo data are large blocks, made and freed on the window's
+    // thread and on workers alike. Left to itself the allocator serves blocks of a size it has
+    // seen freed from its own pools, and a worker's pool keeps what it held at its top even
+    // when trimmed, so that each removal of duplicates left a list's index behind. Large blocks
+    // straight from the system go back to it when freed.
+    ::mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+#endif
+}
 
 ListSession::~ListSession() = default;
 
@@ -100,14 +113,17 @@ lists::Result<void> ListSession::open(const QString& path, bool createMissing) {
     // The list held goes before the other is read, so that two large lists are never in
     // memory at once. Every edit is in its file, so when the other does not read, the list
     // held is read back from there, its history kept while the file is the one it described.
+    // Its text's memory is where the other is read.
     std::optional<lists::FileStamp> held;
+    std::string room;
     if (m_list) {
         held = m_list->stamp();
+        room = std::move(*m_list).takePlain();
     }
     m_removal.reset();
     m_list.reset();
     releaseFreedMemory();
-    auto read = lists::QuestionList::load(file, keyFor(file));
+    auto read = lists::QuestionList::load(file, keyFor(file), std::move(room));
     if (!read) {
         if (held) {
             takeBack(*held);
@@ -143,11 +159,17 @@ void ListSession::close() {
 }
 
 lists::Result<void> ListSession::reload() {
-    // The old list is of no further use, and goes first.
+    // The old list is of no further use, and goes first; its text's memory is where the list
+    // is read again.
+    std::string room;
+    if (m_list) {
+        room = std::move(*m_list).takePlain();
+    }
     m_removal.reset();
     m_list.reset();
     releaseFreedMemory();
-    auto read = lists::QuestionList::load(m_path.toStdString(), keyFor(m_path.toStdString()));
+    auto read = lists::QuestionList::load(m_path.toStdString(), keyFor(m_path.toStdString()),
+                                          std::move(room));
     if (!read) {
         close();
         return read.error();
@@ -165,12 +187,18 @@ void ListSession::Lines::reserve(std::size_t lines, std::size_t bytes) {
 
 void ListSession::Lines::add(std::size_t place, std::string_view line) {
     m_text += line;
-    m_at.emplace_back(place, m_text.size());
+    m_at.emplace_back(static_cast<std::uint32_t>(place), static_cast<std::uint32_t>(m_text.size()));
 }
 
 void ListSession::Lines::addLineOf(const lists::QuestionList& list, std::size_t n) {
     list.appendLine(n, m_text);
-    m_at.emplace_back(n, m_text.size());
+    m_at.emplace_back(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(m_text.size()));
+}
+
+void ListSession::Lines::addRecord(std::size_t place, std::string_view bytes) {
+    m_text += bytes;
+    m_text += "\r\n";
+    m_at.emplace_back(static_cast<std::uint32_t>(place), static_cast<std::uint32_t>(m_text.size()));
 }
 
 lists::QuestionList::Placed ListSession::Lines::placed() const {
@@ -310,16 +338,18 @@ lists::Result<void> ListSession::removeDuplicates() {
     m_removal.reset();
     Change change;
     std::size_t bytes = 0;
-    for (const std::size_t k : removal.removed()) {
+    for (const std::uint32_t k : removal.removed()) {
         bytes += m_list->recordBytes(k).size() + 2; // at most: a line ends CR LF
     }
     change.out.reserve(removal.removed().size(), bytes);
-    for (const std::size_t k : removal.removed()) {
-        change.out.addLineOf(*m_list, k);
-    }
-    // The list that stays was written while the scan ran: only its rename is left.
-    auto written = record(std::move(change), QStringLiteral("eliminazione dei doppioni"),
-                          [&] { return m_list->commit(std::move(removal)); });
+    // The list that stays was written while the scan ran: only its rename is left. The undo's
+    // lines are taken as the list in memory lets them go, so that they are never held twice;
+    // record() keeps the change only once the write has landed.
+    auto written = record(std::move(change), QStringLiteral("eliminazione dei doppioni"), [&] {
+        return m_list->commit(std::move(removal), [&](std::size_t n, std::string_view body) {
+            change.out.addRecord(n, body);
+        });
+    });
     releaseFreedMemory(); // the scan's set of texts, the old index
     return written;
 }

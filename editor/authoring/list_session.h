@@ -7,6 +7,7 @@
 #include <QUndoStack>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -108,12 +109,15 @@ private:
         void reserve(std::size_t lines, std::size_t bytes);
         void add(std::size_t place, std::string_view line);
         void addLineOf(const lists::QuestionList& list, std::size_t n);
+        // A record's bytes up to its separator, as a line.
+        void addRecord(std::size_t place, std::string_view bytes);
         lists::QuestionList::Placed placed() const;
         std::vector<std::size_t> places() const;
 
     private:
         std::string m_text;
-        std::vector<std::pair<std::size_t, std::size_t>> m_at; // place, where its line ends
+        // Place, and where its line ends: a list's records and bytes are counted in four bytes.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> m_at;
     };
     // The change an edit makes: records taken out (ascending, as numbered before) and lines
     // put in (ascending, as numbered after). Its undo is the same with both swapped.

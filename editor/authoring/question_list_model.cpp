@@ -11,6 +11,13 @@ int QuestionListModel::rowCount(const QModelIndex& parent) const {
     return static_cast<int>(m_shown ? m_shown->size() : m_list->count());
 }
 
+QModelIndex QuestionListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column != 0 || row >= QuestionListModel::rowCount(parent)) {
+        return {};
+    }
+    return createIndex(row, 0);
+}
+
 QVariant QuestionListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) {
         return {};

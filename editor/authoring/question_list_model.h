@@ -22,6 +22,9 @@ public:
         : QAbstractListModel(parent), m_list(list) {}
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    // The list box lays out every row after each change, asking for each row's index: without
+    // the base class's round of virtual calls, that costs a million-row list little.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
     // The list changed: every row is read afresh, with the records `shown` (ascending) alone,

@@ -39,6 +39,9 @@ namespace editor {
 
 namespace {
 
+// More sheets than any class test takes: such a printout is asked about before it starts.
+constexpr long long kAskAbovePages = 1000;
+
 // The number at the start of a text, as the dialog reads its count: leading blanks skipped,
 // 0 for empty or non-numeric text; too many digits read as the largest number.
 long long leadingNumber(const QString& text) {
@@ -533,6 +536,15 @@ void frmExPrint::printSheet() {
                           windowCaption(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
         return;
     }
+    // The dialog opens on the whole list with "Stampa" as its default: on a long list one
+    // Enter would send thousands of sheets. A printout no class needs is asked about first.
+    if (const long long pages = printoutPages(*m_sheetPrinter, quizSheet());
+        pages > kAskAbovePages &&
+        m_prompts.message(QStringLiteral("Si stampano %1 pagine. Stampare comunque?").arg(pages),
+                          windowCaption(), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+                          Prompts::Answer::No) != Prompts::Answer::Yes) {
+        return;
+    }
     QString pdfPath;
     if (!m_hasPrinter) {
         if (m_prompts.message(noPrinterText(), windowCaption(), Prompts::Icon::Question,
@@ -634,9 +646,10 @@ void frmExPrint::showPreview() {
     state->setObjectName(QStringLiteral("stato"));
     state->setText(QStringLiteral("Pagine pronte: 0 di %1").arg(pages->pages()));
     connect(pages, &SheetPreview::progressed, state, [state, pages](long long done, long long all) {
-        state->setText(pages->laidOut()
-                           ? QStringLiteral("%1 pagine").arg(done)
-                           : QStringLiteral("Pagine pronte: %1 di %2").arg(done).arg(all));
+        state->setText(!pages->laidOut()
+                           ? QStringLiteral("Pagine pronte: %1 di %2").arg(done).arg(all)
+                       : done == 1 ? QStringLiteral("1 pagina")
+                                   : QStringLiteral("%1 pagine").arg(done));
     });
     connect(pages, &SheetPreview::failed, this, [this](const QString& failure) {
         m_prompts.message(QStringLiteral("Il foglio non è stato stampato:\n") + failure,

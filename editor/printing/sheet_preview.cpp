@@ -4,6 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -17,6 +19,7 @@ constexpr int kMargin = 12; // px around and between the pages
 // How long one slice may keep the window from its events, as a printout's slice.
 constexpr qint64 kSliceMs = 15;
 constexpr long long kQuestionsAtATime = 8;
+constexpr double kTallest = 16e6; // px, below QWIDGETSIZE_MAX
 
 } // namespace
 
@@ -65,12 +68,17 @@ void SheetPreview::layOutSome() {
     }
 }
 
-double SheetPreview::pixelsPerMm() const {
-    return std::max(100, width() - 2 * kMargin) / m_paper.width();
+double SheetPreview::pixelsPerMm(int wide) const {
+    const double fitWidth = std::max(100, wide - 2 * kMargin) / m_paper.width();
+    // No widget is taller than QWIDGETSIZE_MAX, past which the scroll area would hold none of
+    // it: a long sheet's pages are drawn smaller, so that the last one can still be reached.
+    const double perPage = (kTallest - kMargin) / static_cast<double>(std::max(1LL, m_total));
+    const double fitAll = std::max(0.05, (perPage - kMargin) / m_paper.height());
+    return std::min(fitWidth, fitAll);
 }
 
-double SheetPreview::pageStep() const {
-    return m_paper.height() * pixelsPerMm() + kMargin;
+double SheetPreview::pageStep(int wide) const {
+    return m_paper.height() * pixelsPerMm(wide) + kMargin;
 }
 
 void SheetPreview::fitHeight() {
@@ -81,6 +89,23 @@ void SheetPreview::fitHeight() {
 void SheetPreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fitHeight();
+    // Drawn larger or smaller, the page at the top of the view stays there. The scroll area
+    // sets its range once this widget has its new size, so the place is taken after.
+    auto* area =
+        parentWidget() ? qobject_cast<QScrollArea*>(parentWidget()->parentWidget()) : nullptr;
+    const int was = event->oldSize().width();
+    if (area == nullptr || was <= 0 || was == width()) {
+        return;
+    }
+    if (m_pageAtTop) {
+        return; // resized again before the place was taken: the page is the one first seen
+    }
+    m_pageAtTop = (area->verticalScrollBar()->value() - kMargin) / pageStep(was);
+    QTimer::singleShot(0, this, [this, area] {
+        area->verticalScrollBar()->setValue(
+            static_cast<int>(std::lround(kMargin + *m_pageAtTop * pageStep())));
+        m_pageAtTop.reset();
+    });
 }
 
 void SheetPreview::paintEvent(QPaintEvent* event) {
@@ -89,13 +114,14 @@ void SheetPreview::paintEvent(QPaintEvent* event) {
     const double scale = pixelsPerMm();
     const double step = pageStep();
     const QSizeF page(m_paper.width() * scale, m_paper.height() * scale);
+    const double left = std::max(double(kMargin), (width() - page.width()) / 2);
     // Only the pages the exposed rectangle meets.
     const auto first =
         static_cast<std::size_t>(std::max(0.0, (event->rect().top() - kMargin) / step));
     const auto last = static_cast<std::size_t>(std::max(0.0, event->rect().bottom() / step));
     painter.setRenderHint(QPainter::Antialiasing);
     for (std::size_t index = first; index <= last && index < m_pages.size(); ++index) {
-        const QRectF sheet(QPointF(kMargin, kMargin + static_cast<double>(index) * step), page);
+        const QRectF sheet(QPointF(left, kMargin + static_cast<double>(index) * step), page);
         painter.fillRect(sheet, Qt::white);
         painter.save();
         painter.setClipRect(sheet);

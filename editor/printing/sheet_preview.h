@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <deque>
+#include <optional>
 
 class Prompts;
 class QPrinter;
@@ -46,8 +47,11 @@ protected:
 private:
     void layOutSome();
     void fitHeight();
-    double pixelsPerMm() const;
-    double pageStep() const;
+    // At `wide` pixels of width, as the widget is now unless told.
+    double pixelsPerMm(int wide) const;
+    double pixelsPerMm() const { return pixelsPerMm(width()); }
+    double pageStep(int wide) const;
+    double pageStep() const { return pageStep(width()); }
 
     QuizSheet m_sheet;
     EasyPrint m_sheetPrinter;
@@ -56,6 +60,7 @@ private:
     QSizeF m_paper;                           // mm
     double m_dotsPerMm = 1;
     long long m_total = 0;
+    std::optional<double> m_pageAtTop; // kept in view while the widget is resized
 };
 
 } // namespace editor

@@ -175,6 +175,9 @@ void Form1::followOption(std::size_t k) {
     // The banner can be pressed exactly when its option can be chosen, and says what it holds.
     banner[k]->setVisible(!posss[k]->isHidden());
     banner[k]->setEnabled(posss[k]->isEnabled());
+    if (k == 0) {
+        focusFirstOption();
+    }
     const QString place = QStringLiteral("Risposta ") + QChar(u'A' + static_cast<char16_t>(k));
     const QString text = posss[k]->text();
     banner[k]->setAccessibleName(text.isEmpty() ? place : place + QStringLiteral(": ") + text);
@@ -183,6 +186,7 @@ void Form1::followOption(std::size_t k) {
 }
 
 void Form1::pressOption(std::size_t k) {
+    m_focusFirstOption = false;
     // A banner pressed while it has the focus was pressed from the keyboard (the board's
     // controls take no focus from a click): the keyboard goes on to "NO", the safe answer.
     m_keyboardPlay = banner[k]->hasFocus();
@@ -291,6 +295,14 @@ void Form1::layoutFrame() {
 void Form1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     layoutFrame();
+}
+
+void Form1::changeEvent(QEvent* event) {
+    // Sent before the window gives the focus back to its last focused control.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        focusFirstOption();
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void Form1::showEvent(QShowEvent* event) {

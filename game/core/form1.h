@@ -111,6 +111,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -126,6 +127,7 @@ private:
     void setNome(const QString& text);
     void fitCallText(const QString& callText);
     void giveKeyboardToOptions(bool fromKeyboard);
+    void focusFirstOption();
     // Keyboard play: the banners follow their options, a press from the keyboard moves the
     // focus on to where the player goes next.
     void buildKeyboard();
@@ -138,6 +140,7 @@ private:
     std::unique_ptr<GameRound> m_round;
     bool m_keyboardPlay = false;     // the last press on the board came from the keyboard
     bool m_pollFromKeyboard = false; // the audience was asked from the keyboard
+    bool m_focusFirstOption = false; // a new question's first option is still to take the focus
     SingleWindow<HelpWindow> m_help;
     SingleWindow<InfoWindow> m_info;
     PollWindowSlot m_poll;

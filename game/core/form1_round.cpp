@@ -180,7 +180,8 @@ void Form1::followRound() {
         // The focus goes to answer A, which a reader speaks: the question is told first.
         accessibility::announceNow(domanda);
         if (m_keyboardPlay) {
-            banner[0]->setFocus(Qt::OtherFocusReason); // a new question starts at its first option
+            m_focusFirstOption = true; // a new question starts at its first option
+            focusFirstOption();
         }
     });
     connect(round, &GameRound::callComposed, this, &Form1::fitCallText);
@@ -251,6 +252,18 @@ void Form1::setNome(const QString& text) {
     nome->resize(width, nome->height());
     const int left = std::min(twips::px(8550), columnRight - width);
     nome->move(left, nome->y());
+}
+
+void Form1::focusFirstOption() {
+    // The first question of a game comes before its options show, behind the boxes that ended
+    // the last game: a hidden option, or one in a window that is not active, takes no focus
+    // that shows. It takes it as it shows and as the window comes back, or the keyboard stays
+    // where the last game's answer left it.
+    if (!m_focusFirstOption || banner[0]->isHidden() || !banner[0]->isEnabled()) {
+        return;
+    }
+    banner[0]->setFocus(Qt::OtherFocusReason);
+    m_focusFirstOption = !isActiveWindow();
 }
 
 void Form1::giveKeyboardToOptions(bool fromKeyboard) {

@@ -1,6 +1,7 @@
 #include "game/core/form1.h"
 
 #include "game/lifelines/poll_window.h"
+#include "game/settings/high_scores.h"
 
 #include "lists/record.h"
 #include "lists/working_copy.h"
@@ -367,6 +368,64 @@ private Q_SLOTS:
         QCOMPARE(duringWaits, QStringList());
         QCOMPARE(differencesFromTheRound(), QStringList());
     }
+    // Another list drawn at a final answer: the board paints the loading panel, its Annulla and
+    // its bar as the round tells them, at every piece of the draw and after it.
+    void theBoardShowsTheRoundsLookThroughTheDrawOfAnotherList() {
+        makeWindow(listPath("lista.dom"));
+        writeList("altra.dom", listPlain(allLevels(), 3000, "altra"));
+        startGame();
+        answer(rightOption());
+        QTest::mouseClick(window->posss[static_cast<std::size_t>(rightOption())], Qt::LeftButton);
+        QVERIFY(!window->Command1->isHidden());
+        int pieces = 0;
+        QStringList duringTheDraw;
+        connect(&window->round(), &GameRound::progressChanged, this, [&] {
+            ++pieces;
+            duringTheDraw << differencesFromTheRound();
+        });
+        prompts.files = {listPath("altra.dom")};
+        window->loadnewlist->trigger();
+        QVERIFY(!window->Annulla->isHidden());
+        QVERIFY(window->Command1->isHidden());
+        QCOMPARE(differencesFromTheRound(), QStringList());
+        settle();
+        QVERIFY(pieces > 2);
+        QCOMPARE(duringTheDraw, QStringList());
+        QCOMPARE(differencesFromTheRound(), QStringList());
+        QVERIFY(window->domanda->text().startsWith(u"Altra 1."));
+        QVERIFY(window->Picture1->isHidden());
+    }
+
+    // The window's close box ends the program as "Esci" does: during the suspense nothing
+    // follows it, and during the payout after the top prize the prize is recorded first.
+    void theCloseBoxEndsTheWaitsAndRecordsAPrizeOwed() {
+        makeWindow(listPath("lista.dom"));
+        startGame();
+        QTest::mouseClick(window->posss[static_cast<std::size_t>(rightOption())], Qt::LeftButton);
+        window->Command1->click();
+        QVERIFY(window->Timer2->isActive());
+        const std::size_t boxes = prompts.boxes.size();
+        window->close();
+        QCOMPARE(quits, 1);
+        QVERIFY(!window->waiting());
+        QVERIFY(!window->Timer2->isActive());
+        QCOMPARE(prompts.boxes.size(), boxes);
+
+        window.reset();
+        quits = 0;
+        makeWindow(listPath("lista.dom"));
+        startGame(QStringLiteral("Bea"));
+        for (int step = 0; step < 15; ++step) {
+            answer(rightOption());
+        }
+        QVERIFY(window->assegno->isActive());
+        QVERIFY(highScoreWindows.isEmpty());
+        window->close();
+        QCOMPARE(quits, 1);
+        QVERIFY(!window->assegno->isActive());
+        QCOMPARE(HighScores(*store, clock).refresh().general[0].name, QStringLiteral("Bea"));
+    }
+
     // A round with no window starts from the board as the window builds it, so that what the
     // round's own tests see is what a player sees.
     void aRoundWithNoWindowStartsFromTheBoardAsItIsBuilt() {

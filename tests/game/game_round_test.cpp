@@ -1237,6 +1237,12 @@ private Q_SLOTS:
             offered = window->Command1->isVisibleTo(window.get()) ||
                       window->Command2->isVisibleTo(window.get()) ||
                       window->definitiva->isVisibleTo(window.get());
+            // Given anyway, SI and NO neither judge (the draw holds the random source) nor
+            // take the loading panel away.
+            window->Command1->clicked();
+            window->Command2->clicked();
+            QVERIFY(!window->Timer2->isActive());
+            QVERIFY(!window->Picture1->isHidden() && !window->ProgressBar1->isHidden());
         });
         give(command);
         settle();
@@ -1291,6 +1297,9 @@ private Q_SLOTS:
         for (const Seen& option : window->posss) {
             QVERIFY(option->isEnabled());
         }
+        // Asked with the final answer up, a lifeline helps all the same.
+        window->posss[static_cast<std::size_t>(rightOption())]->click();
+        QVERIFY(!window->Command1->isHidden());
         prompts.answers = {Prompts::Answer::Yes};
         window->cinquanta->clicked();
         const int right = rightOption();
@@ -1306,6 +1315,7 @@ private Q_SLOTS:
         QCOMPARE(disabled, 2);
         QVERIFY(window->cinquanta->isHidden());
         QCOMPARE(sound.names(), QStringList{QStringLiteral("pafa")});
+        window->Command2->click();
         // A removed option cannot be chosen; after a right answer all four are back.
         const int removed = !window->posss[std::size_t((right + 1) % 4)]->isEnabled()
                                 ? (right + 1) % 4
@@ -1432,6 +1442,10 @@ private Q_SLOTS:
     void whatTheBoardTurnsOffTheRoundRefusesToo() {
         writeList("altra.dom", listPlain(allLevels(), 1, "quesito"));
         makeWindow(listPath("lista.dom"));
+        // Before the first game SI and NO judge no answer, so no result is ever recorded.
+        window->Command1->clicked();
+        window->Command2->clicked();
+        QVERIFY(!window->Timer2->isActive() && window->Picture1->isHidden());
         startGame();
         answer(rightOption());
         QVERIFY(window->loadnewlist->isEnabled());
@@ -1451,6 +1465,29 @@ private Q_SLOTS:
         QVERIFY(!offered);
         QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 1.0"));
         QCOMPARE(window->nome->text(), QStringLiteral("Bruno"));
+
+        // SI and NO are off but for the final answer: given at a question, or again during the
+        // suspense they started, they judge nothing, and the answer is judged once.
+        boxes = prompts.boxes.size();
+        sound.played.clear();
+        for (const Seen& command : {window->Command1, window->Command2}) {
+            QVERIFY(command.isHidden());
+            command.clicked();
+            QVERIFY(!window->waiting() && window->Picture1->isHidden());
+        }
+        QVERIFY(sound.played.isEmpty());
+        window->posss[static_cast<std::size_t>(rightOption())]->click();
+        window->Command1->click();
+        QVERIFY(window->Timer2->isActive());
+        const QStringList suspense = sound.played;
+        window->Command1->clicked();
+        window->Command2->clicked();
+        QVERIFY(!window->Picture1->isHidden() && !window->risposta->isHidden());
+        QCOMPARE(sound.played, suspense);
+        settle();
+        QCOMPARE(window->state().levelIndex, 1);
+        QCOMPARE(window->domanda->text(), QStringLiteral("Domanda 2.0"));
+        QCOMPARE(prompts.boxes.size(), boxes);
 
         prompts.answers = {Prompts::Answer::Ok, Prompts::Answer::No}; // lost, and no new game
         answer((rightOption() + 1) % 4);

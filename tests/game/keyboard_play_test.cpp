@@ -253,6 +253,36 @@ private Q_SLOTS:
         QCOMPARE(window->state().gameStatus, QStringLiteral("finita"));
     }
 
+    // A wrong answer from the last option, then "play again": the new game's first question
+    // starts at A, not where the old game's answer left the keyboard.
+    void playingAgainFromTheKeyboardStartsAtTheFirstOption() {
+        startFromTheMenu(QStringLiteral("Elena"));
+        const int wrong = (rightOption() + 1) % 4;
+        prompts.answers = {Prompts::Answer::Ok, Prompts::Answer::Yes};
+        prompts.inputs = {QStringLiteral("Elena")};
+        // The boxes are windows of their own: the board is not the active window meanwhile,
+        // and gets the keyboard back only once the window system activates it again.
+        QWidget box;
+        box.resize(50, 50);
+        prompts.onBox = [&box](const ScriptedPrompts::Box& shown) {
+            if (shown.kind == ScriptedPrompts::Box::Kind::Input) {
+                box.show();
+                box.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&box));
+            }
+        };
+        key(static_cast<Qt::Key>(Qt::Key_A + wrong));
+        confirmFromTheKeyboard();
+        box.hide();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(prompts.boxes.back().text, QStringLiteral("Digita il tuo nome:"));
+        QCOMPARE(window->state().gameStatus, QStringLiteral("in gioco"));
+        QCOMPARE(window->state().levelIndex, 0);
+        QCOMPARE(focused(), window->banner[0]);
+        QVERIFY(window->banner[0]->showsFocusRing());
+    }
+
     // The ring is where the keyboard is, and nowhere for the mouse player: a click gives the
     // board's controls no focus.
     void theFocusRingFollowsTheKeyboardOnly() {

@@ -64,6 +64,13 @@ private Q_SLOTS:
         QCOMPARE(phasesWhere(RoundCommand::LoadList, Response::PaysFirst), victory);
         QCOMPARE(phasesWhere(RoundCommand::LoadList, Response::StartsAGame),
                  std::vector{RoundPhase::Idle});
+        // Only those two cut it short; the rest wait for the payout, the lifelines too (the
+        // round's own level check hides this cell from every whole-game test).
+        for (const RoundCommand command :
+             {RoundCommand::ChooseOption, RoundCommand::Confirm, RoundCommand::Withdraw,
+              RoundCommand::WalkAway, RoundCommand::Lifeline}) {
+            QCOMPARE(respond(RoundPhase::Victory, command), Response::Refused);
+        }
     }
 
     void aProgramThatIsEndingTakesNoCommand() {

@@ -113,6 +113,19 @@ TEST(AtomicWrite, AReadOnlyFileIsRefusedUnlessTheCallerSaysSo) {
     ASSERT_TRUE(lists::writeFileAtomically(target, "new", anyway).ok());
     EXPECT_EQ(readFile(target), "new");
     EXPECT_EQ(modeOf(target), 0444u);
+
+    // Made read-only while the replacement stood open: refused at the rename, its rights kept.
+    ::chmod(target.c_str(), 0644);
+    auto open = lists::AtomicFile::create(target, {});
+    ASSERT_TRUE(open.ok());
+    ASSERT_TRUE(open->write("newer").ok());
+    ::chmod(target.c_str(), 0444);
+    const auto late = open->commit();
+    ASSERT_FALSE(late.ok());
+    EXPECT_EQ(late.error().kind, lists::ErrorKind::ReadOnly);
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(modeOf(target), 0444u);
+    EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
 }
 
 // Another user's link in /tmp could aim a write at any file of ours: it is not followed,

@@ -297,7 +297,8 @@ TEST(ListWriter, AListReplacedBetweenTheCheckAndTheRenameIsNotOverwritten) {
 
 // Two programs that take no lock replace the list around the swap: one before it, so the write
 // swaps its list back, and one in that moment. What comes back is then not this write's own,
-// and it is kept, not removed; and a swap back that fails leaves the write in place, told so.
+// and it is kept, not removed, under a name the next write's cleaning leaves alone; and a swap
+// back that fails leaves the write in place, told so.
 TEST(ListWriter, ASwapBackNeverRemovesAFileThatIsNotTheWritersOwn) {
     TempFolder folder;
     const auto list = folder / "lista.dom";
@@ -320,9 +321,11 @@ TEST(ListWriter, ASwapBackNeverRemovesAFileThatIsNotTheWritersOwn) {
         };
         const auto written = lists::writeFileAtomically(list, "ours", options);
         ASSERT_FALSE(written.ok());
+        // The next write cleans the temporaries: what is kept for the author outlives it.
+        lists::removeLeftoverTemporaries(list);
         std::string kept;
         for (const auto& name : folder.names()) {
-            if (name.starts_with(".lista.dom.brivo-tmp.")) {
+            if (name.starts_with("lista.dom.kept-")) {
                 kept = readFile(folder / name);
                 EXPECT_NE(written.error().message.find("kept as " + (folder / name).string()),
                           std::string::npos)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 
@@ -140,7 +141,7 @@ TEST_F(QuestionListTest, APreparedDuplicateRemovalHoldsTheLockAndGoesIfNotCommit
     {
         auto removal = list.prepareDuplicateRemoval();
         ASSERT_TRUE(removal.ok()) << removal.error().message;
-        EXPECT_EQ(removal->removed(), std::vector<std::size_t>{5});
+        EXPECT_EQ(removal->removed(), std::vector<std::uint32_t>{5});
         lists::LockOptions brief;
         brief.wait = 0ms;
         EXPECT_FALSE(lists::ListLock::acquire(path, brief).ok());
@@ -154,6 +155,95 @@ TEST_F(QuestionListTest, APreparedDuplicateRemovalHoldsTheLockAndGoesIfNotCommit
     ASSERT_TRUE(list.commit(std::move(removal).value()).ok());
     EXPECT_EQ(list.plain(), plain);
     expectOnDisk(list);
+}
+
+// The removal finds a question that starts its record with a quote without reading the record
+// again: it must take the same text as the reader does in every spelling of a record.
+TEST(QuestionListRemoval, FindsTheQuestionAsTheReaderTakesItHoweverTheRecordIsSpelt) {
+    const std::vector<std::pair<std::string, bool>> records = {
+        {"\"abc\",a,b,c,d,1,1\r\n", true},
+        {" \"abc\",a,b,c,d,1,2\r\n", false},       // blanks before the quote
+        {"abc,a,b,c,d,1,3\r\n", false},            // unquoted
+        {"\"abc\"dropped,a,b,c,d,1,4\r\n", false}, // after the closing quote, dropped
+        {"\"a,b\",a,b,c,d,1,5\r\n", true},         // a comma inside the quotes
+        {"\"a\"b\",a,b,c,d,1,6\r\n", true},        // the quote ends at the next quote
+        {"\"a\",a,b,c,d,1,7\r\n", false},
+        {"\"\",a,b,c,d,1,8\r\n", true},
+        {",a,b,c,d,1,9\r\n", false}, // empty, as the quoted empty text
+        {"\"abc \",a,b,c,d,1,10\r\n", true},
+    };
+    std::string plain;
+    std::string kept;
+    for (const auto& [record, stays] : records) {
+        plain += record;
+        if (stays) {
+            kept += record;
+        }
+    }
+    auto list = QuestionList::fromPlain(plain);
+    ASSERT_TRUE(list.ok()) << list.error().message;
+    const auto removed = list->removeDuplicates();
+    ASSERT_TRUE(removed.ok()) << removed.error().message;
+    EXPECT_EQ(*removed, 5u);
+    EXPECT_EQ(list->plain(), kept);
+}
+
+// A list of megabytes whose second half repeats its first: what goes and what stays.
+struct Repeated {
+    std::string plain, kept, gone;
+};
+Repeated repeatedList() {
+    Repeated list;
+    for (int k = 0; k < 80000; ++k) {
+        const std::string record = line("domanda " + std::to_string(k % 20000), k % 15 + 1);
+        list.plain += record;
+        (k < 20000 ? list.kept : list.gone) += record;
+    }
+    return list;
+}
+
+// Megabytes of copies: the memory they took goes back to the system during the rewrite, and
+// what is handed on and what stays are still exactly the records as they were.
+TEST_F(QuestionListTest, ACommittedRemovalHandsOnEachRecordThatGoesWhole) {
+    const Repeated big = repeatedList();
+    ASSERT_TRUE(lists::storePlainBytesAsList(big.plain, path, kKey).ok());
+    QuestionList list = loaded();
+    auto removal = list.prepareDuplicateRemoval();
+    ASSERT_TRUE(removal.ok());
+    std::string handed;
+    std::size_t expected = 20000;
+    ASSERT_TRUE(list.commit(std::move(removal).value(),
+                            [&](std::size_t n, std::string_view bytes) {
+                                EXPECT_EQ(n, expected++);
+                                handed += std::string(bytes) + "\r\n";
+                            })
+                    .ok());
+    EXPECT_EQ(handed, big.gone);
+    EXPECT_EQ(list.plain(), big.kept);
+    expectOnDisk(list);
+}
+
+// The list that stays is written on another thread while the scan goes on: a write that fails
+// there fails the removal, which leaves the list, its file and its lock as they were.
+TEST_F(QuestionListTest, AWriteThatFailsWhileTheScanGoesOnFailsTheRemoval) {
+    const Repeated big = repeatedList();
+    ASSERT_TRUE(lists::storePlainBytesAsList(big.plain, path, kKey).ok());
+    QuestionList list = loaded();
+    const std::string before = readFile(path);
+    std::atomic<int> writes{0};
+    lists::ListWriteOptions options;
+    options.atomic.failAt = [&](lists::AtomicStep step) {
+        return step == lists::AtomicStep::Write && ++writes == 3;
+    };
+    const auto removal = list.prepareDuplicateRemoval({}, options);
+    ASSERT_FALSE(removal.ok());
+    EXPECT_EQ(list.plain(), big.plain);
+    EXPECT_EQ(readFile(path), before);
+    expectOnDisk(list); // no temporary left, and the lock is free again
+    auto again = list.prepareDuplicateRemoval();
+    ASSERT_TRUE(again.ok());
+    ASSERT_TRUE(list.commit(std::move(again).value()).ok());
+    EXPECT_EQ(list.plain(), big.kept);
 }
 
 TEST_F(QuestionListTest, TakesEveryLineTheRulesPassThoughTypedQuotesMakeAnAnswerLonger) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using testsupport::writeFile;
@@ -63,6 +68,7 @@ TEST_F(ShippedListKey, NoListInTheInstalledPackagesFolderIsWritten) {
         const auto refused = lists::checkNotInPackage(list, installed);
         ASSERT_FALSE(refused.ok()) << list;
         EXPECT_NE(refused.error().message.find("copy the list"), std::string::npos);
+        EXPECT_EQ(refused.error().kind, lists::ErrorKind::InPackage);
         EXPECT_EQ(refused.error().path, list);
     }
     for (const auto& list : {root / "mine.dom", root / "usr/share/brivo-mia/domande.dom"}) {
@@ -73,6 +79,33 @@ TEST_F(ShippedListKey, NoListInTheInstalledPackagesFolderIsWritten) {
     EXPECT_TRUE(lists::checkNotInPackage(root / "build/bin/domande.dom",
                                          lists::InstallLayout::of(root / "build/bin"))
                     .ok());
+}
+
+// A bind mount shows the package's folder under a path of its own: still the package's. Made
+// in a mount namespace of a child's own, which takes the mount with it when it ends.
+TEST_F(ShippedListKey, NoListInTheInstalledPackagesFolderIsWrittenThroughABindMount) {
+    const auto installed = lists::InstallLayout::of(root / "usr/games");
+    const auto mounted = root / "altrove";
+    std::filesystem::create_directories(mounted);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(data.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            ::_exit(77);
+        }
+        const bool refused = !lists::checkNotInPackage(mounted / "domande.dom", installed).ok() &&
+                             !lists::checkNotInPackage(mounted / "nuova.dom", installed).ok();
+        ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "no mount namespace of our own here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a list under the bind mount was let through";
 }
 
 } // namespace

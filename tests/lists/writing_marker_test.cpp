@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -63,6 +65,10 @@ TEST(WriterIdentity, AHolderHasEndedOnlyWhenItIsProvable) {
         {"an ended process on another machine of the same name",
          with([&](auto& h) { h.process = ended, h.machine = "another-machine"; }), false, false},
         {"no process named", with([](auto& h) { h.process = 0; }), false, false},
+        {"an ended process of another process namespace (a sandbox)",
+         with([&](auto& h) { h.process = ended, h.processes = "pid:[1]"; }), false, true},
+        {"another boot of this machine, in another process namespace",
+         with([](auto& h) { h.boot = "another-boot", h.processes = "pid:[1]"; }), true, false},
     };
     for (const auto& each : cases) {
         EXPECT_EQ(lists::hasEnded(each.holder, self), each.withProc) << each.what;
@@ -79,12 +85,22 @@ TEST(WriterIdentity, ReadsBackWhatItWritesAndNothingElse) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->text(), self.text());
     EXPECT_EQ(back->shown, self.shown);
+    // Other machines read markers in a shared folder: the machine's own id is not among them.
+    if (const std::string id = testsupport::readFile("/etc/machine-id"); id.size() > 8) {
+        EXPECT_EQ(self.text().find(id.substr(0, 8)), std::string::npos);
+        EXPECT_FALSE(self.machine.empty());
+    }
     // A marker being written (cut anywhere), noise, a process that is not a number.
     const std::string text = self.text();
     for (std::size_t cut = 0; cut + 1 < text.size(); cut += 7) {
         EXPECT_FALSE(WriterIdentity::parse(text.substr(0, cut))) << cut;
     }
     EXPECT_FALSE(WriterIdentity::parse("# Liste\n\nnot a marker\n"));
+    // A holder's name is shown on a terminal: a planted one carries no escape sequence.
+    const auto planted =
+        WriterIdentity::parse("\x1b]0;x\x07\r@h, process 1\nhost h\nprocess 1\nstarted 1\n");
+    ASSERT_TRUE(planted.has_value());
+    EXPECT_EQ(planted->shown, " ]0;x  @h, process 1");
     EXPECT_FALSE(WriterIdentity::parse("u@h, process x\nhost h\nprocess x\nstarted 1\n"));
 }
 
@@ -113,6 +129,17 @@ TEST(WritingMarker, AnEndedWritersMarkerIsTakenOverAndAnotherHostsIsNeverBroken)
     EXPECT_FALSE(std::filesystem::exists(marker)) << "a writer leaves no marker";
     EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
 
+    // A taker killed after it removed the marker it broke leaves its breaker: the next writer,
+    // who finds no marker to break, removes it all the same.
+    {
+        WriterIdentity taker = WriterIdentity::ofThisProcess();
+        taker.process = ended;
+        writeFile(marker.string() + ".breaking", taker.text());
+        auto lock = lists::ListLock::acquire(list, {0ms, {}});
+        ASSERT_TRUE(lock.ok()) << lock.error().message;
+    }
+    EXPECT_EQ(folder.names(), std::set<std::string>{"lista.dom"});
+
     // Another host's writer, or a marker that does not say who (being written, or noise): the
     // wait ends naming the holder and the file to remove, which stays as it is.
     for (const std::string& planted :
@@ -131,6 +158,90 @@ TEST(WritingMarker, AnEndedWritersMarkerIsTakenOverAndAnotherHostsIsNeverBroken)
         EXPECT_EQ(readFile(marker), planted);
         EXPECT_EQ(readFile(list), "old");
     }
+}
+
+// A writer that holds the lock and waits for a marker (another host's) is the one those who wait
+// for the lock must name, not whoever held the lock before it and has long ended.
+TEST(WritingMarker, TheLockNamesItsHolderWhileItWaitsForTheMarker) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "old");
+    writeFile(lists::ListLock::lockFileOf(list), "finito@pc, process 1\n");
+    plantMarker(list, [](auto& h) { h.host = "altro-pc"; });
+    std::atomic<bool> waiting{false};
+    std::thread first([&] {
+        const auto refused = lists::ListLock::acquire(list, {1s, [&] { waiting = true; }});
+        EXPECT_FALSE(refused.ok());
+    });
+    while (!waiting) {
+        std::this_thread::yield();
+    }
+    const auto second = lists::ListLock::acquire(list, {0ms, {}});
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.error().owner, WriterIdentity::ofThisProcess().shown);
+    first.join();
+}
+
+// A list shared with a group: whoever of the group finds a writer's marker must be able to read
+// it, to judge whether its holder has ended, whatever umask the writer had; else a crash of one
+// teacher would keep the others out until someone removes the marker by hand.
+TEST(WritingMarker, IsReadableByTheListsGroupWhateverTheUmask) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "old");
+    const gid_t group = 4321;
+    ASSERT_EQ(::chown(list.c_str(), static_cast<uid_t>(-1), group), 0);
+    ASSERT_EQ(::chmod(list.c_str(), 0660), 0);
+    const mode_t before = ::umask(077);
+    std::string holder;
+    auto taken = lists::WritingMarker::tryTake(list, list, holder);
+    ::umask(before);
+    ASSERT_TRUE(taken.ok() && *taken);
+    struct stat st {};
+    ASSERT_EQ(::lstat(lists::WritingMarker::of(list).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u); // read by the group, written by its maker alone
+    EXPECT_EQ(st.st_gid, group);
+}
+
+// A writer killed between making its marker and writing who it is would leave a marker that
+// names no one, which no writer can ever judge: every later write would wait and be refused until
+// someone removed it by hand. So a marker is never seen, even for a moment, without its holder.
+TEST(WritingMarker, IsNeverSeenWithoutItsHolder) {
+    TempFolder folder;
+    const auto list = folder / "lista.dom";
+    writeFile(list, "old");
+    const auto marker = lists::WritingMarker::of(list);
+    const int probe = ::open(folder.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0) {
+        GTEST_SKIP() << "this filesystem makes no unnamed files: a marker is written once made";
+    }
+    ::close(probe);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int round = 0; round < 5000; ++round) {
+            std::string holder;
+            auto taken = lists::WritingMarker::tryTake(list, list, holder);
+            ASSERT_TRUE(taken.ok() && *taken);
+        }
+        done = true;
+    });
+    int seen = 0;
+    int namingNoOne = 0;
+    while (!done) {
+        const int fd = ::open(marker.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        char text[1024];
+        const ssize_t n = ::read(fd, text, sizeof text);
+        ::close(fd);
+        ++seen;
+        namingNoOne +=
+            !WriterIdentity::parse(std::string_view(text, n > 0 ? static_cast<std::size_t>(n) : 0));
+    }
+    writer.join();
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(namingNoOne, 0) << "of " << seen << " looks";
 }
 
 // Where no lock excludes anyone, every writer that finds an ended writer's marker tries to

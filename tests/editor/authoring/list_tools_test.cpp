@@ -276,6 +276,28 @@ private Q_SLOTS:
         QVERIFY(f->window->domandevecchie->isEnabled());
     }
 
+    // The review may stand for as long as the author reads it: a list its owner made read-only
+    // meanwhile is not replaced on Sì, nor given its old rights back, and the author is told.
+    void aListMadeReadOnlyDuringTheReviewIsNotReplaced() {
+        openList(EditorFixture::line("a") + EditorFixture::line("b") + EditorFixture::line("a"));
+        const QString list = f->path(QStringLiteral("l.dom"));
+        const QByteArray before = f->bytesOf(QStringLiteral("l.dom"));
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
+        f->prompts.onBox = [&](const ScriptedPrompts::Box& box) {
+            if (box.title == QStringLiteral("Elimina doppioni")) {
+                QVERIFY(QFile::setPermissions(list, readOnly));
+            }
+        };
+        removeDuplicates();
+        f->prompts.onBox = {};
+        QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
+        QCOMPARE(QFile::permissions(list) & 0x7077, readOnly);
+        QCOMPARE(f->entries().size(), 3);
+        QCOMPARE(f->lastBox().icon, Prompts::Icon::Critical);
+        QVERIFY2(f->lastBox().text.contains(QStringLiteral("non è stata modificata")),
+                 qPrintable(f->lastBox().text));
+    }
+
     void aListWithoutRepeatsReportsNoneAndKeepsItsContent() {
         const std::string plain = EditorFixture::line("a") + EditorFixture::line("b");
         openList(plain);

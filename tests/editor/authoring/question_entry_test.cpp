@@ -6,10 +6,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
 
 // Question entry: the validation table, the add step, "Salva", "Cancella", "Nuova",
 // "Cancella Campi", the steppers and the prize tool tip.
@@ -268,6 +275,68 @@ private Q_SLOTS:
         QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
         QCOMPARE(f->window->Text2->text(), QStringLiteral("Modificata")); // nothing typed is lost
         QCOMPARE(f->entries().size(), 5);
+    }
+
+    void aWriterStoppedOnAnotherComputerIsNamedWithTheFileThatFreesTheList() {
+        openFive();
+        const QByteArray before = f->bytesOf(QStringLiteral("l.dom"));
+        const auto marker =
+            lists::WritingMarker::of(f->path(QStringLiteral("l.dom")).toStdString());
+        {
+            std::ofstream out(marker);
+            out << "maestro@altro-pc, process 9\nhost altro-pc\nprocess 9\nstarted 5\n";
+        }
+        f->click(1);
+        f->window->Text2->setText(QStringLiteral("Modificata"));
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+        QVERIFY2(f->lastBox().text.contains(
+                     QStringLiteral("La lista è in uso da maestro@altro-pc, process 9: riprovare "
+                                    "quando avrà finito. Se nessun programma la sta scrivendo")),
+                 qPrintable(f->lastBox().text));
+        QVERIFY2(
+            f->lastBox().text.contains(
+                QStringLiteral("eliminare il file %1.").arg(QFile::decodeName(marker.c_str()))),
+            qPrintable(f->lastBox().text));
+        QCOMPARE(f->bytesOf(QStringLiteral("l.dom")), before);
+        QCOMPARE(f->window->Text2->text(), QStringLiteral("Modificata"));
+        std::filesystem::remove(marker);
+        QTest::mouseClick(f->window->Command4, Qt::LeftButton); // freed, it saves
+        QVERIFY(f->entries().contains(QStringLiteral("Modificata")));
+    }
+
+    // Where no lock excludes anyone, a writer whose marker is removed while it writes writes
+    // nothing (another may be writing too); the list itself is as it was, and the author is told.
+    void aSaveWhoseMarkerWasRemovedMeanwhileIsToldAndKeepsTheTyping() {
+        openFive();
+        const auto marker =
+            lists::WritingMarker::of(f->path(QStringLiteral("l.dom")).toStdString());
+        bool refused = false;
+        // The marker goes at once when it appears, which is before the write's last check
+        // unless the remover is late: then the save lands, and the next try is another.
+        for (int attempt = 0; attempt < 20 && !refused; ++attempt) {
+            const QByteArray before = f->bytesOf(QStringLiteral("l.dom"));
+            std::atomic<bool> stop{false};
+            std::thread remover([&] {
+                while (!stop && ::unlink(marker.c_str()) != 0) {
+                }
+            });
+            f->click(1);
+            const QString typed = QStringLiteral("Modificata %1").arg(attempt);
+            f->window->Text2->setText(typed);
+            const auto told = f->prompts.boxes.size();
+            QTest::mouseClick(f->window->Command4, Qt::LeftButton);
+            stop = true;
+            remover.join();
+            if (f->bytesOf(QStringLiteral("l.dom")) != before) {
+                continue;
+            }
+            refused = true;
+            QCOMPARE(f->prompts.boxes.size(), told + 1);
+            QVERIFY2(f->lastBox().text.contains(QStringLiteral("non è stata modificata")),
+                     qPrintable(f->lastBox().text));
+            QCOMPARE(f->window->Text2->text(), typed);
+        }
+        QVERIFY(refused);
     }
 
     void aListReplacedBehindTheEditorsBackIsNeverEditedBlind() {

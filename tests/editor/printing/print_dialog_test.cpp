@@ -26,6 +26,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -100,6 +102,24 @@ private:
         QVERIFY(QMetaObject::invokeMethod(dialog.rescanPause, "timeout"));
         scanCuts(dialog);
     }
+
+    // A preview of `sheet` in a scroll area `width` pixels wide, laid out to its end.
+    struct InView {
+        InView(Prompts& prompts, const QuizSheet& sheet, int width) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            pages = new SheetPreview(printer, prompts, sheet);
+            view.setWidgetResizable(true);
+            view.setWidget(pages);
+            view.resize(width, 600);
+            view.show();
+            while (!pages->laidOut()) {
+                QMetaObject::invokeMethod(pages->layoutTick, "timeout");
+            }
+        }
+        QPrinter printer{QPrinter::HighResolution};
+        QScrollArea view;
+        SheetPreview* pages = nullptr;
+    };
 
     // Prints a list of `count` questions, all of them or the first `firstN`, and reads it back.
     pdftext::Document printList(int count, int firstN = -1) {
@@ -875,6 +895,27 @@ private Q_SLOTS:
         QCOMPARE(pdftext::read(pdfPath()).pages, 1);
     }
 
+    // The dialog opens on the whole list with "Stampa" as its default: on a long list Enter
+    // asks before thousands of sheets go, and No (what Enter answers) starts nothing.
+    void enterOnAVeryLongListAsksBeforePrinting() {
+        writeList(plainList(15000));
+        auto dialog = openDialog(15000);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_prompts->boxes.size(), std::size_t(1));
+        QVERIFY2(m_prompts->boxes[0].text.endsWith(u"pagine. Stampare comunque?"_s),
+                 qPrintable(m_prompts->boxes[0].text));
+        QCOMPARE(m_prompts->boxes[0].defaultAnswer, Prompts::Answer::No);
+        QVERIFY(!dialog->printing());
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!QFile::exists(pdfPath()));
+        // A short printout of the same list goes unasked.
+        dialog->Option1->click();
+        dialog->Text3->setText(u"40"_s);
+        print(*dialog);
+        QCOMPARE(m_prompts->boxes.size(), std::size_t(1));
+        QCOMPARE(pdftext::read(pdfPath()).pages, 3);
+    }
+
     void aLongPrintoutShowsItsProgressAndAnnullaDropsItWithNothingSent_data() {
         QTest::addColumn<QString>("way");
         QTest::newRow("Annulla") << "Annulla";
@@ -1021,6 +1062,77 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         QVERIFY(!QFile::exists(pdfPath()));
         QVERIFY(m_prompts->boxes.empty());
+    }
+
+    // Made wider or narrower, the preview keeps the page that was at the top of its view there.
+    void aResizedPreviewKeepsItsPageInView() {
+        writeList(plainList(400));
+        auto dialog = openDialog(400);
+        InView shown(*m_prompts, dialog->quizSheet(), 800);
+        QScrollArea& view = shown.view;
+        SheetPreview* pages = shown.pages;
+        // The scroll area's own passes, as its event loop runs them.
+        const auto settle = [] {
+            for (int pass = 0; pass < 3; ++pass) {
+                QCoreApplication::processEvents();
+            }
+        };
+        settle();
+        const auto pageAtTop = [&] {
+            const double step = (pages->height() - 12.0) / static_cast<double>(pages->pages());
+            return (view.verticalScrollBar()->value() - 12) / step;
+        };
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+        const double before = pageAtTop();
+        QVERIFY(before > 5);
+        for (const int width : {1900, 500}) {
+            view.resize(width, 600);
+            settle();
+            QVERIFY2(std::abs(pageAtTop() - before) < 0.01,
+                     qPrintable(u"page %1 at the top, not %2"_s.arg(pageAtTop()).arg(before)));
+        }
+    }
+
+    // Once laid out, the preview says how many pages it holds, in words that agree with it.
+    void thePreviewTellsItsPages_data() {
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("one page") << 10 << u"1 pagina"_s;
+        QTest::newRow("three pages") << 40 << u"3 pagine"_s;
+    }
+    void thePreviewTellsItsPages() {
+        QFETCH(int, questions);
+        QFETCH(QString, told);
+        writeList(plainList(questions));
+        auto dialog = openDialog(questions);
+        QString shown;
+        QTimer::singleShot(0, dialog.get(), [&] {
+            if (auto* preview = dialog->findChild<QDialog*>(u"anteprima"_s)) {
+                auto* pages = preview->findChild<SheetPreview*>();
+                while (!pages->laidOut()) {
+                    QMetaObject::invokeMethod(pages->layoutTick, "timeout");
+                }
+                shown = preview->findChild<QLabel*>(u"stato"_s)->text();
+                preview->reject();
+            }
+        });
+        dialog->cmdAnteprima->click();
+        QCOMPARE(shown, told);
+    }
+
+    // However wide the preview and however long the sheet, every page can be scrolled to: a
+    // widget taller than Qt allows would leave the scroll area nothing to scroll.
+    void aWidePreviewOfALongSheetScrollsToItsLastPage() {
+        writeList(plainList(20000));
+        auto dialog = openDialog(20000);
+        InView shown(*m_prompts, dialog->quizSheet(), 9000);
+        QScrollArea& view = shown.view;
+        SheetPreview* pages = shown.pages;
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(pages->pagesLaidOut(), 1429);
+        QVERIFY(pages->height() < QWIDGETSIZE_MAX);
+        QVERIFY(view.verticalScrollBar()->maximum() > 0);
+        QCOMPARE(view.verticalScrollBar()->maximum() + view.viewport()->height(), pages->height());
     }
 
     void thePreviewShowsTheSameSheetAndItsStampaPrintsItOnce_data() {
