@@ -4,19 +4,20 @@
 BRIVO_PACKAGES=(
     cmake g++ ninja-build pkg-config
     libgtest-dev libgmock-dev
-    qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-translations-l10n
-    librlottie-dev libgl-dev libfontconfig-dev libcups2-dev
-    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    qt6-base-dev qt6-svg-dev qt6-translations-l10n
+    librlottie-dev libmpg123-dev libpulse-dev libgl-dev libfontconfig-dev libcups2-dev
     fonts-dejavu-core fonts-liberation2 fonts-wine
     scdoc gzip
 )
 
 # What the tests need beyond the build: the desktop's validators, the tools that build, check
-# and unpack the Debian package, and poppler to read printed sheets back.
+# and unpack the Debian package, poppler to read printed sheets back, and a sound server of the
+# tests' own for the sound player to play into.
 BRIVO_TEST_PACKAGES=(
     desktop-file-utils appstream libxml2-utils shared-mime-info
     dpkg-dev file binutils lintian
     poppler-utils cups printer-driver-cups-pdf
+    pulseaudio pulseaudio-utils
 )
 
 brivo_install_missing() {

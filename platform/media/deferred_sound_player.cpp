@@ -8,9 +8,9 @@
 
 namespace {
 
-// Qt Multimedia and the sound libraries under it cost an empty window a sixth of its start-up
-// just to be loaded, and with sound off (the default) the game never plays a sound. So the
-// Qt Multimedia player lives in a module of its own, loaded with the first sound.
+// With sound off (the default) the game never plays a sound, so the player and the libraries
+// under it (the MP3 decoder, the sound server's client) live in a module of their own, loaded
+// with the first sound rather than with every start.
 class DeferredSoundPlayer final : public SoundPlayer {
 public:
     void play(const QString& path) override {
@@ -55,6 +55,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<SoundPlayer> makeQtSoundPlayer() {
+std::unique_ptr<SoundPlayer> makeSoundPlayer() {
     return std::make_unique<DeferredSoundPlayer>();
 }

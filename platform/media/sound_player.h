@@ -13,6 +13,7 @@ public:
     virtual void stop() = 0;
 };
 
-// Plays through Qt Multimedia, loaded with the first sound from the module beside the programs
-// (libbrivo_sound.so, in the layout's module folder). Without the module nothing is heard.
-std::unique_ptr<SoundPlayer> makeQtSoundPlayer();
+// Plays MP3 files on the sound server (PulseAudio, or PipeWire in its place), loaded with the
+// first sound from the module beside the programs (libbrivo_sound.so, in the layout's module
+// folder). Without the module or a server nothing is heard.
+std::unique_ptr<SoundPlayer> makeSoundPlayer();

@@ -4,7 +4,6 @@
 #include <memory>
 
 std::unique_ptr<QObject> makeLottieAnimationAreaTest();
-std::unique_ptr<QObject> makeQtSoundPlayerTest();
 std::unique_ptr<QObject> makeQtPromptsTest();
 std::unique_ptr<QObject> makePixelCacheTest();
 
@@ -15,8 +14,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     int failures = 0;
-    for (const auto& test : {makeLottieAnimationAreaTest(), makeQtSoundPlayerTest(),
-                             makeQtPromptsTest(), makePixelCacheTest()}) {
+    for (const auto& test :
+         {makeLottieAnimationAreaTest(), makeQtPromptsTest(), makePixelCacheTest()}) {
         failures += QTest::qExec(test.get(), argc, argv);
     }
     return failures == 0 ? 0 : 1;
