@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     removeLeftoverWorkingCopies(QStringList{programFolder()} + leftoverScratchFolders());
     QtPrompts prompts;
     SettingsStore settings(SettingsStore::userFolder());
-    const auto sound = makeQtSoundPlayer();
+    const auto sound = makeSoundPlayer();
     const auto random = makeTimeSeededRandom();
     const SystemClock clock;
 

@@ -55,6 +55,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<SoundPlayer> makeQtSoundPlayer() {
+std::unique_ptr<SoundPlayer> makeSoundPlayer() {
     return std::make_unique<DeferredSoundPlayer>();
 }

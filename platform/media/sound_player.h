@@ -16,4 +16,4 @@ public:
 // Plays MP3 files on the sound server (PulseAudio, or PipeWire in its place), loaded with the
 // first sound from the module beside the programs (libbrivo_sound.so, in the layout's module
 // folder). Without the module or a server nothing is heard.
-std::unique_ptr<SoundPlayer> makeQtSoundPlayer();
+std::unique_ptr<SoundPlayer> makeSoundPlayer();

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     QElapsedTimer clock;
     clock.start();
-    auto player = makeQtSoundPlayer();
+    auto player = makeSoundPlayer();
     qint64 playTime = 0;
     qint64 longestPlay = 0;
     int plays = 0;
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
             }
         }
         if (pick(40) == 0) {
-            player = makeQtSoundPlayer(); // the old one goes, whatever it is doing
+            player = makeSoundPlayer(); // the old one goes, whatever it is doing
         }
         if (round % 500 == 499) {
             std::fprintf(stderr, "%d rounds, %.1f s\n", round + 1,

@@ -126,7 +126,7 @@ void replaceAndStopQuickly(std::unique_ptr<SoundPlayer>& player, int rounds) {
             QTest::qWait(pick(4) == 0 ? pick(20) : 0);
         }
         if (pick(50) == 0) {
-            player = makeQtSoundPlayer();
+            player = makeSoundPlayer();
         }
     }
 }
@@ -135,7 +135,7 @@ void replaceAndStopQuickly(std::unique_ptr<SoundPlayer>& player, int rounds) {
 
 // A run without a sound server is what a machine with no sound has; a run with the test's own
 // server plays every sound for real, into nothing.
-class QtSoundPlayerTest : public QObject {
+class SoundPlayerTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -152,7 +152,7 @@ private Q_SLOTS:
     }
 
     void aMissingFileIsSilentlyNotPlayedAndStopIsAlwaysSafe() {
-        const auto player = makeQtSoundPlayer();
+        const auto player = makeSoundPlayer();
         // From here on the player has nothing to complain about.
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         player->stop();
@@ -182,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(file.write(bytes) == bytes.size());
         file.close();
 
-        auto player = makeQtSoundPlayer();
+        auto player = makeSoundPlayer();
         player->play(gameSound(QStringLiteral("sigl")));
         QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 1, kServerPatience);
         // Replaced: one stream still, but another one. (The server numbers its streams.)
@@ -210,7 +210,7 @@ private Q_SLOTS:
     }
 
     void quickReplacementsAndStopsNeverHang() {
-        auto player = makeQtSoundPlayer();
+        auto player = makeSoundPlayer();
         replaceAndStopQuickly(player, 400);
         player->stop();
         if (m_withServer) {
@@ -223,7 +223,7 @@ private Q_SLOTS:
         if (!m_withServer) {
             QSKIP("needs the test's own sound server");
         }
-        auto player = makeQtSoundPlayer();
+        auto player = makeSoundPlayer();
         player->play(gameSound(QStringLiteral("sigl")));
         QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 1, kServerPatience);
         m_server.freeze();
@@ -243,7 +243,7 @@ private Q_SLOTS:
         if (!m_withServer) {
             QSKIP("needs the test's own sound server");
         }
-        auto player = makeQtSoundPlayer();
+        auto player = makeSoundPlayer();
         player->play(gameSound(QStringLiteral("sigl")));
         QTRY_COMPARE_WITH_TIMEOUT(m_server.playing().size(), 1, kServerPatience);
         m_server.stop();
@@ -259,8 +259,8 @@ private:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QtSoundPlayerTest test;
+    SoundPlayerTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "qt_sound_player_test.moc"
+#include "pulse_sound_player_test.moc"
