@@ -181,7 +181,9 @@ private:
 
     void fill() {
         constexpr std::size_t kPiece = RecordStream::kPieceSize;
-        const std::size_t room = m_text.capacity() - 1; // the text never outgrows it
+        // The size the file had when opened, which the text has room for: a text read into
+        // the larger room of a list held before must still stop there.
+        const auto room = static_cast<std::size_t>(m_file.size());
         std::size_t filled = 0;
         while (!m_stop.load(std::memory_order_relaxed)) {
             const std::size_t want = std::min(kPiece, room - filled);
@@ -204,6 +206,8 @@ private:
             }
             filled += *n;
             if (*n == 0) {
+                // A file shorter than when it was opened was cut or written in place meanwhile.
+                m_error = Error("the list changed while it was read", ErrorKind::ChangedOnDisk);
                 break;
             }
             m_state.store(filled, std::memory_order_release);
@@ -357,12 +361,13 @@ Result<QuestionList> QuestionList::load(const std::filesystem::path& path,
         RecordStream stream(ahead);
         stream.refuseNoise();
         auto indexed = list.indexFrom(stream);
+        // A file that changed while read is told as such, not as the damage it left.
         const auto filled = ahead.finish();
-        if (!indexed) {
-            return namedAfterList(std::move(indexed.error()), path);
-        }
         if (!filled) {
             return namedAfterList(filled.error(), path);
+        }
+        if (!indexed) {
+            return namedAfterList(std::move(indexed.error()), path);
         }
     }
     releaseUnusedPages(list.m_text); // of a larger list's room
@@ -575,8 +580,11 @@ Result<void> QuestionList::endWrite(ListWriter& writer) {
     return committed;
 }
 
-Result<void> QuestionList::checkGrowth(std::size_t added) const {
-    if (m_end + added > kMaxFileSize) {
+Result<void> QuestionList::checkGrowth(std::size_t added, std::size_t taken) const {
+    // What the edit takes out makes room for what it adds: a list at its largest can still
+    // be made shorter. While an edit is made in memory the list lies `added` bytes further
+    // on, which four bytes a record must still say.
+    if (m_end + added > kMaxFileSize + taken || m_end + added > UINT32_MAX) {
         return Error("the list would grow larger than a list can be read", ErrorKind::TooLarge)
             .withPath(m_path);
     }
@@ -586,7 +594,8 @@ Result<void> QuestionList::checkGrowth(std::size_t added) const {
 Result<void> QuestionList::rewrite(std::size_t removed, std::string_view line,
                                    const ListWriteOptions& options) {
     // Besides the line, the copier adds at most a line end after the last record.
-    if (auto fits = checkGrowth(line.size() + 2); !fits) {
+    const std::size_t taken = removed < count() ? recordBytes(removed).size() : 0;
+    if (auto fits = checkGrowth(line.size() + 2, taken); !fits) {
         return fits;
     }
     const Keeps keep{removed};
@@ -824,7 +833,11 @@ Result<void> QuestionList::edit(const std::vector<std::size_t>& out, const Place
     for (const auto& [place, line] : in) {
         room += line.size();
     }
-    if (auto fits = checkGrowth(room); !fits) {
+    std::size_t taken = 0;
+    for (const std::size_t k : out) {
+        taken += recordBytes(k).size();
+    }
+    if (auto fits = checkGrowth(room, taken); !fits) {
         return fits;
     }
     const Result<void> landed = writeFile(

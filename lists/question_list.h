@@ -141,8 +141,9 @@ private:
         const std::vector<bool>* mask = nullptr;
         bool operator()(std::size_t k) const { return mask ? (*mask)[k] : k != removed; }
     };
-    // Refuses an edit that would make the list longer than it can be read back.
-    Result<void> checkGrowth(std::size_t added) const;
+    // Refuses an edit that would make the list longer than it can be read back: `added` bytes
+    // at most put in, `taken` taken out.
+    Result<void> checkGrowth(std::size_t added, std::size_t taken = 0) const;
     Result<void> indexFrom(RecordStream& stream);
 
     // The record's separator, as an offset into its bytes.

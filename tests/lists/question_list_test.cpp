@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -244,6 +245,91 @@ TEST_F(QuestionListTest, AWriteThatFailsWhileTheScanGoesOnFailsTheRemoval) {
     ASSERT_TRUE(again.ok());
     ASSERT_TRUE(list.commit(std::move(again).value()).ok());
     EXPECT_EQ(list.plain(), big.kept);
+}
+
+// A list read into the room of a larger one must still stop at the size it had when opened:
+// bytes another program appends meanwhile are refused as a change, never taken as the list
+// under the stamp of the shorter file.
+TEST_F(QuestionListTest, AListThatGrowsWhileReadIntoALargerRoomIsRefusedAsChanged) {
+    const Repeated big = repeatedList();
+    // The grown file, enciphered whole, gives the bytes an appending program would write.
+    const std::filesystem::path grown = folder / "grown.dom";
+    ASSERT_TRUE(lists::storePlainBytesAsList(big.kept + big.gone, grown, kKey).ok());
+    const std::string grownBytes = readFile(grown);
+    const std::string shortPlain = big.kept;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::string room;
+        room.reserve(2 * grownBytes.size()); // as a larger list held before leaves it
+        ASSERT_TRUE(lists::storePlainBytesAsList(shortPlain, path, kKey).ok());
+        std::atomic<bool> go{false};
+        std::thread appender([&] {
+            std::ofstream out(path, std::ios::binary | std::ios::app);
+            go.wait(false);
+            for (std::size_t at = shortPlain.size(); at < grownBytes.size(); at += 4096) {
+                out.write(grownBytes.data() + at,
+                          static_cast<std::streamsize>(
+                              std::min<std::size_t>(4096, grownBytes.size() - at)));
+                out.flush();
+            }
+        });
+        go = true;
+        go.notify_one();
+        auto list = QuestionList::load(path, kKey, std::move(room));
+        appender.join();
+        if (!list.ok()) {
+            EXPECT_EQ(list.error().kind, lists::ErrorKind::ChangedOnDisk) << list.error().message;
+            continue;
+        }
+        EXPECT_EQ(list->plain().size(), list->stamp().size);
+    }
+}
+
+// Cut short at a record's end while read, a list reads as a list: it must be refused as
+// changed, not taken as the whole list under the stamp of the longer file.
+TEST_F(QuestionListTest, AListCutShortWhileReadIsRefusedAsChanged) {
+    const Repeated big = repeatedList();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        ASSERT_TRUE(lists::storePlainBytesAsList(big.plain, path, kKey).ok());
+        std::atomic<bool> go{false};
+        std::thread cutter([&] {
+            go.wait(false);
+            std::filesystem::resize_file(path, big.kept.size());
+        });
+        go = true;
+        go.notify_one();
+        auto list = QuestionList::load(path, kKey);
+        cutter.join();
+        if (!list.ok()) {
+            EXPECT_EQ(list.error().kind, lists::ErrorKind::ChangedOnDisk) << list.error().message;
+            continue;
+        }
+        EXPECT_EQ(list->plain().size(), list->stamp().size);
+    }
+}
+
+// A list of the largest size that reads can still be made shorter, and grows no further.
+TEST(QuestionListAtItsLargest, TakesQuestionsOutAndRefusesAnyMore) {
+    constexpr std::size_t kQuestion = 60000;
+    const std::string record = line(std::string(kQuestion, 'q'), 1);
+    std::string plain;
+    plain.reserve(lists::kMaxFileSize);
+    while (plain.size() + 2 * record.size() <= lists::kMaxFileSize) {
+        plain += record;
+    }
+    plain +=
+        line(std::string(kQuestion + (lists::kMaxFileSize - plain.size() - record.size()), 'z'), 2);
+    ASSERT_EQ(plain.size(), lists::kMaxFileSize);
+    auto list = QuestionList::fromPlain(std::move(plain));
+    ASSERT_TRUE(list.ok()) << list.error().message;
+    const std::size_t records = list->count();
+    const auto grown = list->append(line("una in più", 3));
+    ASSERT_FALSE(grown.ok());
+    EXPECT_EQ(grown.error().kind, lists::ErrorKind::TooLarge);
+    ASSERT_TRUE(list->remove(0).ok());
+    ASSERT_TRUE(list->edit({0}, {}).ok());
+    ASSERT_EQ(list->count(), records - 2);
+    EXPECT_EQ(list->plain().size(), lists::kMaxFileSize - 2 * record.size());
+    EXPECT_EQ(list->recordBytes(records - 3).substr(0, 2), "\"z");
 }
 
 TEST_F(QuestionListTest, TakesEveryLineTheRulesPassThoughTypedQuotesMakeAnAnswerLonger) {

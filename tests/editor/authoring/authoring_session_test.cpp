@@ -178,6 +178,34 @@ private Q_SLOTS:
         QCOMPARE(f->plainOf(QStringLiteral("l.dom")), three());
     }
 
+    // Megabytes of copies, so that the removal gives memory back as it rewrites the list and
+    // its undo takes the lines it lets go: undo and redo give the file back byte for byte.
+    void undoAndRedoOfALargeRemovalGiveTheFileBackByteForByte() {
+        std::string plain;
+        std::string kept;
+        for (int k = 0; k < 60000; ++k) {
+            const std::string record =
+                EditorFixture::line("Domanda " + std::to_string(k % 15000), k % 4 + 1, k % 15 + 1);
+            plain += record;
+            if (k < 15000) {
+                kept += record;
+            }
+        }
+        f->makeList(QStringLiteral("l.dom"), plain);
+        f->load(QStringLiteral("l.dom"));
+        f->window->dopp->trigger();
+        f->prompts.answers = {Prompts::Answer::Yes};
+        f->window->finishRemoval();
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), kept);
+        f->window->undoAction->trigger();
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), plain);
+        f->window->redoAction->trigger();
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), kept);
+        f->window->undoAction->trigger();
+        QCOMPARE(f->plainOf(QStringLiteral("l.dom")), plain);
+        QCOMPARE(f->entries().size(), 60000);
+    }
+
     // The list open is let go before another is read; when that one does not read, the list
     // comes back from its file, with its history while the file is still the one it described.
     void aListThatDoesNotReadLeavesTheOneOpen_data() {
