@@ -2,12 +2,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+
+#include <cstdio>
 
 // The list tools: "Trova", "Unisci liste" and "Elimina doppioni".
 class ListToolsTest : public QObject {
@@ -296,6 +299,36 @@ private Q_SLOTS:
         QCOMPARE(f->lastBox().icon, Prompts::Icon::Critical);
         QVERIFY2(f->lastBox().text.contains(QStringLiteral("non è stata modificata")),
                  qPrintable(f->lastBox().text));
+    }
+
+    // Another program that takes no lock may put its own list in place while the review stands,
+    // by a rename or by writing the file over: Sì must not put the list read over theirs.
+    void aListReplacedDuringTheReviewIsNotOverwritten() {
+        for (const bool inPlace : {false, true}) {
+            openList(EditorFixture::line("a") + EditorFixture::line("b") +
+                     EditorFixture::line("a"));
+            const QString list = f->path(QStringLiteral("l.dom"));
+            f->makeList(QStringLiteral("theirs.dom"), EditorFixture::line("loro"));
+            const QByteArray theirs = f->bytesOf(QStringLiteral("theirs.dom"));
+            f->prompts.onBox = [&](const ScriptedPrompts::Box& box) {
+                if (box.title != QStringLiteral("Elimina doppioni")) {
+                    return;
+                }
+                if (inPlace) {
+                    QFile file(list);
+                    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                    QCOMPARE(file.write(theirs), theirs.size());
+                } else {
+                    QVERIFY(std::rename(qPrintable(f->path(QStringLiteral("theirs.dom"))),
+                                        qPrintable(list)) == 0);
+                }
+            };
+            removeDuplicates();
+            f->prompts.onBox = {};
+            QVERIFY2(f->bytesOf(QStringLiteral("l.dom")) == theirs,
+                     inPlace ? "written over in place" : "replaced by a rename");
+            QFile::remove(f->path(QStringLiteral("theirs.dom")));
+        }
     }
 
     void aListWithoutRepeatsReportsNoneAndKeepsItsContent() {
