@@ -5,9 +5,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace lists {
 namespace {
@@ -664,6 +666,16 @@ void ScratchFile::remove() noexcept {
         ::unlink(m_path.c_str());
         m_path.clear();
     }
+}
+
+std::string userName(uid_t user) {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> room(16384);
+    if (::getpwuid_r(user, &entry, room.data(), room.size(), &found) == 0 && found != nullptr) {
+        return found->pw_name;
+    }
+    return std::to_string(user);
 }
 
 } // namespace lists

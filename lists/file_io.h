@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace lists {
 
@@ -165,5 +166,9 @@ private:
 
 // The message of a failed system call: "cannot ACTION PATH: reason".
 Error systemError(const std::filesystem::path& path, std::string_view action, int err);
+
+// The name of a user, or their number where the system has no name for them. Safe to call from
+// any thread (lists are written from workers as well).
+std::string userName(uid_t user);
 
 } // namespace lists

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -59,10 +58,7 @@ Result<int> openLockFile(const std::filesystem::path& lockFile, const std::files
                 char rights[16];
                 std::snprintf(rights, sizeof rights, "%04o",
                               static_cast<unsigned>(lockStat.st_mode & 07777));
-                const passwd* entry = ::getpwuid(lockStat.st_uid);
-                whose = " (of " +
-                        (entry ? std::string(entry->pw_name) : std::to_string(lockStat.st_uid)) +
-                        ", mode " + rights +
+                whose = " (of " + userName(lockStat.st_uid) + ", mode " + rights +
                         ", which gets the list's rights at its owner's next write)";
             }
             return Error("cannot lock " + list.string() + ": cannot open its lock file " +

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,12 +241,7 @@ void breakStale(const std::filesystem::path& list, const std::filesystem::path& 
 
 WriterIdentity WriterIdentity::ofThisProcess(const std::filesystem::path& proc) {
     WriterIdentity self;
-    std::string user;
-    if (const passwd* entry = ::getpwuid(::geteuid())) {
-        user = entry->pw_name;
-    } else {
-        user = std::to_string(::geteuid());
-    }
+    const std::string user = userName(::geteuid());
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) != 0) {
         host[0] = '\0';
