@@ -45,6 +45,22 @@ void gameDraw(benchmark::State& state) {
     }
 }
 
+// A later game of a run: the questions of the run's last three games are kept apart.
+void gameDrawInARun(benchmark::State& state) {
+    auto random = makeSeededRandom(1);
+    RecentQuestions recent;
+    for (std::size_t game = 0; game < RecentQuestions::kGames; ++game) {
+        recent.remember(drawQuestionsFromList(gList.string(), gKey, *random, {},
+                                              lists::RecordStream::kPieceSize, recent)
+                            .levels);
+    }
+    for (auto _ : state) {
+        const auto draw = drawQuestionsFromList(gList.string(), gKey, *random, {},
+                                                lists::RecordStream::kPieceSize, recent);
+        benchmark::DoNotOptimize(draw.levels);
+    }
+}
+
 // The draw as it was: count the records, then for each level pick a random record number,
 // read the list from its start up to it, and try again until its level matches.
 void rereadingDraw(benchmark::State& state) {
@@ -90,6 +106,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("bare_decipher_and_read", bareDecipherAndRead)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("game_draw", gameDraw)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("game_draw_in_a_run", gameDrawInARun)
+        ->Unit(benchmark::kMillisecond);
     if (argc > 2 && std::string(argv[2]) == "--old") {
         benchmark::RegisterBenchmark("rereading_draw", rereadingDraw)
             ->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The game's question draw on a 1,000,000-question list of each shape against one bare pass
-# over it (decipher and read every record), the old re-reading draw on a 10,000-question list,
-# and the draw's peak memory as the list grows. Ratios of figures taken in the same run are what
-# count.
+# The game's question draw on a 1,000,000-question list of each shape, the first of a run and a
+# later one (the last games' questions kept apart), against one bare pass over it (decipher and
+# read every record); the old re-reading draw on a 10,000-question list; and the draw's peak
+# memory as the list grows. Ratios of figures taken in the same run are what count.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-bench}"
@@ -41,8 +41,10 @@ small = times(sys.argv[1])
 for run, path in zip(("run 1", "run 2", "run 3", "quoted records"), sys.argv[2:]):
     big = times(path, "_median")
     ratio = big['game_draw'] / big['bare_decipher_and_read']
+    later = big['game_draw_in_a_run'] / big['bare_decipher_and_read']
     print(f"1,000,000 questions, {run}: draw {big['game_draw']:.0f} ms, one bare pass "
-          f"{big['bare_decipher_and_read']:.0f} ms: {ratio:.2f}x (target <= 1.15x)")
+          f"{big['bare_decipher_and_read']:.0f} ms: {ratio:.2f}x; a later game of a run "
+          f"{big['game_draw_in_a_run']:.0f} ms: {later:.2f}x (target <= 1.15x)")
 print(f"10,000 questions: draw {small['game_draw']:.2f} ms, re-reading draw {small['rereading_draw']:.1f} ms: "
       f"{small['rereading_draw'] / small['game_draw']:.0f}x faster")
 PY

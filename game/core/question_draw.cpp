@@ -6,6 +6,8 @@
 #include "platform/system/random_source.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -159,9 +161,32 @@ void RecentQuestions::remember(const std::array<std::optional<DrawnQuestion>, 15
     if (m_games.size() > kGames) {
         m_games.pop_front();
     }
+    m_sieve.reset();
+    for (const auto& keysOfAGame : m_games) {
+        for (const std::string& key : keysOfAGame) {
+            m_sieve.set(sieveSlot(key));
+        }
+    }
+}
+
+std::size_t RecentQuestions::sieveSlot(std::string_view key) {
+    // Its first and last eight bytes (the whole of a short key) and its length.
+    const std::size_t n = std::min<std::size_t>(key.size(), 8);
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    if (n > 0) {
+        std::memcpy(&head, key.data(), n);
+        std::memcpy(&tail, key.data() + key.size() - n, n);
+    }
+    const std::uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^
+                                (key.size() * 0x165667B19E3779F9ull);
+    return static_cast<std::size_t>(mixed >> 48);
 }
 
 bool RecentQuestions::contains(std::string_view key) const {
+    if (!m_sieve.test(sieveSlot(key))) {
+        return false;
+    }
     return std::any_of(m_games.begin(), m_games.end(),
                        [key](const auto& game) { return game.find(key) != game.end(); });
 }

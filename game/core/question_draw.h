@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <bitset>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -41,6 +42,11 @@ public:
     bool empty() const { return m_games.empty(); }
 
 private:
+    // The draw asks about every record of the list: a bit for each key, placed by its length and
+    // its first and last eight bytes, says at once of nearly every other text that it is none
+    // of them.
+    static std::size_t sieveSlot(std::string_view key);
+    std::bitset<std::size_t{1} << 16> m_sieve;
     std::deque<std::set<std::string, std::less<>>> m_games;
 };
 
