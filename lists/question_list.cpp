@@ -447,11 +447,12 @@ bool QuestionList::changedOnDisk() const {
     return !now || *now != m_stamp;
 }
 
-std::size_t QuestionList::separatorOffset(std::size_t n) const {
+std::size_t QuestionList::separatorOffset(std::size_t n, std::uint64_t end) const {
     if (n + 1 == m_starts.size()) {
         return static_cast<std::size_t>(m_appendPoint - m_starts[n]);
     }
-    const std::string_view bytes = recordBytes(n);
+    const std::string_view bytes =
+        end == 0 ? recordBytes(n) : std::string_view(m_text).substr(m_starts[n], end - m_starts[n]);
     return bytes.size() - (bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n" ? 2 : 1);
 }
 
@@ -461,11 +462,13 @@ bool QuestionList::startsBlank(std::size_t k) const {
 }
 
 Result<void> QuestionList::copyRun(RecordCopier& copier, std::size_t k, std::size_t last,
-                                   Starts* starts) const {
-    const std::uint64_t end = last + 1 < m_starts.size() ? m_starts[last + 1] : m_end;
-    const std::string_view bytes = std::string_view(m_text).substr(m_starts[k], end - m_starts[k]);
+                                   Starts* starts, std::uint64_t end) const {
     const std::size_t separatorAt =
-        static_cast<std::size_t>(m_starts[last] - m_starts[k]) + separatorOffset(last);
+        static_cast<std::size_t>(m_starts[last] - m_starts[k]) + separatorOffset(last, end);
+    if (end == 0) {
+        end = last + 1 < m_starts.size() ? m_starts[last + 1] : m_end;
+    }
+    const std::string_view bytes = std::string_view(m_text).substr(m_starts[k], end - m_starts[k]);
     if (auto copied = copier.copy(bytes, separatorAt); !copied) {
         return copied;
     }
@@ -768,10 +771,17 @@ Result<void> QuestionList::commit(DuplicateRemoval removal, const Leaving& leavi
 }
 
 Result<void> QuestionList::emitEdit(RecordCopier& copier, const std::vector<std::size_t>& out,
-                                    const Placed& in, Starts* starts) const {
+                                    const Placed& in, Starts* starts, std::size_t stay,
+                                    std::uint64_t stayEnd) const {
     auto left = out.begin();
     auto put = in.begin();
     std::size_t placed = 0;
+    if (stay > 0) {
+        if (auto copied = copyRun(copier, 0, stay - 1, starts, stayEnd); !copied) {
+            return copied;
+        }
+        placed = stay;
+    }
     const auto putIn = [&](bool all) -> Result<void> {
         for (; put != in.end() && (all || put->first == placed); ++put, ++placed) {
             if (auto appended = copier.append(put->second); !appended) {
@@ -783,13 +793,15 @@ Result<void> QuestionList::emitEdit(RecordCopier& copier, const std::vector<std:
         }
         return {};
     };
-    for (std::size_t k = 0; k < m_starts.size(); ++k) {
+    for (std::size_t k = stay; k < m_starts.size(); ++k) {
         if (left != out.end() && *left == k) {
             ++left;
             continue;
         }
-        if (auto putting = putIn(false); !putting) {
-            return putting;
+        if (put != in.end() && put->first == placed) { // asked of every record: no call else
+            if (auto putting = putIn(false); !putting) {
+                return putting;
+            }
         }
         // Into memory, a run of records with nothing taken out or put in between goes as one.
         std::size_t last = k;
@@ -865,19 +877,35 @@ Result<void> QuestionList::edit(const std::vector<std::size_t>& out, const Place
     }
     // Records move both ways, so the list is first moved up by room for what comes in, and then
     // written from the start of the text: what it copies always lies at or after where it goes.
-    const std::size_t listed = static_cast<std::size_t>(m_end);
-    m_text.resize(listed + room);
-    std::memmove(m_text.data() + room, m_text.data(), listed);
-    for (std::uint32_t& start : m_starts) {
-        start += static_cast<std::uint32_t>(room);
+    // The records before the first change that start with no blank are copied as they stand,
+    // byte for byte, so they stay where they lie and only the text after them moves.
+    std::size_t stay = count();
+    if (!out.empty()) {
+        stay = std::min(stay, out.front());
     }
-    m_appendPoint += room;
-    m_end += room;
+    stay = std::min(stay, in.front().first);
+    for (std::size_t k = 0; k < stay; ++k) {
+        if (startsBlank(k)) {
+            stay = k;
+            break;
+        }
+    }
+    const std::size_t listed = static_cast<std::size_t>(m_end);
+    const std::size_t from = stay < count() ? m_starts[stay] : listed;
+    m_text.resize(listed + room);
+    std::memmove(m_text.data() + from + room, m_text.data() + from, listed - from);
+    if (stay < count()) {
+        for (std::size_t k = stay; k < count(); ++k) {
+            m_starts[k] += static_cast<std::uint32_t>(room);
+        }
+        m_appendPoint += room;
+        m_end += room;
+    }
     Starts starts;
     starts.reserve(m_starts.size() + in.size());
     InPlaceSink sink(m_text);
     RecordCopier inMemory(sink);
-    (void)emitEdit(inMemory, out, in, &starts); // writing to memory cannot fail
+    (void)emitEdit(inMemory, out, in, &starts, stay, from); // writing to memory cannot fail
     sink.finish();
     m_appendPoint = starts.empty() ? 0 : inMemory.lastSeparatorAt();
     m_starts = std::move(starts);

@@ -147,7 +147,8 @@ private:
     Result<void> indexFrom(RecordStream& stream);
 
     // The record's separator, as an offset into its bytes.
-    std::size_t separatorOffset(std::size_t n) const;
+    // `end`, when not 0, is where its text ends (the records after it moved).
+    std::size_t separatorOffset(std::size_t n, std::uint64_t end = 0) const;
     // Writes the list without record `removed` (when it is below count()) and with `line`
     // appended (when it is not empty), to the file and then into memory.
     Result<void> rewrite(std::size_t removed, std::string_view line,
@@ -156,8 +157,9 @@ private:
     bool startsBlank(std::size_t k) const;
     // Records k..last, one after another in the text, copied as one block (their separators
     // between them as they are) into memory; `starts` collects where each starts.
-    Result<void> copyRun(RecordCopier& copier, std::size_t k, std::size_t last,
-                         Starts* starts) const;
+    // `end`, when not 0, is where the text of record `last` ends (the records after it moved).
+    Result<void> copyRun(RecordCopier& copier, std::size_t k, std::size_t last, Starts* starts,
+                         std::uint64_t end = 0) const;
     // The list operations' bytes for the records `keep` keeps and `line` appended, to
     // `copier`; `starts` collects where each record starts in them.
     // `leaving`, when given, hears each record not kept before its bytes may be overwritten.
@@ -166,8 +168,11 @@ private:
     // The same bytes put in place of the text, which they never overtake, and the index
     // made anew from where the copier put each record.
     void rewriteInMemory(const Keeps& keep, std::string_view line, const Leaving& leaving = {});
+    // Records 0..stay-1, ending at `stayEnd`, go first as one block (into memory, where they
+    // stay while the records after them moved up).
     Result<void> emitEdit(RecordCopier& copier, const std::vector<std::size_t>& out,
-                          const Placed& in, Starts* starts) const;
+                          const Placed& in, Starts* starts, std::size_t stay = 0,
+                          std::uint64_t stayEnd = 0) const;
     Result<ListWriter> beginWrite(const ListWriteOptions& options) const;
     Result<void> endWrite(ListWriter& writer);
     // The new text, as `emitTo` makes it, written to the list's file under its lock in one
