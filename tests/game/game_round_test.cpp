@@ -1,4 +1,5 @@
 #include "game/core/game_round.h"
+#include "game_lists.h"
 
 #include "game/settings/high_scores.h"
 
@@ -25,6 +26,8 @@
 #include <unistd.h>
 
 using namespace tessaro;
+using gametest::allLevels;
+using gametest::listPlain;
 
 namespace {
 
@@ -66,22 +69,6 @@ const QString kNoQuestions =
     QStringLiteral("Senza domande non si gioca! La partita non è cominciata: clicca su \"Nuova "
                    "Partita\" e scegli un'altra lista.");
 
-// A list with `perLevel` questions for each level listed, "domanda L.i" unless told otherwise;
-// question i of level L has its right answer at option ((L + i + shift) % 4) + 1.
-std::string listPlain(const std::vector<int>& levels, int perLevel = 1,
-                      const std::string& stem = "domanda", int shift = 0) {
-    std::string plain;
-    for (const int level : levels) {
-        for (int i = 0; i < perLevel; ++i) {
-            const int right = (level + i + shift) % 4 + 1;
-            plain += "\"" + stem + " " + std::to_string(level) + "." + std::to_string(i) +
-                     "\",\"alfa\",\"beta\",\"gamma\",\"delta\"," + std::to_string(right) + "," +
-                     std::to_string(level) + "\r\n";
-        }
-    }
-    return plain;
-}
-
 // Where a player gives a command while the game waits, and what the board shows when every
 // wait has run out.
 enum class Wait {
@@ -103,14 +90,6 @@ enum class Board {
     OtherList, // the other list's first question, in the game that was running
     Closed,    // the program has ended
 };
-
-std::vector<int> allLevels() {
-    std::vector<int> levels;
-    for (int level = 1; level <= 15; ++level) {
-        levels.push_back(level);
-    }
-    return levels;
-}
 
 } // namespace
 
